@@ -1,0 +1,64 @@
+#include "dialogs/Pictures.h"
+
+#include "resources/ResourceNames.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void registerPictureResources()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace vantrel {
+
+namespace {
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+void ensurePictures()
+{
+    static const bool registered = (registerPictureResources(), true);
+    (void)registered;
+}
+
+QIcon pictureIcon(std::string_view name)
+{
+    ensurePictures();
+    const pictures::Picture *picture = pictures::find(name);
+    if (!picture)
+        return {};
+    QIcon icon(toQString(picture->resource));
+    if (!picture->checked.empty())
+        icon.addFile(toQString(picture->checked), QSize(), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+QPixmap picturePixmap(std::string_view name, qreal devicePixelRatio)
+{
+    ensurePictures();
+    const std::string_view resource = pictures::resourceFor(name);
+    if (resource.empty())
+        return {};
+    const QString path = toQString(resource);
+    if (!path.endsWith(QLatin1String(".svg")))
+        return QPixmap(path);
+
+    QSvgRenderer renderer(path);
+    const QSize natural = renderer.defaultSize();
+    QPixmap pixmap(natural * devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+} // namespace vantrel
