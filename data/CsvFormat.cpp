@@ -1,5 +1,7 @@
 #include "data/CsvFormat.h"
 
+#include "data/Pictures.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -154,24 +156,6 @@ void appendNumber(std::string &out, std::int64_t value)
 
 } // namespace
 
-std::string formatDecimal(Hundredths value)
-{
-    const bool negative = value < 0;
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
-    std::string out;
-    if (negative)
-        out.push_back('-');
-    char buf[24];
-    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude / 100);
-    out.append(buf, result.ptr);
-    const unsigned cents = static_cast<unsigned>(magnitude % 100);
-    out.push_back('.');
-    out.push_back(static_cast<char>('0' + cents / 10));
-    out.push_back(static_cast<char>('0' + cents % 10));
-    return out;
-}
-
 void appendLine(const EntryRecord &rec, std::string &out)
 {
     bool first = true;
@@ -198,7 +182,7 @@ void appendLine(const EntryRecord &rec, std::string &out)
             break;
         }
         case FieldType::Decimal:
-            out.append(formatDecimal(rec.decimal(info.field)));
+            out.append(picture::plainNumber(rec.decimal(info.field)));
             break;
         case FieldType::Long:
             appendNumber(out, rec.longValue(info.field));

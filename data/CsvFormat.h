@@ -19,10 +19,8 @@ namespace vantrel::csv {
 
 inline constexpr int kColumnCount = kFieldCount;
 
-// 0 -> "0.00", 123450 -> "1234.50", -300 -> "-3.00".
-std::string formatDecimal(Hundredths value);
-
-// Appends the record as one line ending in CR LF.
+// Appends the record as one line ending in CR LF. Decimals are plain numbers with two
+// places ("1234.50", "-3.00"), whole numbers plain digits.
 void appendLine(const EntryRecord &rec, std::string &out);
 
 // Reads records from bytes in memory or from a source that fills a buffer.

@@ -51,8 +51,11 @@ TEST(CsvWrite, DecimalsHaveExactlyTwoPlaces)
         {kDecimalMax, "9999999999999.99"},
         {-kDecimalMax, "-9999999999999.99"},
     };
-    for (const auto &[value, text] : cases)
-        EXPECT_EQ(csv::formatDecimal(value), text) << value;
+    for (const auto &[value, text] : cases) {
+        EntryRecord rec;
+        rec.setDecimal(Field::BUYPRICE, value);
+        EXPECT_EQ(lineOf(rec), kBlankLine.substr(0, 6) + text + kBlankLine.substr(10)) << value;
+    }
 }
 
 TEST(CsvWrite, BlankRecordGivesThirtyOneColumnsAndCrLf)
