@@ -1,0 +1,950 @@
+#include "platform/RecordStore.h"
+
+#include "data/Cp1252.h"
+#include "platform/StoreFiles.h"
+#include "platform/StoreLocks.h"
+#include "platform/StoreSchema.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+StoreError &current()
+{
+    static StoreError error;
+    return error;
+}
+
+bool isWriterMode(int mode)
+{
+    return (mode & 0x0F) != 0; // access nibble: 0 read, 1 write, 2 read/write
+}
+
+// Text of a column into a blank-padded Windows-1252 field.
+void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, int length)
+{
+    std::size_t n = 0;
+    const unsigned char *p = utf8;
+    const unsigned char *end = utf8 + length;
+    while (p != end && n < width) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            out[n++] = c;
+            ++p;
+            continue;
+        }
+        // A non-ASCII character: decode one UTF-8 sequence.
+        char32_t cp;
+        int extra;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out[n++] = '?';
+            ++p;
+            continue;
+        }
+        ++p;
+        bool valid = true;
+        for (int k = 0; k < extra; ++k) {
+            if (p == end || (*p & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            cp = (cp << 6) | (*p++ & 0x3F);
+        }
+        const auto byte = valid ? cp1252::fromUnicode(cp) : std::nullopt;
+        out[n++] = byte ? *byte : '?';
+    }
+    if (n < width)
+        std::memset(out + n, ' ', width - n);
+}
+
+std::size_t trimmedLength(const std::uint8_t *p, std::size_t width)
+{
+    while (width > 0 && p[width - 1] == ' ')
+        --width;
+    return width;
+}
+
+bool allAscii(const std::uint8_t *p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+struct Injection {
+    StoreOp op;
+    int code;
+    int skip;
+};
+
+std::vector<Injection> &copyInjections()
+{
+    static std::vector<Injection> injections;
+    return injections;
+}
+
+// Pops the injection for `op`, if one is due: its code, else 0.
+int takeInjection(std::vector<Injection> &injections, StoreOp op)
+{
+    for (auto it = injections.begin(); it != injections.end(); ++it) {
+        if (it->op != op)
+            continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return 0;
+        }
+        const int code = it->code;
+        injections.erase(it);
+        return code;
+    }
+    return 0;
+}
+
+StoreError makeError(int code, int fileCode = 0, QString fileText = {})
+{
+    return store::storeError(code, fileCode, std::move(fileText));
+}
+
+using store::sqliteError;
+
+// What an inspection found, as the store's error.
+StoreError verdictError(const store::Inspection &found)
+{
+    switch (found.verdict) {
+    case store::Verdict::Collection:
+        return {};
+    case store::Verdict::KeysDamaged:
+        return makeError(StoreCode::KeyFileMustBeRebuilt);
+    case store::Verdict::Foreign:
+        return makeError(StoreCode::InvalidRecordDeclaration);
+    case store::Verdict::Damaged:
+    case store::Verdict::Failed:
+        break;
+    }
+    return makeError(StoreCode::FileSystemError, found.sqliteCode,
+                     QString::fromStdString(found.message));
+}
+
+StoreError missingFileError(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return makeError(StoreCode::FileNotFound);
+    const QFileInfo info(path);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return makeError(StoreCode::PathNotFound);
+    return makeError(StoreCode::FileNotFound);
+}
+
+void finalize(sqlite3_stmt *&stmt)
+{
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+}
+
+} // namespace
+
+QString storeErrorText(int code)
+{
+    switch (code) {
+    case StoreCode::NoError:
+        return {};
+    case StoreCode::FileNotFound:
+        return QStringLiteral("File Not Found");
+    case StoreCode::PathNotFound:
+        return QStringLiteral("Path Not Found");
+    case StoreCode::AccessDenied:
+        return QStringLiteral("Access Denied");
+    case StoreCode::FileLocked:
+        return QStringLiteral("File Is Already Locked");
+    case StoreCode::RecordNotAvailable:
+        return QStringLiteral("Record Not Available");
+    case StoreCode::NoCurrentRecord:
+        return QStringLiteral("No Record Selected");
+    case StoreCode::FileNotOpen:
+        return QStringLiteral("File Not Open");
+    case StoreCode::RecordLimit:
+        return QStringLiteral("Record Limit Exceeded");
+    case StoreCode::KeyFileMustBeRebuilt:
+        return QStringLiteral("Key File Must Be Rebuilt");
+    case StoreCode::InvalidRecordDeclaration:
+        return QStringLiteral("Invalid Record Declaration");
+    case StoreCode::FileAlreadyOpen:
+        return QStringLiteral("File Already Open");
+    case StoreCode::TransactionFailed:
+        return QStringLiteral("Transaction Failed");
+    case StoreCode::InvalidFilter:
+        return QStringLiteral("Invalid Filter Expression");
+    case StoreCode::FileSystemError:
+        return QStringLiteral("File System Error");
+    default:
+        return QStringLiteral("Unknown Error");
+    }
+}
+
+const StoreError &currentStoreError()
+{
+    return current();
+}
+
+void setCurrentStoreError(const StoreError &error)
+{
+    current() = error;
+}
+
+struct RecordFile::Impl {
+    explicit Impl(EntryRecord &record) : buffer(record) {}
+
+    EntryRecord &buffer;
+    QString path;
+    QString openedAs; // canonical path while open
+    bool writer = false;
+    sqlite3 *db = nullptr;
+    StoreError error;
+
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *update = nullptr;
+    sqlite3_stmt *remove = nullptr;
+    sqlite3_stmt *byPosition = nullptr;
+    sqlite3_stmt *count = nullptr;
+    sqlite3_stmt *fileScan = nullptr;
+    sqlite3_stmt *fileSeek = nullptr;
+    std::array<sqlite3_stmt *, kKeyCount> keyScan{};
+    std::array<sqlite3_stmt *, kKeyCount> keySeek{};
+
+    // The sequential read. A write in the middle of it stops the statement and keeps
+    // where it was, so the next read goes on from there by a seek: a scan never reads
+    // rows through a statement that saw the table change under it.
+    enum class Order { None, File, Key };
+    Order order = Order::None;
+    KeyId key = KeyId::TITLEKEYKEY;
+    sqlite3_stmt *scan = nullptr; // stepping, on a row
+    bool atEnd = false;
+    std::vector<sqlite3_value *> resumeAfter; // key values and position of the last row read
+
+    RecordPosition currentPosition = 0;
+    bool transaction = false;
+    bool bulk = false;
+    bool indexesDropped = false;
+    int recoverSeconds = 0;
+    bool quickScan = false;
+
+    std::vector<Injection> injections;
+    std::array<std::string, kFieldCount> utf8; // per-field scratch for binding
+
+    int set(const StoreError &e)
+    {
+        error = e;
+        current() = e;
+        return e.code;
+    }
+    int ok() { return set({}); }
+    int fail(int code) { return set(makeError(code)); }
+    int failSqlite(int rc) { return set(sqliteError(rc, db)); }
+    int injected(StoreOp op)
+    {
+        const int code = takeInjection(injections, op);
+        if (code == 0)
+            return 0;
+        if (code == StoreCode::FileSystemError)
+            return set(makeError(code, SQLITE_IOERR, QStringLiteral("disk I/O error")));
+        return fail(code);
+    }
+
+    int prepare(sqlite3_stmt *&stmt, const std::string &sql)
+    {
+        if (stmt)
+            return SQLITE_OK;
+        return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                                  SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    }
+
+    void clearResume()
+    {
+        for (sqlite3_value *v : resumeAfter)
+            sqlite3_value_free(v);
+        resumeAfter.clear();
+    }
+
+    void resetScan()
+    {
+        if (scan)
+            sqlite3_reset(scan);
+        scan = nullptr;
+        atEnd = false;
+        clearResume();
+    }
+
+    // Before anything that changes the table or the schema.
+    void pauseScan()
+    {
+        if (!scan)
+            return;
+        clearResume();
+        if (order == Order::Key) {
+            const KeyInfo &info = keyInfo(key);
+            for (int i = 0; i < info.componentCount; ++i) {
+                const int column = static_cast<int>(info.components[i]) + 1;
+                resumeAfter.push_back(sqlite3_value_dup(sqlite3_column_value(scan, column)));
+            }
+        }
+        resumeAfter.push_back(sqlite3_value_dup(sqlite3_column_value(scan, 0)));
+        sqlite3_reset(scan);
+        scan = nullptr;
+    }
+
+    void finalizeAll()
+    {
+        resetScan();
+        for (sqlite3_stmt **s : {&insert, &update, &remove, &byPosition, &count, &fileScan,
+                                 &fileSeek})
+            finalize(*s);
+        for (auto &s : keyScan)
+            finalize(s);
+        for (auto &s : keySeek)
+            finalize(s);
+    }
+
+    void fill(sqlite3_stmt *stmt)
+    {
+        std::uint8_t *base = buffer.data();
+        const auto &fields = fieldTable();
+        for (int i = 0; i < kFieldCount; ++i) {
+            const FieldInfo &info = fields[i];
+            std::uint8_t *out = base + info.offset;
+            const int column = i + 1;
+            switch (info.type) {
+            case FieldType::Text:
+                storeText(out, info.width, sqlite3_column_text(stmt, column),
+                          sqlite3_column_bytes(stmt, column));
+                break;
+            case FieldType::Decimal: {
+                sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+                encodePacked(v, out);
+                break;
+            }
+            case FieldType::Long: {
+                const auto v = static_cast<std::int32_t>(sqlite3_column_int64(stmt, column));
+                std::memcpy(out, &v, sizeof v);
+                break;
+            }
+            case FieldType::Byte:
+                *out = static_cast<std::uint8_t>(sqlite3_column_int64(stmt, column));
+                break;
+            }
+        }
+    }
+
+    void bindRecord(sqlite3_stmt *stmt)
+    {
+        const std::uint8_t *base = buffer.data();
+        const auto &fields = fieldTable();
+        for (int i = 0; i < kFieldCount; ++i) {
+            const FieldInfo &info = fields[i];
+            const std::uint8_t *p = base + info.offset;
+            const int param = i + 1;
+            switch (info.type) {
+            case FieldType::Text: {
+                const std::size_t n = trimmedLength(p, info.width);
+                if (allAscii(p, n)) {
+                    // ASCII is its own UTF-8: bind the buffer's bytes as they are.
+                    sqlite3_bind_text(stmt, param, reinterpret_cast<const char *>(p),
+                                      static_cast<int>(n), SQLITE_STATIC);
+                } else {
+                    std::string &s = utf8[static_cast<std::size_t>(i)];
+                    s = cp1252::toUtf8({reinterpret_cast<const char *>(p), n});
+                    sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()),
+                                      SQLITE_STATIC);
+                }
+                break;
+            }
+            case FieldType::Decimal:
+                sqlite3_bind_int64(stmt, param, decodePacked(p));
+                break;
+            case FieldType::Long: {
+                std::int32_t v;
+                std::memcpy(&v, p, sizeof v);
+                sqlite3_bind_int(stmt, param, v);
+                break;
+            }
+            case FieldType::Byte:
+                sqlite3_bind_int(stmt, param, *p);
+                break;
+            }
+        }
+    }
+
+    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    int dropIndexes()
+    {
+        pauseScan();
+        for (const KeyInfo &k : keyTable()) {
+            const std::string &name = store::indexName(k.id);
+            if (name.empty())
+                continue;
+            const int rc = exec(("DROP INDEX IF EXISTS " + name).c_str());
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        indexesDropped = true;
+        return SQLITE_OK;
+    }
+
+    int createIndexes()
+    {
+        for (const KeyInfo &k : keyTable()) {
+            const std::string &sql = store::createIndexSql(k.id);
+            if (sql.empty())
+                continue;
+            const int rc = exec(sql.c_str());
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        return SQLITE_OK;
+    }
+
+    // Every index dropped and built afresh from the rows, foreign ones removed.
+    int rebuildIndexes(const std::vector<std::string> &foreign)
+    {
+        pauseScan();
+        const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+        int rc = ownTransaction ? exec("BEGIN IMMEDIATE") : SQLITE_OK;
+        for (const std::string &name : foreign) {
+            if (rc == SQLITE_OK)
+                rc = exec(("DROP INDEX IF EXISTS \"" + name + "\"").c_str());
+        }
+        if (rc == SQLITE_OK)
+            rc = dropIndexes();
+        if (rc == SQLITE_OK)
+            rc = createIndexes();
+        if (ownTransaction)
+            rc = rc == SQLITE_OK ? exec("COMMIT") : (exec("ROLLBACK"), rc);
+        indexesDropped = false;
+        return rc;
+    }
+
+    void closeConnection()
+    {
+        finalizeAll();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+        if (!openedAs.isEmpty())
+            store::releaseOpen(openedAs, writer);
+        openedAs.clear();
+        writer = false;
+        transaction = false;
+        bulk = false;
+        indexesDropped = false;
+        currentPosition = 0;
+        order = Order::None;
+    }
+
+    // Opens `path` after every check; leaves db set on success.
+    StoreError openChecked(int mode, bool acceptDamagedKeys,
+                           std::vector<std::string> *foreignIndexes = nullptr)
+    {
+        const QFileInfo info(path);
+        if (path.trimmed().isEmpty() || !info.exists())
+            return missingFileError(path);
+        if (info.isDir())
+            return makeError(StoreCode::AccessDenied);
+        const QString canonical = store::canonicalPath(path);
+        const bool wantsWrite = isWriterMode(mode);
+        const store::ClaimResult claim = store::claimOpen(canonical, wantsWrite, recoverSeconds);
+        if (claim.code != 0)
+            return makeError(claim.code, 0, claim.detail);
+        openedAs = canonical;
+        writer = wantsWrite;
+
+        const int flags = (writer ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                          SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE;
+        const QByteArray name = QFile::encodeName(canonical);
+        int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+        if (rc == SQLITE_OK)
+            rc = store::configureConnection(db);
+        if (rc != SQLITE_OK) {
+            StoreError e = (rc & 0xFF) == SQLITE_CANTOPEN && !info.isReadable()
+                               ? makeError(StoreCode::AccessDenied)
+                               : sqliteError(rc, db);
+            closeConnection();
+            return e;
+        }
+        sqlite3_busy_timeout(db, 1000);
+        // Only reads until the file has passed: a refused file is never written to.
+        const store::Inspection found = store::inspect(db, true);
+        if (found.verdict != store::Verdict::Collection &&
+            !(acceptDamagedKeys && found.verdict == store::Verdict::KeysDamaged)) {
+            StoreError e = verdictError(found);
+            closeConnection();
+            return e;
+        }
+        if (foreignIndexes)
+            *foreignIndexes = found.foreignIndexes;
+        if (writer)
+            exec("PRAGMA journal_mode = DELETE");
+        exec("PRAGMA synchronous = FULL");
+        // Room for the whole file of a large collection: a key-order read visits the
+        // table's pages out of order and should read each from disk only once.
+        exec("PRAGMA cache_size = -131072");
+        return {};
+    }
+};
+
+RecordFile::RecordFile(EntryRecord &buffer) : m_buffer(buffer), m_impl(std::make_unique<Impl>(buffer))
+{
+}
+
+RecordFile::~RecordFile()
+{
+    close();
+}
+
+void RecordFile::setPath(const QString &path)
+{
+    m_impl->path = path;
+}
+
+QString RecordFile::path() const
+{
+    return m_impl->path;
+}
+
+bool RecordFile::isOpen() const
+{
+    return m_impl->db != nullptr;
+}
+
+int RecordFile::open(int mode)
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Open))
+        return code;
+    if (d.db)
+        return d.fail(StoreCode::FileAlreadyOpen);
+    return d.set(d.openChecked(mode, false));
+}
+
+int RecordFile::create()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Create))
+        return code;
+    if (d.db)
+        return d.fail(StoreCode::FileAlreadyOpen);
+    return d.set(store::createCollection(d.path, d.recoverSeconds));
+}
+
+int RecordFile::close()
+{
+    Impl &d = *m_impl;
+    if (!d.db)
+        return d.ok();
+    StoreError result;
+    if (d.bulk) {
+        // Records appended in bulk are the caller's work, not a trial: keep them.
+        flush();
+        result = d.error;
+    } else if (d.transaction) {
+        d.pauseScan();
+        d.exec("ROLLBACK");
+    }
+    d.closeConnection();
+    return d.set(result);
+}
+
+int RecordFile::copy(const QString &from, const QString &to)
+{
+    if (const int code = takeInjection(copyInjections(), StoreOp::Copy)) {
+        StoreError e = makeError(code, code == StoreCode::FileSystemError ? SQLITE_IOERR : 0,
+                                 code == StoreCode::FileSystemError ? QStringLiteral("disk I/O error")
+                                                                    : QString());
+        setCurrentStoreError(e);
+        return code;
+    }
+    const StoreError e = store::copyCollection(from, to);
+    setCurrentStoreError(e);
+    return e.code;
+}
+
+int RecordFile::add()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Add))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (!d.writer)
+        return d.fail(StoreCode::AccessDenied);
+    d.pauseScan();
+    if (d.bulk && !d.indexesDropped) {
+        if (int rc = d.dropIndexes(); rc != SQLITE_OK)
+            return d.failSqlite(rc);
+    }
+    if (int rc = d.prepare(d.insert, store::insertSql()); rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    d.bindRecord(d.insert);
+    const int rc = sqlite3_step(d.insert);
+    sqlite3_reset(d.insert);
+    if (rc != SQLITE_DONE)
+        return d.failSqlite(rc);
+    d.currentPosition = sqlite3_last_insert_rowid(d.db);
+    return d.ok();
+}
+
+int RecordFile::append()
+{
+    if (int code = m_impl->injected(StoreOp::Append))
+        return code;
+    // Outside bulk mode there is nothing to defer: append is add.
+    return add();
+}
+
+int RecordFile::put()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Put))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (!d.writer)
+        return d.fail(StoreCode::AccessDenied);
+    if (d.currentPosition == 0)
+        return d.fail(StoreCode::NoCurrentRecord);
+    d.pauseScan();
+    if (d.bulk && !d.indexesDropped) {
+        if (int rc = d.dropIndexes(); rc != SQLITE_OK)
+            return d.failSqlite(rc);
+    }
+    if (int rc = d.prepare(d.update, store::updateSql()); rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    d.bindRecord(d.update);
+    sqlite3_bind_int64(d.update, kFieldCount + 1, d.currentPosition);
+    const int rc = sqlite3_step(d.update);
+    sqlite3_reset(d.update);
+    if (rc != SQLITE_DONE)
+        return d.failSqlite(rc);
+    if (sqlite3_changes64(d.db) == 0)
+        return d.fail(StoreCode::RecordNotAvailable);
+    return d.ok();
+}
+
+int RecordFile::deleteCurrent()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Delete))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (!d.writer)
+        return d.fail(StoreCode::AccessDenied);
+    if (d.currentPosition == 0)
+        return d.fail(StoreCode::NoCurrentRecord);
+    d.pauseScan();
+    if (int rc = d.prepare(d.remove, "DELETE FROM entry WHERE rowid = ?1"); rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    sqlite3_bind_int64(d.remove, 1, d.currentPosition);
+    const int rc = sqlite3_step(d.remove);
+    sqlite3_reset(d.remove);
+    if (rc != SQLITE_DONE)
+        return d.failSqlite(rc);
+    if (sqlite3_changes64(d.db) == 0)
+        return d.fail(StoreCode::RecordNotAvailable);
+    d.currentPosition = 0;
+    return d.ok();
+}
+
+int RecordFile::get(RecordPosition position)
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Get))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    const std::string sql = "SELECT " + store::selectColumns() + " FROM entry WHERE rowid = ?1";
+    if (int rc = d.prepare(d.byPosition, sql); rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    sqlite3_bind_int64(d.byPosition, 1, position);
+    const int rc = sqlite3_step(d.byPosition);
+    if (rc == SQLITE_ROW) {
+        d.fill(d.byPosition);
+        d.currentPosition = position;
+    }
+    sqlite3_reset(d.byPosition);
+    if (rc == SQLITE_DONE)
+        return d.fail(StoreCode::RecordNotAvailable);
+    if (rc != SQLITE_ROW)
+        return d.failSqlite(rc);
+    return d.ok();
+}
+
+RecordPosition RecordFile::position() const
+{
+    return m_impl->currentPosition;
+}
+
+int RecordFile::setFileOrder()
+{
+    Impl &d = *m_impl;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    d.resetScan();
+    d.order = Impl::Order::File;
+    return d.ok();
+}
+
+int RecordFile::setKeyOrder(KeyId key)
+{
+    Impl &d = *m_impl;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (keyInfo(key).dynamic)
+        return d.fail(StoreCode::InvalidRecordDeclaration);
+    d.resetScan();
+    d.order = Impl::Order::Key;
+    d.key = key;
+    return d.ok();
+}
+
+int RecordFile::next()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Next))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (d.order == Impl::Order::None || d.atEnd)
+        return d.fail(StoreCode::RecordNotAvailable);
+    if (!d.scan) {
+        const bool seek = !d.resumeAfter.empty();
+        const auto slot = static_cast<std::size_t>(d.key) - 1;
+        sqlite3_stmt *&stmt = d.order == Impl::Order::File
+                                  ? (seek ? d.fileSeek : d.fileScan)
+                                  : (seek ? d.keySeek[slot] : d.keyScan[slot]);
+        const std::string sql = d.order == Impl::Order::File ? store::fileOrderSql(seek)
+                                                             : store::keyOrderSql(d.key, seek);
+        if (int rc = d.prepare(stmt, sql); rc != SQLITE_OK)
+            return d.failSqlite(rc);
+        for (std::size_t i = 0; i < d.resumeAfter.size(); ++i)
+            sqlite3_bind_value(stmt, static_cast<int>(i + 1), d.resumeAfter[i]);
+        d.clearResume();
+        d.scan = stmt;
+    }
+    const int rc = sqlite3_step(d.scan);
+    if (rc == SQLITE_ROW) {
+        d.fill(d.scan);
+        d.currentPosition = sqlite3_column_int64(d.scan, 0);
+        return d.ok();
+    }
+    sqlite3_reset(d.scan);
+    d.scan = nullptr;
+    if (rc == SQLITE_DONE) {
+        d.atEnd = true;
+        return d.fail(StoreCode::RecordNotAvailable);
+    }
+    return d.failSqlite(rc);
+}
+
+int RecordFile::beginTransaction(int waitSeconds)
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Begin))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (d.transaction || d.bulk)
+        return d.fail(StoreCode::TransactionFailed);
+    sqlite3_busy_timeout(d.db, waitSeconds > 0 ? waitSeconds * 1000 : 0);
+    const int rc = d.exec(d.writer ? "BEGIN IMMEDIATE" : "BEGIN");
+    sqlite3_busy_timeout(d.db, 1000);
+    if (rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    d.transaction = true;
+    return d.ok();
+}
+
+int RecordFile::commit()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Commit))
+        return code;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (!d.transaction)
+        return d.fail(StoreCode::TransactionFailed);
+    const int rc = d.exec("COMMIT");
+    // A failed COMMIT may have rolled back on its own (I/O error) or left the
+    // transaction open (busy): the connection knows which.
+    if (rc == SQLITE_OK || sqlite3_get_autocommit(d.db))
+        d.transaction = false;
+    if (rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    return d.ok();
+}
+
+int RecordFile::rollback()
+{
+    Impl &d = *m_impl;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (!d.transaction)
+        return d.fail(StoreCode::TransactionFailed);
+    d.pauseScan();
+    const int rc = d.exec("ROLLBACK");
+    d.transaction = false;
+    if (rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    return d.ok();
+}
+
+bool RecordFile::inTransaction() const
+{
+    return m_impl->transaction;
+}
+
+int RecordFile::bulkMode()
+{
+    Impl &d = *m_impl;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (d.bulk)
+        return d.ok();
+    if (d.transaction)
+        return d.fail(StoreCode::TransactionFailed);
+    // Deferred: a file that is only read in bulk takes no write lock, and its indexes
+    // are dropped only when the first record is written.
+    if (int rc = d.exec("BEGIN"); rc != SQLITE_OK)
+        return d.failSqlite(rc);
+    d.bulk = true;
+    d.indexesDropped = false;
+    return d.ok();
+}
+
+int RecordFile::flush()
+{
+    Impl &d = *m_impl;
+    if (!d.db)
+        return d.fail(StoreCode::FileNotOpen);
+    if (!d.bulk)
+        return d.ok();
+    int rc = d.indexesDropped ? d.createIndexes() : SQLITE_OK;
+    if (rc == SQLITE_OK)
+        rc = d.exec("COMMIT");
+    d.bulk = false;
+    d.indexesDropped = false;
+    if (rc != SQLITE_OK) {
+        const StoreError e = sqliteError(rc, d.db);
+        d.pauseScan();
+        if (!sqlite3_get_autocommit(d.db))
+            d.exec("ROLLBACK");
+        return d.set(e);
+    }
+    return d.ok();
+}
+
+int RecordFile::sendDriverOption(const QString &option)
+{
+    Impl &d = *m_impl;
+    const qsizetype eq = option.indexOf(QLatin1Char('='));
+    const QString name = option.left(eq).trimmed();
+    const QString value = eq < 0 ? QString() : option.mid(eq + 1).trimmed();
+    if (name.compare(QLatin1String("Recover"), Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const int seconds = value.toInt(&ok);
+        d.recoverSeconds = ok && seconds > 0 ? seconds : 0;
+    } else if (name.compare(QLatin1String("QUICKSCAN"), Qt::CaseInsensitive) == 0) {
+        // A scan already reads the table's pages in order through a page cache that holds
+        // the whole of a large collection (see the cache size set at open), so there is
+        // no read-ahead left to switch on; the setting is only remembered.
+        d.quickScan = value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+    }
+    // Options for other drivers are ignored, as drivers do.
+    return d.ok();
+}
+
+int RecordFile::buildKeys()
+{
+    Impl &d = *m_impl;
+    const bool wasOpen = d.db != nullptr;
+    std::vector<std::string> foreign;
+    if (!wasOpen) {
+        const StoreError e = d.openChecked(kOpenReadWriteDenyWrite, true, &foreign);
+        if (e.code != 0)
+            return d.set(e);
+    } else if (!d.writer) {
+        return d.fail(StoreCode::AccessDenied);
+    } else if (d.bulk) {
+        return d.fail(StoreCode::TransactionFailed);
+    } else {
+        foreign = store::inspect(d.db, false).foreignIndexes;
+    }
+    int rc = d.rebuildIndexes(foreign);
+    if ((rc & 0xFF) == SQLITE_CORRUPT && sqlite3_get_autocommit(d.db)) {
+        // The damaged pages belong to an index: VACUUM rebuilds the file from the table's
+        // rows and never reads them; then the keys are built afresh.
+        rc = d.exec("VACUUM");
+        if (rc == SQLITE_OK)
+            rc = d.rebuildIndexes(store::inspect(d.db, false).foreignIndexes);
+    }
+    const StoreError result = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, d.db);
+    if (!wasOpen)
+        d.closeConnection();
+    return d.set(result);
+}
+
+std::int64_t RecordFile::recordCount()
+{
+    Impl &d = *m_impl;
+    if (!d.db) {
+        d.fail(StoreCode::FileNotOpen);
+        return 0;
+    }
+    if (int rc = d.prepare(d.count, "SELECT count(*) FROM entry"); rc != SQLITE_OK) {
+        d.failSqlite(rc);
+        return 0;
+    }
+    const int rc = sqlite3_step(d.count);
+    const std::int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(d.count, 0) : 0;
+    sqlite3_reset(d.count);
+    if (rc != SQLITE_ROW)
+        d.failSqlite(rc);
+    else
+        d.ok();
+    return n;
+}
+
+const StoreError &RecordFile::error() const
+{
+    return m_impl->error;
+}
+
+void RecordFile::failNext(StoreOp op, int code, int skip)
+{
+    if (op == StoreOp::Copy)
+        copyInjections().push_back({op, code, skip});
+    else
+        m_impl->injections.push_back({op, code, skip});
+}
+
+} // namespace vantrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// Who may write a collection file. One running copy of the program holds a lock file
+// beside the collection ("<file>.lock") while it has the file open for writing; opens
+// inside this process share that lock, so a converter may read the file the main
+// window holds.
+
+namespace vantrel::store {
+
+// The name every opener of the same file agrees on (symbolic links resolved).
+QString canonicalPath(const QString &path);
+
+struct ClaimResult {
+    int code = 0;        // store code: 0, 32 locked by another process, 5 no access, 90
+    QString detail;      // with 90: why
+};
+
+// Records an open of `file` in this process; a writer also takes (or shares) the lock.
+// recoverSeconds > 0: a lock whose holder cannot be checked (unreadable, from another
+// machine) and that is older than that many seconds counts as left over and is removed.
+ClaimResult claimOpen(const QString &file, bool writer, int recoverSeconds);
+void releaseOpen(const QString &file, bool writer);
+bool isOpenHere(const QString &file);
+
+// Sole use of `file` for replacing it (create, copy onto it): refused while the file is
+// open in this process (52) or locked by another (32). The lock goes with the handle.
+struct ExclusiveClaim {
+    ClaimResult result;
+    std::unique_ptr<QLockFile> lock;
+    ExclusiveClaim();
+    ExclusiveClaim(ExclusiveClaim &&) noexcept;
+    ~ExclusiveClaim();
+};
+ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds);
+
+} // namespace vantrel::store

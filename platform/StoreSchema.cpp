@@ -1,0 +1,428 @@
+#include "platform/StoreSchema.h"
+
+#include "data/Cp1252.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace vantrel::store {
+
+namespace {
+
+// One Windows-1252 byte from UTF-8 text. Text that is not valid UTF-8 (a file edited
+// by another tool) still gives a fixed byte per sequence, so the order stays total.
+inline unsigned char nextCp1252(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char lead = *p++;
+    if (lead < 0x80)
+        return lead;
+    char32_t cp;
+    int extra;
+    if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F;
+        extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F;
+        extra = 2;
+    } else {
+        return '?';
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (p == end || (*p & 0xC0) != 0x80)
+            return '?';
+        cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    if (cp >= 0xA0 && cp <= 0xFF)
+        return static_cast<unsigned char>(cp);
+    const auto byte = cp1252::fromUnicode(cp);
+    return byte ? *byte : '?';
+}
+
+int collateCase(void *, int aLength, const void *a, int bLength, const void *b)
+{
+    return compareStored(static_cast<const unsigned char *>(a), aLength,
+                         static_cast<const unsigned char *>(b), bLength, false);
+}
+
+int collateNoCase(void *, int aLength, const void *a, int bLength, const void *b)
+{
+    return compareStored(static_cast<const unsigned char *>(a), aLength,
+                         static_cast<const unsigned char *>(b), bLength, true);
+}
+
+bool isText(Field f)
+{
+    return fieldInfo(f).type == FieldType::Text;
+}
+
+std::string componentOrder(const KeyInfo &key, int i)
+{
+    const Field f = key.components[i];
+    std::string s = fieldInfo(f).column;
+    if (isText(f))
+        s += key.noCase ? " COLLATE vt_nocase" : " COLLATE vt_case";
+    return s;
+}
+
+// The rows an opt key leaves out have every component blank or zero.
+std::string optCondition(const KeyInfo &key)
+{
+    std::string s;
+    for (int i = 0; i < key.componentCount; ++i) {
+        if (i > 0)
+            s += " OR ";
+        const Field f = key.components[i];
+        s += fieldInfo(f).column;
+        s += isText(f) ? " <> ''" : " <> 0";
+    }
+    return s;
+}
+
+std::string joinColumns(const char *separator, const char *suffix)
+{
+    std::string s;
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (i > 0)
+            s += separator;
+        s += fieldTable()[i].column;
+        s += suffix;
+    }
+    return s;
+}
+
+struct Texts {
+    std::string table;
+    std::string columns;
+    std::string insert;
+    std::string update;
+    std::array<std::string, kKeyCount> indexNames;
+    std::array<std::string, kKeyCount> indexSql;
+};
+
+const Texts &texts()
+{
+    static const Texts t = [] {
+        Texts t;
+        t.table = "CREATE TABLE entry (rowid INTEGER PRIMARY KEY AUTOINCREMENT";
+        for (const FieldInfo &info : fieldTable()) {
+            t.table += ", ";
+            t.table += info.column;
+            t.table += info.type == FieldType::Text ? " TEXT NOT NULL DEFAULT ''"
+                                                    : " INTEGER NOT NULL DEFAULT 0";
+        }
+        t.table += ")";
+        t.columns = "rowid, " + joinColumns(", ", "");
+        t.insert = "INSERT INTO entry (" + joinColumns(", ", "") + ") VALUES (";
+        for (int i = 1; i <= kFieldCount; ++i)
+            t.insert += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        t.insert += ")";
+        t.update = "UPDATE entry SET ";
+        for (int i = 0; i < kFieldCount; ++i) {
+            if (i > 0)
+                t.update += ", ";
+            t.update += fieldTable()[i].column;
+            t.update += " = ?" + std::to_string(i + 1);
+        }
+        t.update += " WHERE rowid = ?" + std::to_string(kFieldCount + 1);
+        for (const KeyInfo &key : keyTable()) {
+            const auto slot = static_cast<std::size_t>(key.id) - 1;
+            if (key.dynamic || key.componentCount == 0)
+                continue;
+            std::string name = "entry_";
+            for (const char *p = key.name; *p; ++p)
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+            std::string sql = "CREATE INDEX " + name + " ON entry (";
+            for (int i = 0; i < key.componentCount; ++i)
+                sql += (i > 0 ? ", " : "") + componentOrder(key, i);
+            sql += ")";
+            if (key.optional)
+                sql += " WHERE " + optCondition(key);
+            t.indexNames[slot] = name;
+            t.indexSql[slot] = sql;
+        }
+        return t;
+    }();
+    return t;
+}
+
+int exec(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// quick_check names the b-tree of each fault by its root page ("Tree 7 page 9 ...") or
+// names an index outright; a fault that lies only in indexes is repaired by rebuilding them.
+bool faultInIndex(const std::string &message, const std::set<int> &indexRoots,
+                  const std::set<std::string> &indexNames)
+{
+    if (message.rfind("Tree ", 0) == 0) {
+        const int root = std::atoi(message.c_str() + 5);
+        return indexRoots.count(root) > 0;
+    }
+    for (const std::string &name : indexNames) {
+        if (message.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int compareStored(const unsigned char *a, int aLength, const unsigned char *b, int bLength,
+                  bool noCase)
+{
+    const unsigned char *aEnd = a + aLength;
+    const unsigned char *bEnd = b + bLength;
+    // Plain ASCII runs compare the same in both encodings: skip the common prefix fast.
+    while (a != aEnd && b != bEnd && *a == *b && *a < 0x80) {
+        ++a;
+        ++b;
+    }
+    // The shorter text counts as padded with blanks.
+    while (a != aEnd || b != bEnd) {
+        unsigned char x = a != aEnd ? nextCp1252(a, aEnd) : ' ';
+        unsigned char y = b != bEnd ? nextCp1252(b, bEnd) : ' ';
+        if (noCase) {
+            x = cp1252::upper(x);
+            y = cp1252::upper(y);
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+int configureConnection(sqlite3 *db)
+{
+    int rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kCaseCollation, SQLITE_UTF8, nullptr, collateCase,
+                                         nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr,
+                                         collateNoCase, nullptr);
+    // No statement of ours comes near these; they bound what a hostile schema can ask for.
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 100000);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_extended_result_codes(db, 1);
+    return rc;
+}
+
+const std::string &createTableSql()
+{
+    return texts().table;
+}
+
+const std::string &indexName(KeyId key)
+{
+    return texts().indexNames[static_cast<std::size_t>(key) - 1];
+}
+
+const std::string &createIndexSql(KeyId key)
+{
+    return texts().indexSql[static_cast<std::size_t>(key) - 1];
+}
+
+const std::string &selectColumns()
+{
+    return texts().columns;
+}
+
+const std::string &insertSql()
+{
+    return texts().insert;
+}
+
+const std::string &updateSql()
+{
+    return texts().update;
+}
+
+std::string keyOrderSql(KeyId id, bool seek)
+{
+    const KeyInfo &key = keyInfo(id);
+    std::string order;
+    for (int i = 0; i < key.componentCount; ++i)
+        order += componentOrder(key, i) + ", ";
+    std::string sql = "SELECT " + selectColumns() + " FROM entry";
+    std::string where;
+    if (key.optional)
+        where = "(" + optCondition(key) + ")";
+    if (seek) {
+        if (!where.empty())
+            where += " AND ";
+        where += "(" + order + "rowid) > (";
+        for (int i = 1; i <= key.componentCount + 1; ++i)
+            where += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        where += ")";
+    }
+    if (!where.empty())
+        sql += " WHERE " + where;
+    sql += " ORDER BY " + order + "rowid";
+    return sql;
+}
+
+std::string fileOrderSql(bool seek)
+{
+    return "SELECT " + selectColumns() + " FROM entry" + (seek ? " WHERE rowid > ?1" : "") +
+           " ORDER BY rowid";
+}
+
+int writeEmptyLayout(sqlite3 *db)
+{
+    int rc = exec(db, "PRAGMA journal_mode = DELETE");
+    if (rc == SQLITE_OK)
+        rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+        rc = exec(db, createTableSql().c_str());
+    for (const KeyInfo &key : keyTable()) {
+        if (rc == SQLITE_OK && !createIndexSql(key.id).empty())
+            rc = exec(db, createIndexSql(key.id).c_str());
+    }
+    if (rc == SQLITE_OK)
+        rc = exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+    if (rc == SQLITE_OK)
+        rc = exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    if (rc == SQLITE_OK)
+        rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK)
+        exec(db, "ROLLBACK");
+    return rc;
+}
+
+Inspection inspect(sqlite3 *db, bool quickCheck)
+{
+    Inspection result;
+    auto fail = [&](Verdict verdict, int code, std::string message) {
+        result.verdict = verdict;
+        result.sqliteCode = code;
+        result.message = std::move(message);
+        return result;
+    };
+    auto sqliteFailure = [&](int code) {
+        const int primary = code & 0xFF;
+        if (primary == SQLITE_NOTADB)
+            return fail(Verdict::Foreign, code, sqlite3_errmsg(db));
+        if (primary == SQLITE_CORRUPT)
+            return fail(Verdict::Damaged, code, sqlite3_errmsg(db));
+        return fail(Verdict::Failed, code, sqlite3_errmsg(db));
+    };
+
+    auto pragmaInt = [&](const char *sql, int &value) {
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                value = sqlite3_column_int(stmt, 0);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rc;
+    };
+    int appId = 0;
+    int version = 0;
+    if (int rc = pragmaInt("PRAGMA application_id", appId); rc != SQLITE_OK)
+        return sqliteFailure(rc);
+    if (int rc = pragmaInt("PRAGMA user_version", version); rc != SQLITE_OK)
+        return sqliteFailure(rc);
+    if (appId != kApplicationId)
+        return fail(Verdict::Foreign, 0, "not a collection file");
+    if (version > kSchemaVersion)
+        return fail(Verdict::Foreign, 0, "made by a newer version");
+    if (version < 1)
+        return fail(Verdict::Foreign, 0, "no collection layout");
+
+    std::map<std::string, std::string> expectedIndexes;
+    for (const KeyInfo &key : keyTable()) {
+        if (!indexName(key.id).empty())
+            expectedIndexes[indexName(key.id)] = createIndexSql(key.id);
+    }
+    std::set<int> indexRoots;
+    std::set<std::string> indexNames;
+    bool tableSeen = false;
+    bool keysDamaged = false;
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_schema",
+                                -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return sqliteFailure(rc);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            return std::string(p ? p : "");
+        };
+        const std::string type = text(0);
+        const std::string name = text(1);
+        const std::string sql = text(4);
+        if (type == "table" && name == "entry" && sql == createTableSql()) {
+            tableSeen = true;
+        } else if (type == "table" && name == "sqlite_sequence") {
+            // kept by AUTOINCREMENT
+        } else if (type == "index") {
+            const auto it = expectedIndexes.find(name);
+            indexRoots.insert(sqlite3_column_int(stmt, 3));
+            indexNames.insert(name);
+            if (it != expectedIndexes.end() && it->second == sql) {
+                expectedIndexes.erase(it);
+            } else {
+                keysDamaged = true;
+                result.foreignIndexes.push_back(name);
+            }
+        } else {
+            sqlite3_finalize(stmt);
+            return fail(Verdict::Foreign, 0, "unexpected " + type + " " + name);
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return sqliteFailure(rc);
+    if (!tableSeen)
+        return fail(Verdict::Foreign, 0, "no entry table of this layout");
+    if (!expectedIndexes.empty())
+        keysDamaged = true;
+
+    if (quickCheck) {
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(100)", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            return sqliteFailure(rc);
+        std::string firstFault;
+        bool onlyIndexes = true;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+            const std::string line = p ? p : "";
+            if (line == "ok")
+                continue;
+            if (firstFault.empty())
+                firstFault = line;
+            if (!faultInIndex(line, indexRoots, indexNames))
+                onlyIndexes = false;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            return sqliteFailure(rc);
+        if (!firstFault.empty()) {
+            if (!onlyIndexes)
+                return fail(Verdict::Damaged, SQLITE_CORRUPT, firstFault);
+            keysDamaged = true;
+            result.message = firstFault;
+        }
+    }
+    if (keysDamaged)
+        result.verdict = Verdict::KeysDamaged;
+    return result;
+}
+
+} // namespace vantrel::store

@@ -1,0 +1,471 @@
+#include "data/CollectionKeys.h"
+#include "data/Cp1252.h"
+#include "data/EntryRecord.h"
+#include "platform/RecordStore.h"
+#include "platform/StoreSchema.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+class Store : public ::testing::Test {
+protected:
+    TestFolder folder;
+    EntryRecord rec;
+    RecordFile file{rec};
+    QString path = folder.file("c.vtl");
+
+    void SetUp() override
+    {
+        file.setPath(path);
+        ASSERT_EQ(file.create(), 0);
+        ASSERT_EQ(file.open(), 0);
+    }
+
+    RecordPosition addTitle(const std::string &title)
+    {
+        rec.clear();
+        rec.setText(Field::TITLE, title);
+        EXPECT_EQ(file.add(), 0);
+        return file.position();
+    }
+
+    std::vector<std::string> titlesInOrder()
+    {
+        std::vector<std::string> out;
+        while (file.next() == 0)
+            out.emplace_back(rec.text(Field::TITLE));
+        EXPECT_EQ(file.error().code, StoreCode::RecordNotAvailable);
+        return out;
+    }
+};
+
+// Runs one query on the file with a connection of its own.
+std::vector<std::vector<std::string>> query(const QString &path, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    store::configureConnection(db);
+    sqlite3_stmt *stmt = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                row.emplace_back(t ? t : "");
+            }
+            rows.push_back(row);
+        }
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(Store, RecordsRoundTripThroughEveryFieldType)
+{
+    rec.clear();
+    rec.setText(Field::TITLE, "Caf\xE9 \x80 Works  "); // é and the euro sign
+    rec.setText(Field::SONGS, std::string(5000, 'x'));
+    rec.setDecimal(Field::VALUE, -123456789012345);
+    rec.setDecimal(Field::BUYPRICE, 1999);
+    rec.setLong(Field::CREATEDDATE, -7);
+    rec.setLong(Field::CREATEDTIME, 8639999);
+    rec.setByte(Field::LISTBYSTARS, 255);
+    const EntryRecord written = rec;
+    ASSERT_EQ(file.add(), 0);
+    const RecordPosition pos = file.position();
+    EXPECT_GT(pos, 0);
+
+    rec.clear();
+    ASSERT_EQ(file.get(pos), 0);
+    EXPECT_TRUE(rec == written);
+    EXPECT_EQ(file.position(), pos);
+
+    // Stored as the layout promises: trimmed UTF-8 text, decimals as whole hundredths.
+    const auto rows =
+        query(path, "SELECT title, value, buyprice, createddate, listbystars, typeof(value), "
+                    "length(songs) FROM entry");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "Caf\xC3\xA9 \xE2\x82\xAC Works");
+    EXPECT_EQ(rows[0][1], "-123456789012345");
+    EXPECT_EQ(rows[0][2], "1999");
+    EXPECT_EQ(rows[0][3], "-7");
+    EXPECT_EQ(rows[0][4], "255");
+    EXPECT_EQ(rows[0][5], "integer");
+    EXPECT_EQ(rows[0][6], "5000");
+    EXPECT_EQ(query(path, "PRAGMA application_id")[0][0], std::to_string(store::kApplicationId));
+    EXPECT_EQ(query(path, "PRAGMA user_version")[0][0], "1");
+    EXPECT_EQ(query(path, "PRAGMA journal_mode")[0][0], "delete");
+}
+
+TEST_F(Store, PutDeleteAndPositionsNeverReused)
+{
+    const RecordPosition a = addTitle("A");
+    const RecordPosition b = addTitle("B");
+    const RecordPosition c = addTitle("C");
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+
+    ASSERT_EQ(file.get(b), 0);
+    rec.setText(Field::TITLE, "B2");
+    ASSERT_EQ(file.put(), 0);
+    ASSERT_EQ(file.get(b), 0);
+    EXPECT_EQ(rec.text(Field::TITLE), "B2");
+
+    ASSERT_EQ(file.get(c), 0);
+    ASSERT_EQ(file.deleteCurrent(), 0);
+    EXPECT_EQ(file.position(), 0);
+    EXPECT_EQ(file.get(c), StoreCode::RecordNotAvailable);
+    EXPECT_EQ(file.put(), StoreCode::NoCurrentRecord);
+    EXPECT_EQ(file.deleteCurrent(), StoreCode::NoCurrentRecord);
+
+    // The deleted last position is not handed out again, not even after a reopen.
+    EXPECT_GT(addTitle("D"), c);
+    const RecordPosition d = file.position();
+    ASSERT_EQ(file.deleteCurrent(), 0);
+    ASSERT_EQ(file.close(), 0);
+    ASSERT_EQ(file.open(), 0);
+    EXPECT_GT(addTitle("E"), d);
+    EXPECT_EQ(file.recordCount(), 3);
+}
+
+TEST_F(Store, FileOrderReadsByPositionAndStopsAt33)
+{
+    for (const char *t : {"one", "two", "three"})
+        addTitle(t);
+    ASSERT_EQ(file.setFileOrder(), 0);
+    EXPECT_EQ(titlesInOrder(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(file.next(), StoreCode::RecordNotAvailable); // stays at the end
+    EXPECT_EQ(currentStoreError().code, StoreCode::RecordNotAvailable);
+    EXPECT_EQ(currentStoreError().text, "Record Not Available");
+
+    ASSERT_EQ(file.setFileOrder(), 0); // from the start again
+    ASSERT_EQ(file.next(), 0);
+    EXPECT_EQ(rec.text(Field::TITLE), "one");
+}
+
+TEST_F(Store, DeletingWhileReadingInFileOrderVisitsEveryRecordOnce)
+{
+    // The load of a collection purges as it reads, inside one transaction.
+    for (int i = 0; i < 50; ++i) {
+        rec.clear();
+        rec.setText(Field::TITLE, "t" + std::to_string(i));
+        rec.setByte(Field::DELETED, i % 3 == 0 ? 1 : 0);
+        ASSERT_EQ(file.add(), 0);
+    }
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    ASSERT_EQ(file.setFileOrder(), 0);
+    int seen = 0;
+    while (file.next() == 0) {
+        ++seen;
+        if (rec.byteValue(Field::DELETED) != 0) {
+            ASSERT_EQ(file.deleteCurrent(), 0);
+        } else if (seen % 5 == 0) {
+            ASSERT_EQ(file.put(), 0); // a rewrite in passing changes nothing in the walk
+        }
+    }
+    EXPECT_EQ(file.error().code, StoreCode::RecordNotAvailable);
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(seen, 50);
+    EXPECT_EQ(file.recordCount(), 33);
+}
+
+TEST_F(Store, WritingWhileReadingInKeyOrderGoesOnAfterTheLastRecordRead)
+{
+    for (const char *t : {"d", "b", "e", "a", "c"})
+        addTitle(t);
+    ASSERT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), 0);
+    std::vector<std::string> seen;
+    while (file.next() == 0) {
+        seen.emplace_back(rec.text(Field::TITLE));
+        if (seen.back() == "b") {
+            ASSERT_EQ(file.deleteCurrent(), 0);
+            addTitle("bb"); // sorts after b: read later
+            addTitle("aa"); // sorts before b: not read
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "bb", "c", "d", "e"}));
+}
+
+TEST_F(Store, RollbackUndoesEveryStepOfAFailedTransaction)
+{
+    const RecordPosition kept = addTitle("kept");
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    EXPECT_TRUE(file.inTransaction());
+    EXPECT_EQ(file.beginTransaction(1), StoreCode::TransactionFailed);
+    ASSERT_EQ(file.get(kept), 0);
+    rec.setText(Field::TITLE, "changed");
+    ASSERT_EQ(file.put(), 0);
+    addTitle("added");
+    file.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    rec.setText(Field::TITLE, "never");
+    EXPECT_EQ(file.add(), StoreCode::FileSystemError);
+    EXPECT_EQ(file.error().fileCode, SQLITE_IOERR);
+    EXPECT_FALSE(file.error().fileText.isEmpty());
+    EXPECT_EQ(currentStoreError().code, StoreCode::FileSystemError);
+    ASSERT_EQ(file.rollback(), 0);
+    EXPECT_FALSE(file.inTransaction());
+
+    ASSERT_EQ(file.setFileOrder(), 0);
+    EXPECT_EQ(titlesInOrder(), std::vector<std::string>{"kept"});
+
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    addTitle("committed");
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(file.commit(), StoreCode::TransactionFailed);
+    ASSERT_EQ(file.close(), 0);
+    ASSERT_EQ(file.open(), 0);
+    EXPECT_EQ(file.recordCount(), 2);
+}
+
+TEST_F(Store, ClosingInsideATransactionDiscardsIt)
+{
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    addTitle("pending");
+    ASSERT_EQ(file.close(), 0);
+    ASSERT_EQ(file.open(), 0);
+    EXPECT_EQ(file.recordCount(), 0);
+}
+
+TEST_F(Store, InjectedFailureComesAfterTheSkippedCalls)
+{
+    file.failNext(StoreOp::Next, StoreCode::FileSystemError, 1);
+    addTitle("x");
+    addTitle("y");
+    ASSERT_EQ(file.setFileOrder(), 0);
+    EXPECT_EQ(file.next(), 0);
+    EXPECT_EQ(file.next(), StoreCode::FileSystemError);
+    EXPECT_EQ(file.next(), 0); // one failure only; the walk goes on
+    EXPECT_EQ(rec.text(Field::TITLE), "y");
+}
+
+TEST(StoreErrors, MissingFilesAndMisuseGiveTheirCodes)
+{
+    TestFolder folder;
+    EntryRecord rec;
+    RecordFile file(rec);
+    file.setPath(folder.file("missing.vtl"));
+    EXPECT_EQ(file.open(), StoreCode::FileNotFound);
+    EXPECT_EQ(file.error().text, "File Not Found");
+    EXPECT_EQ(currentStoreError().code, StoreCode::FileNotFound);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.next(), StoreCode::FileNotOpen);
+    EXPECT_EQ(file.add(), StoreCode::FileNotOpen);
+
+    file.setPath(folder.file("no/such/folder/x.vtl"));
+    EXPECT_EQ(file.open(), StoreCode::PathNotFound);
+    EXPECT_EQ(file.create(), StoreCode::PathNotFound);
+
+    file.setPath(folder.file("x.vtl"));
+    ASSERT_EQ(file.create(), 0);
+    EXPECT_FALSE(file.isOpen()); // create leaves it closed
+    ASSERT_EQ(file.open(), 0);
+    EXPECT_EQ(file.open(), StoreCode::FileAlreadyOpen);
+    EXPECT_TRUE(file.isOpen()); // and still usable
+    EXPECT_EQ(file.create(), StoreCode::FileAlreadyOpen);
+    EXPECT_EQ(file.get(12345), StoreCode::RecordNotAvailable);
+    EXPECT_EQ(file.next(), StoreCode::RecordNotAvailable); // no start set
+    EXPECT_EQ(file.commit(), StoreCode::TransactionFailed);
+    EXPECT_EQ(storeErrorText(StoreCode::FileLocked), "File Is Already Locked");
+    EXPECT_EQ(storeErrorText(StoreCode::KeyFileMustBeRebuilt), "Key File Must Be Rebuilt");
+    EXPECT_EQ(storeErrorText(StoreCode::InvalidRecordDeclaration), "Invalid Record Declaration");
+    EXPECT_EQ(storeErrorText(StoreCode::FileSystemError), "File System Error");
+}
+
+TEST(StoreErrors, ReadOnlyOpenReadsButRefusesWrites)
+{
+    TestFolder folder;
+    EntryRecord rec;
+    RecordFile file(rec);
+    file.setPath(folder.file("r.vtl"));
+    ASSERT_EQ(file.create(), 0);
+    ASSERT_EQ(file.open(kOpenReadOnlyDenyNone), 0);
+    EXPECT_EQ(file.add(), StoreCode::AccessDenied);
+    EXPECT_EQ(file.setFileOrder(), 0);
+    EXPECT_EQ(file.next(), StoreCode::RecordNotAvailable);
+}
+
+TEST(StoreErrors, CreateReplacesAFileButNotOneOpenInThisProcess)
+{
+    TestFolder folder;
+    EntryRecord a;
+    EntryRecord b;
+    RecordFile first(a);
+    RecordFile second(b);
+    const QString path = folder.file("same.vtl");
+    first.setPath(path);
+    second.setPath(path);
+    ASSERT_EQ(first.create(), 0);
+    ASSERT_EQ(first.open(), 0);
+    a.setText(Field::TITLE, "old");
+    ASSERT_EQ(first.add(), 0);
+
+    EXPECT_EQ(second.create(), StoreCode::FileAlreadyOpen);
+    // Opens in one process share the file: a converter reads what the main window holds.
+    ASSERT_EQ(second.open(), 0);
+    EXPECT_EQ(second.recordCount(), 1);
+    ASSERT_EQ(second.close(), 0);
+    ASSERT_EQ(first.close(), 0);
+
+    ASSERT_EQ(second.create(), 0);
+    ASSERT_EQ(second.open(), 0);
+    EXPECT_EQ(second.recordCount(), 0);
+}
+
+namespace {
+
+// The order a key promises, worked out independently of the store.
+int compareKeyText(std::string_view a, std::string_view b, bool noCase)
+{
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+        auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+        if (noCase) {
+            x = cp1252::upper(x);
+            y = cp1252::upper(y);
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+struct Row {
+    RecordPosition position;
+    EntryRecord record;
+};
+
+bool keyHolds(const KeyInfo &key, const EntryRecord &r)
+{
+    if (!key.optional)
+        return true;
+    for (int i = 0; i < key.componentCount; ++i) {
+        const Field f = key.components[i];
+        if (fieldInfo(f).type == FieldType::Text ? !r.isBlank(f) : r.number(f) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool keyLess(const KeyInfo &key, const Row &a, const Row &b)
+{
+    for (int i = 0; i < key.componentCount; ++i) {
+        const Field f = key.components[i];
+        int c;
+        if (fieldInfo(f).type == FieldType::Text) {
+            c = compareKeyText(a.record.text(f), b.record.text(f), key.noCase);
+        } else {
+            const auto x = a.record.number(f);
+            const auto y = b.record.number(f);
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (c != 0)
+            return c < 0;
+    }
+    return a.position < b.position;
+}
+
+} // namespace
+
+TEST_F(Store, EveryKeyReadsInItsOrder)
+{
+    // Few distinct values, so duplicates, blanks and case twins are common; non-ASCII
+    // letters sort by their Windows-1252 upper-case bytes (É 0xC9 after Z, š as Š 0x8A).
+    const std::vector<std::string> pieces = {"", "a", "A", "b", "Z", "\xE9", "\xC9", "\x9A",
+                                             "\x8A", "\xFF", "0", "a ", "ab"};
+    const std::vector<std::int64_t> numbers = {0, 0, 1, -5, 250, 100000};
+    std::mt19937 random(7);
+    std::vector<Row> rows;
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    for (int i = 0; i < 300; ++i) {
+        rec.clear();
+        for (const FieldInfo &info : fieldTable()) {
+            if (info.type == FieldType::Text) {
+                std::string s = random() % 3 == 0 ? "" : pieces[random() % pieces.size()];
+                if (random() % 2)
+                    s += pieces[random() % pieces.size()];
+                rec.setText(info.field, s);
+            } else if (info.type == FieldType::Byte) {
+                rec.setByte(info.field, static_cast<std::uint8_t>(random() % 2));
+            } else {
+                rec.setNumber(info.field, numbers[random() % numbers.size()]);
+            }
+        }
+        ASSERT_EQ(file.add(), 0);
+        rows.push_back({file.position(), rec});
+    }
+    ASSERT_EQ(file.commit(), 0);
+    for (const KeyInfo &key : keyTable()) {
+        if (key.dynamic) {
+            EXPECT_NE(file.setKeyOrder(key.id), 0) << key.name;
+            continue;
+        }
+        std::vector<Row> expected;
+        for (const Row &r : rows) {
+            if (keyHolds(key, r.record))
+                expected.push_back(r);
+        }
+        std::sort(expected.begin(), expected.end(),
+                  [&](const Row &a, const Row &b) { return keyLess(key, a, b); });
+        std::vector<RecordPosition> want;
+        for (const Row &r : expected)
+            want.push_back(r.position);
+        std::vector<RecordPosition> got;
+        ASSERT_EQ(file.setKeyOrder(key.id), 0) << key.name;
+        while (file.next() == 0)
+            got.push_back(file.position());
+        EXPECT_EQ(got, want) << key.name;
+        if (key.optional) {
+            EXPECT_LT(got.size(), rows.size()) << key.name << " left nothing out";
+        }
+    }
+}
+
+TEST_F(Store, TitleOrderFollowsWindows1252Letters)
+{
+    for (const char *t : {"\xC9mile", "zebra", "apple", "Zulu", "\xFF" "es", "\x9C" "uvre",
+                          "Apple", "\xE9t\xE9", "\x8A" "edo", "Mango"})
+        addTitle(t);
+    ASSERT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), 0);
+    EXPECT_EQ(titlesInOrder(),
+              (std::vector<std::string>{"apple", "Apple", "Mango", "zebra", "Zulu", "\x8A" "edo",
+                                        "\x9C" "uvre", "\xFF" "es", "\xC9mile", "\xE9t\xE9"}));
+}
+
+TEST_F(Store, KeyOrderReadsUseTheKeysIndex)
+{
+    ASSERT_EQ(file.close(), 0);
+    for (const KeyInfo &key : keyTable()) {
+        if (key.dynamic)
+            continue;
+        for (bool seek : {false, true}) {
+            const auto plan = query(path, "EXPLAIN QUERY PLAN " + store::keyOrderSql(key.id, seek));
+            std::string text;
+            for (const auto &row : plan)
+                text += row.back() + "\n";
+            EXPECT_NE(text.find("USING INDEX " + store::indexName(key.id)), std::string::npos)
+                << key.name << (seek ? " (seek)" : "") << ":\n"
+                << text;
+            EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << key.name << ":\n" << text;
+        }
+    }
+}
