@@ -42,17 +42,29 @@ QIcon pictureIcon(std::string_view name)
 
 QPixmap picturePixmap(std::string_view name, qreal devicePixelRatio)
 {
+    return picturePixmap(name, QSize(), devicePixelRatio);
+}
+
+QPixmap picturePixmap(std::string_view name, const QSize &size, qreal devicePixelRatio)
+{
     ensurePictures();
     const std::string_view resource = pictures::resourceFor(name);
     if (resource.empty())
         return {};
     const QString path = toQString(resource);
-    if (!path.endsWith(QLatin1String(".svg")))
-        return QPixmap(path);
+    if (!path.endsWith(QLatin1String(".svg"))) {
+        QPixmap pixmap(path);
+        if (size.isValid() && !pixmap.isNull()) {
+            pixmap = pixmap.scaled(size * devicePixelRatio, Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+            pixmap.setDevicePixelRatio(devicePixelRatio);
+        }
+        return pixmap;
+    }
 
     QSvgRenderer renderer(path);
-    const QSize natural = renderer.defaultSize();
-    QPixmap pixmap(natural * devicePixelRatio);
+    const QSize logical = size.isValid() ? size : renderer.defaultSize();
+    QPixmap pixmap(logical * devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     renderer.render(&painter);

@@ -21,5 +21,7 @@ QIcon pictureIcon(std::string_view name);
 // The picture at its natural size in device-independent pixels, drawn sharp for
 // `devicePixelRatio`. A null pixmap for an unknown name.
 QPixmap picturePixmap(std::string_view name, qreal devicePixelRatio = 1.0);
+// The picture drawn to `size` device-independent pixels (aspect ratio not kept).
+QPixmap picturePixmap(std::string_view name, const QSize &size, qreal devicePixelRatio);
 
 } // namespace vantrel

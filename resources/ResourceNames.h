@@ -21,9 +21,6 @@ struct Picture {
     std::string_view checked;  // shown while a checkable button is checked; empty when none
 };
 
-#define VANTREL_LETTER(file, letter)                                                           \
-    Picture { file, ":/pictures/letters/" letter ".svg", ":/pictures/letters/" letter "-checked.svg" }
-
 inline constexpr std::array kPictures{
     // Command buttons above the entry form.
     Picture{"bluedisk.ICO", ":/pictures/add.svg", ""},
@@ -35,23 +32,38 @@ inline constexpr std::array kPictures{
     Picture{"bluewrite.ico", ":/pictures/notes.svg", ""},
     Picture{"comp1.ico", ":/pictures/system.svg", ""},
     // Letter bar: A's picture is named "LA.ICO", every other letter's "<letter>.ICO".
-    VANTREL_LETTER("LA.ICO", "A"), VANTREL_LETTER("B.ICO", "B"), VANTREL_LETTER("C.ICO", "C"),
-    VANTREL_LETTER("D.ICO", "D"), VANTREL_LETTER("E.ICO", "E"), VANTREL_LETTER("F.ICO", "F"),
-    VANTREL_LETTER("G.ICO", "G"), VANTREL_LETTER("H.ICO", "H"), VANTREL_LETTER("I.ICO", "I"),
-    VANTREL_LETTER("J.ICO", "J"), VANTREL_LETTER("K.ICO", "K"), VANTREL_LETTER("L.ICO", "L"),
-    VANTREL_LETTER("M.ICO", "M"), VANTREL_LETTER("N.ICO", "N"), VANTREL_LETTER("O.ICO", "O"),
-    VANTREL_LETTER("P.ICO", "P"), VANTREL_LETTER("Q.ICO", "Q"), VANTREL_LETTER("R.ICO", "R"),
-    VANTREL_LETTER("S.ICO", "S"), VANTREL_LETTER("T.ICO", "T"), VANTREL_LETTER("U.ICO", "U"),
-    VANTREL_LETTER("V.ICO", "V"), VANTREL_LETTER("W.ICO", "W"), VANTREL_LETTER("X.ICO", "X"),
-    VANTREL_LETTER("Y.ICO", "Y"), VANTREL_LETTER("Z.ICO", "Z"),
+    Picture{"LA.ICO", ":/pictures/letters/A.svg", ":/pictures/letters/A-checked.svg"},
+    Picture{"B.ICO", ":/pictures/letters/B.svg", ":/pictures/letters/B-checked.svg"},
+    Picture{"C.ICO", ":/pictures/letters/C.svg", ":/pictures/letters/C-checked.svg"},
+    Picture{"D.ICO", ":/pictures/letters/D.svg", ":/pictures/letters/D-checked.svg"},
+    Picture{"E.ICO", ":/pictures/letters/E.svg", ":/pictures/letters/E-checked.svg"},
+    Picture{"F.ICO", ":/pictures/letters/F.svg", ":/pictures/letters/F-checked.svg"},
+    Picture{"G.ICO", ":/pictures/letters/G.svg", ":/pictures/letters/G-checked.svg"},
+    Picture{"H.ICO", ":/pictures/letters/H.svg", ":/pictures/letters/H-checked.svg"},
+    Picture{"I.ICO", ":/pictures/letters/I.svg", ":/pictures/letters/I-checked.svg"},
+    Picture{"J.ICO", ":/pictures/letters/J.svg", ":/pictures/letters/J-checked.svg"},
+    Picture{"K.ICO", ":/pictures/letters/K.svg", ":/pictures/letters/K-checked.svg"},
+    Picture{"L.ICO", ":/pictures/letters/L.svg", ":/pictures/letters/L-checked.svg"},
+    Picture{"M.ICO", ":/pictures/letters/M.svg", ":/pictures/letters/M-checked.svg"},
+    Picture{"N.ICO", ":/pictures/letters/N.svg", ":/pictures/letters/N-checked.svg"},
+    Picture{"O.ICO", ":/pictures/letters/O.svg", ":/pictures/letters/O-checked.svg"},
+    Picture{"P.ICO", ":/pictures/letters/P.svg", ":/pictures/letters/P-checked.svg"},
+    Picture{"Q.ICO", ":/pictures/letters/Q.svg", ":/pictures/letters/Q-checked.svg"},
+    Picture{"R.ICO", ":/pictures/letters/R.svg", ":/pictures/letters/R-checked.svg"},
+    Picture{"S.ICO", ":/pictures/letters/S.svg", ":/pictures/letters/S-checked.svg"},
+    Picture{"T.ICO", ":/pictures/letters/T.svg", ":/pictures/letters/T-checked.svg"},
+    Picture{"U.ICO", ":/pictures/letters/U.svg", ":/pictures/letters/U-checked.svg"},
+    Picture{"V.ICO", ":/pictures/letters/V.svg", ":/pictures/letters/V-checked.svg"},
+    Picture{"W.ICO", ":/pictures/letters/W.svg", ":/pictures/letters/W-checked.svg"},
+    Picture{"X.ICO", ":/pictures/letters/X.svg", ":/pictures/letters/X-checked.svg"},
+    Picture{"Y.ICO", ":/pictures/letters/Y.svg", ":/pictures/letters/Y-checked.svg"},
+    Picture{"Z.ICO", ":/pictures/letters/Z.svg", ":/pictures/letters/Z-checked.svg"},
     // Window icon, the 60 x 80 placeholder of the picture box (a real PNG, so the box
     // gets its natural size) and the maker's logo.
     Picture{"dareveda.ico", ":/pictures/vantrel.svg", ""},
     Picture{"noimage.gif", ":/pictures/noimage.png", ""},
     Picture{"brimwell.gif", ":/pictures/brimwell.svg", ""},
 };
-
-#undef VANTREL_LETTER
 
 inline constexpr std::string_view kWindowIcon = ":/pictures/vantrel.svg";
 inline constexpr std::string_view kNoImage = ":/pictures/noimage.png";

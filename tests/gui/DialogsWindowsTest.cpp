@@ -1,0 +1,409 @@
+#include "dialogs/AboutBox.h"
+#include "dialogs/FindDialog.h"
+#include "dialogs/Notices.h"
+#include "dialogs/SplashWindow.h"
+#include "platform/ScriptedPlatform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+// Runs `action` on the modal window once it is open. A window that is still open
+// after five seconds is closed, so a faulty test fails instead of hanging.
+void whenOpen(std::function<void(QDialog *)> action)
+{
+    auto *poll = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, action] {
+        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            action(window);
+            return;
+        }
+        if (clock->elapsed() > 5000) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no modal window opened";
+        }
+    });
+    poll->start(5);
+}
+
+// Closes whatever modal window is still open five seconds from now.
+void closeIfStillOpenLater(bool *leftOpen)
+{
+    QTimer::singleShot(5000, [leftOpen] {
+        if (auto *window = QApplication::activeModalWidget()) {
+            *leftOpen = true;
+            window->close();
+        }
+    });
+}
+
+// The fixed texts of a window from top to bottom.
+std::vector<QString> textsTopToBottom(QWidget *window)
+{
+    std::vector<QLabel *> labels;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            labels.push_back(label);
+    std::stable_sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *b) {
+        return a->geometry().top() < b->geometry().top();
+    });
+    std::vector<QString> texts;
+    for (QLabel *label : labels)
+        texts.push_back(label->text());
+    return texts;
+}
+
+template <typename T> T *child(QWidget *window, const char *useName)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(useName));
+    EXPECT_NE(found, nullptr) << useName;
+    return found;
+}
+
+void pressEnter(QWidget *window)
+{
+    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+} // namespace
+
+// ---- Find dialog ----
+
+class DialogsFind : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FINDSTRING = QString(kFindStringWidth, ' ');
+        IGNORECASE = 0;
+    }
+
+    // Opens the dialog, lets `answer` work on it and returns what it left.
+    FindRequest ask(std::function<void(QDialog *, QLineEdit *, QCheckBox *)> answer)
+    {
+        whenOpen([answer](QDialog *window) {
+            answer(window, window->findChild<QLineEdit *>("?FINDSTRING"),
+                   window->findChild<QCheckBox *>("?IGNORECASE"));
+        });
+        bool leftOpen = false;
+        closeIfStillOpenLater(&leftOpen);
+        const FindRequest result = GETFINDSTRING();
+        EXPECT_FALSE(leftOpen) << "the dialog did not close";
+        return result;
+    }
+};
+
+TEST_F(DialogsFind, ShowsItsLayoutTexts)
+{
+    ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+        EXPECT_EQ(window->objectName(), "P1$FIND");
+        EXPECT_EQ(window->windowTitle(), "Find Matching Entries");
+        EXPECT_EQ(textsTopToBottom(window), std::vector<QString>{"&Find what:"});
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "&Ignore Upper/Lower Case");
+        EXPECT_EQ(child<QPushButton>(window, "?OK")->text(), "&OK");
+        EXPECT_EQ(child<QPushButton>(window, "?CANCEL")->text(), "&Cancel");
+        EXPECT_TRUE(child<QPushButton>(window, "?OK")->isDefault());
+        EXPECT_FALSE(window->windowIcon().isNull());
+        child<QPushButton>(window, "?CANCEL")->click();
+    });
+}
+
+TEST_F(DialogsFind, OkKeepsWhatWasEnteredWithAndWithoutIgnoreCase)
+{
+    for (bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "ignore case" : "match case");
+        SetUp();
+        const FindRequest result = ask([tick](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+            QTest::keyClicks(entry, "Office");
+            if (tick)
+                box->click();
+            child<QPushButton>(window, "?OK")->click();
+        });
+        EXPECT_EQ(result.text, "Office");
+        EXPECT_EQ(result.ignoreCase, tick);
+        EXPECT_EQ(FINDSTRING, QString("Office").leftJustified(kFindStringWidth, ' '));
+        EXPECT_EQ(IGNORECASE, tick ? 1 : 0);
+    }
+}
+
+TEST_F(DialogsFind, EnterPressesOk)
+{
+    const FindRequest result = ask([](QDialog *, QLineEdit *entry, QCheckBox *) {
+        QTest::keyClicks(entry, "paint");
+        QTest::keyClick(entry, Qt::Key_Return);
+    });
+    EXPECT_EQ(result.text, "paint");
+}
+
+TEST_F(DialogsFind, CancelAndEscapeBlankTheTextButKeepTheCaseOption)
+{
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "escape" : "cancel");
+        FINDSTRING = QString("before").leftJustified(kFindStringWidth, ' ');
+        IGNORECASE = 0;
+        const FindRequest result = ask([escape](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+            QTest::keyClicks(entry, " typed");
+            box->click();
+            if (escape)
+                QTest::keyClick(entry, Qt::Key_Escape);
+            else
+                child<QPushButton>(window, "?CANCEL")->click();
+        });
+        EXPECT_TRUE(result.isBlank());
+        EXPECT_EQ(FINDSTRING, QString(kFindStringWidth, ' '));
+        EXPECT_EQ(IGNORECASE, 1);
+        EXPECT_TRUE(result.ignoreCase);
+    }
+}
+
+TEST_F(DialogsFind, OkWithAnEmptyEntryIsBlank)
+{
+    FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
+    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *) {
+        entry->clear();
+        child<QPushButton>(window, "?OK")->click();
+    });
+    EXPECT_TRUE(result.isBlank());
+    EXPECT_EQ(FINDSTRING, QString(kFindStringWidth, ' '));
+}
+
+TEST_F(DialogsFind, AtMostTwentyCharactersCanBeTyped)
+{
+    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *) {
+        QTest::keyClicks(entry, "abcdefghijklmnopqrstuvwxyz");
+        child<QPushButton>(window, "?OK")->click();
+    });
+    EXPECT_EQ(result.text, "abcdefghijklmnopqrst");
+    EXPECT_EQ(FINDSTRING, QString("abcdefghijklmnopqrst          "));
+}
+
+TEST_F(DialogsFind, RefusesCharactersACollectionCannotHold)
+{
+    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *) {
+        for (const QString &typed :
+             {QStringLiteral(u"caf\u00e9"), QStringLiteral(u"\u03a9"), QStringLiteral(u"s")})
+            for (QChar c : typed)
+                QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        child<QPushButton>(window, "?OK")->click();
+    });
+    EXPECT_EQ(result.text, QStringLiteral(u"caf\u00e9s"));
+}
+
+TEST_F(DialogsFind, ReopensOnThePreviousSearchAsTheCallerLeftIt)
+{
+    ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+        QTest::keyClicks(entry, "word");
+        box->click();
+        child<QPushButton>(window, "?OK")->click();
+    });
+    FINDSTRING = FINDSTRING.toUpper(); // the search may change it
+    ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+        EXPECT_EQ(entry->text(), "WORD");
+        EXPECT_TRUE(box->isChecked());
+        child<QPushButton>(window, "?OK")->click();
+    });
+    EXPECT_EQ(currentFindRequest().text, "WORD");
+    EXPECT_TRUE(currentFindRequest().ignoreCase);
+}
+
+TEST_F(DialogsFind, CloseBoxLeavesTheVariablesAsTheyStand)
+{
+    FINDSTRING = QString("kept").leftJustified(kFindStringWidth, ' ');
+    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+        QTest::keyClicks(entry, " typed but never left");
+        box->click();
+        window->close();
+    });
+    EXPECT_EQ(result.text, "kept");
+    EXPECT_TRUE(result.ignoreCase);
+}
+
+// ---- Notices ----
+
+TEST(DialogsNotices, NewFileNoticeShowsItsTextsAndClosesOnEnter)
+{
+    std::vector<QString> texts;
+    QString title;
+    whenOpen([&](QDialog *window) {
+        title = window->windowTitle();
+        texts = textsTopToBottom(window);
+        EXPECT_EQ(child<QPushButton>(window, "?OK")->text(), "&OK");
+        EXPECT_TRUE(child<QPushButton>(window, "?OK")->isDefault());
+        pressEnter(window);
+    });
+    bool leftOpen = false;
+    closeIfStillOpenLater(&leftOpen);
+    NEWFILEOPENED();
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(title, "New File Opened");
+    const std::vector<QString> expected{
+        "First Time User",
+        "A New Vantrel File was opened using the",
+        "name 'NewFile.vtl'.  ",
+        "If you would like to rename this file, use the",
+        "File Menu command 'Save Vantrel File As..'",
+        "and give the file a different name.",
+        "If you would like to open an existing file, use the",
+        "File Menu command 'Open Vantrel File'.",
+        "When you open this program in the future, it will",
+        "automatically open the last Vantrel file you",
+        "used.",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+TEST(DialogsNotices, PressAddNoticeShowsItsTextAndClosesOnEnter)
+{
+    std::vector<QString> texts;
+    QString title;
+    whenOpen([&](QDialog *window) {
+        title = window->windowTitle();
+        texts = textsTopToBottom(window);
+        pressEnter(window);
+    });
+    bool leftOpen = false;
+    closeIfStillOpenLater(&leftOpen);
+    PRESSADD();
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(title, "How to Add Software Entries");
+    EXPECT_EQ(texts, std::vector<QString>{"Please press ADD to enter new software."});
+}
+
+TEST(DialogsNotices, TextsFitInsideTheirWindows)
+{
+    for (auto show : {&NEWFILEOPENED, &PRESSADD}) {
+        whenOpen([](QDialog *window) {
+            for (QLabel *label : window->findChildren<QLabel *>()) {
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_LE(label->geometry().right(), window->width());
+                EXPECT_GE(label->width(), label->sizeHint().width());
+            }
+            window->accept();
+        });
+        show(nullptr);
+    }
+}
+
+// ---- About box ----
+
+TEST(DialogsAbout, ShowsProductAndMakerAndOpensTheSiteEachTimeTheLinkIsPressed)
+{
+    ScriptedPlatform scripted;
+    std::vector<QString> texts;
+    bool stillOpenAfterLinks = false;
+    whenOpen([&](QDialog *window) {
+        EXPECT_EQ(window->windowTitle(), "About Vantrel");
+        texts = textsTopToBottom(window);
+        EXPECT_EQ(child<QLabel>(window, "?STRING12")->text(), "Vantrel v5.1");
+        EXPECT_EQ(child<QLabel>(window, "?STRING14")->text(), "Written by:");
+        QLabel *logo = child<QLabel>(window, "?IMAGE");
+        EXPECT_FALSE(logo->pixmap().isNull());
+        QPushButton *link = child<QPushButton>(window, "?LINK");
+        EXPECT_EQ(link->text(), kMakerSiteText);
+        EXPECT_EQ(link->focusPolicy() & Qt::TabFocus, 0);
+        link->click();
+        link->click();
+        stillOpenAfterLinks = window->isVisible();
+        child<QPushButton>(window, "?OK")->click();
+    });
+    bool leftOpen = false;
+    closeIfStillOpenLater(&leftOpen);
+    ABOUTKESTRUM();
+    EXPECT_FALSE(leftOpen);
+    EXPECT_TRUE(stillOpenAfterLinks);
+    EXPECT_EQ(scripted.urlsOpened, (std::vector<QString>{kMakerSiteUrl, kMakerSiteUrl}));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Brimwell Software"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), kCopyright), texts.end());
+}
+
+// ---- Splash ----
+
+TEST(DialogsSplash, StaysFiveSecondsUnlessTold)
+{
+    SplashWindow splash;
+    EXPECT_EQ(splash.duration(), 500);
+    EXPECT_EQ(splash.objectName(), "P1$WINDOW");
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.findChild<QLabel *>("?STRING4")->text() +
+                  splash.findChild<QLabel *>("?STRING5")->text(),
+              "Vantrel");
+    EXPECT_EQ(splash.findChild<QLabel *>("?STRING3")->text(), "Version 5.1");
+    EXPECT_EQ(splash.findChild<QLabel *>("?STRING1")->text(), kCopyright);
+}
+
+TEST(DialogsSplash, ClosesByItselfWhenItsTimeIsUp)
+{
+    SplashWindow splash;
+    splash.setDuration(5);
+    QElapsedTimer clock;
+    clock.start();
+    bool leftOpen = false;
+    closeIfStillOpenLater(&leftOpen);
+    splash.exec();
+    EXPECT_FALSE(leftOpen);
+}
+
+TEST(DialogsSplash, WithoutTheFullWaitClosesAsSoonAsShown)
+{
+    bool leftOpen = false;
+    closeIfStillOpenLater(&leftOpen);
+    KESTRUMSPLASH(nullptr, false);
+    EXPECT_FALSE(leftOpen);
+}
+
+TEST(DialogsSplash, ClosesAtOnceOnAClickOrAKey)
+{
+    const std::vector<std::pair<const char *, std::function<void(QWidget *)>>> ways{
+        {"left click", [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }},
+        {"right click", [](QWidget *w) { QTest::mouseClick(w, Qt::RightButton); }},
+        {"double click",
+         [](QWidget *w) {
+             const QPointF at(w->width() / 2.0, w->height() / 2.0);
+             QMouseEvent event(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w, &event);
+         }},
+        {"click on a text",
+         [](QWidget *w) { QTest::mouseClick(w->findChild<QLabel *>("?STRING4"), Qt::LeftButton); }},
+        {"key", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }},
+    };
+    for (const auto &[name, act] : ways) {
+        SCOPED_TRACE(name);
+        bool wasOpen = false;
+        whenOpen([&wasOpen, act = act](QDialog *window) {
+            wasOpen = window->isVisible();
+            act(window);
+        });
+        bool leftOpen = false;
+        closeIfStillOpenLater(&leftOpen);
+        KESTRUMSPLASH(nullptr, true);
+        EXPECT_TRUE(wasOpen);
+        EXPECT_FALSE(leftOpen);
+    }
+}
