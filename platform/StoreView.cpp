@@ -1,0 +1,106 @@
+#include "platform/RecordStore.h"
+#include "platform/ViewFilter.h"
+
+#include <map>
+
+namespace vantrel {
+
+namespace {
+
+int report(int code)
+{
+    StoreError e;
+    e.code = code;
+    e.text = storeErrorText(code);
+    setCurrentStoreError(e);
+    return code;
+}
+
+} // namespace
+
+struct FilteredView::Impl {
+    explicit Impl(RecordFile &f) : file(f) {}
+
+    RecordFile &file;
+    std::optional<KeyId> key;
+    QString filterText;                // one that parses; empty for none
+    std::optional<ViewFilter> applied; // bound, while open
+    std::map<QString, QString> bindings;
+    bool open = false;
+};
+
+FilteredView::FilteredView(RecordFile &file) : m_impl(std::make_unique<Impl>(file)) {}
+
+FilteredView::~FilteredView() = default;
+
+void FilteredView::setKey(std::optional<KeyId> key)
+{
+    m_impl->key = key;
+}
+
+int FilteredView::setFilter(const QString &filterText)
+{
+    Impl &d = *m_impl;
+    d.filterText.clear();
+    if (filterText.trimmed().isEmpty())
+        return report(StoreCode::NoError);
+    // A filter that does not parse is left out: the view then reads without one.
+    if (!ViewFilter::parse(filterText))
+        return report(StoreCode::InvalidFilter);
+    d.filterText = filterText;
+    return report(StoreCode::NoError);
+}
+
+void FilteredView::bind(const QString &name, const QString &value)
+{
+    m_impl->bindings[name.toUpper()] = value;
+}
+
+void FilteredView::clearBindings()
+{
+    m_impl->bindings.clear();
+}
+
+int FilteredView::open()
+{
+    Impl &d = *m_impl;
+    d.open = false;
+    d.applied.reset();
+    if (!d.file.isOpen())
+        return report(StoreCode::FileNotOpen);
+    const int rc = d.key ? d.file.setKeyOrder(*d.key) : d.file.setFileOrder();
+    if (rc != 0)
+        return rc;
+    d.open = true;
+    if (d.filterText.isEmpty())
+        return report(StoreCode::NoError);
+    // Bound once per open: the values in force now hold for the whole read. A name
+    // left unbound leaves the view without its filter, as one that does not parse.
+    std::optional<ViewFilter> filter = ViewFilter::parse(d.filterText);
+    if (!filter || !filter->bind(d.bindings))
+        return report(StoreCode::InvalidFilter);
+    d.applied = std::move(filter);
+    return report(StoreCode::NoError);
+}
+
+int FilteredView::next()
+{
+    Impl &d = *m_impl;
+    if (!d.open)
+        return report(StoreCode::FileNotOpen);
+    for (;;) {
+        const int rc = d.file.next();
+        if (rc != 0)
+            return rc;
+        if (!d.applied || d.applied->matches(d.file.buffer()))
+            return 0;
+    }
+}
+
+void FilteredView::close()
+{
+    m_impl->open = false;
+    m_impl->applied.reset();
+}
+
+} // namespace vantrel

@@ -1,0 +1,254 @@
+#include "data/EntryRecord.h"
+#include "platform/RecordStore.h"
+#include "platform/ViewFilter.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+// Every filter the reports and labels use.
+const char *const kProgramFilters[] = {
+    "MOV:Deleted = 0",
+    "MOV:Deleted = 0 AND MOV:TITLE <> ''",
+    "MOV:Deleted = 0 AND MOV:ARTIST <> ''",
+    "MOV:Deleted = 0 AND MOV:CATEGORY <> ''",
+    "MOV:Deleted = 0 AND MOV:CUSTOM1 <> ''",
+    "MOV:Deleted = 0 AND MOV:CUSTOM2 <> ''",
+    "MOV:Deleted = 0 AND MOV:LABEL <> ''",
+    "MOV:Deleted = 0 AND MOV:LENDDATE <> ''",
+    "MOV:Deleted = 0 AND MOV:LENTTO <> ''",
+    "MOV:Deleted = 0 AND MOV:LOCATION <> ''",
+    "MOV:Deleted = 0 AND MOV:MEDIA <> ''",
+    "MOV:Deleted = 0 AND MOV:COPYDATE <> ''",
+    "MOV:Deleted = 0 AND MOV:VALUE <> ''",
+    "MOV:Deleted = 0 AND MOV:LENGTH <> ''",
+    "UPPER(MOV:Title) >= UPPER(RangeLow) AND UPPER(MOV:Title) <= UPPER(RangeHigh)",
+    "UPPER(MOV:artist) >= UPPER(RangeLow) AND UPPER(MOV:artist) <= UPPER(RangeHigh)",
+    "UPPER(MOV:location) >= UPPER(RangeLow) AND UPPER(MOV:location) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Media) >= UPPER(RangeLow) AND UPPER(MOV:Media) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Category) >= UPPER(RangeLow) AND UPPER(MOV:Category) <= UPPER(RangeHigh)",
+    "UPPER(MOV:rating) >= UPPER(RangeLow) AND UPPER(MOV:rating) <= UPPER(RangeHigh)",
+    "UPPER(MOV:lentto) >= UPPER(RangeLow) AND UPPER(MOV:lentto) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Label) >= UPPER(RangeLow) AND UPPER(MOV:Label) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Condition) >= UPPER(RangeLow) AND UPPER(MOV:Condition) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Producer) >= UPPER(RangeLow) AND UPPER(MOV:Producer) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Length) >= UPPER(RangeLow) AND UPPER(MOV:Length) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Value) >= UPPER(RangeLow) AND UPPER(MOV:Value) <= UPPER(RangeHigh)",
+    "UPPER(MOV:CopyDate) >= UPPER(RangeLow) AND UPPER(MOV:CopyDate) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Engineer) >= UPPER(RangeLow) AND UPPER(MOV:Engineer) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Custom1) >= UPPER(RangeLow) AND UPPER(MOV:Custom1) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Custom2) >= UPPER(RangeLow) AND UPPER(MOV:Custom2) <= UPPER(RangeHigh)",
+    "UPPER(MOV:buyprice) >= UPPER(RangeLow) AND UPPER(MOV:buyprice) <= UPPER(RangeHigh)",
+    "UPPER(MOV:Lenddate) >= UPPER(RangeLow) AND UPPER(MOV:Lenddate) <= UPPER(RangeHigh)",
+};
+
+const std::map<QString, QString> kRange = {{"RANGELOW", "0"}, {"RANGEHIGH", "zzzzzzzzzzzz"}};
+
+EntryRecord entry(const std::function<void(EntryRecord &)> &fill)
+{
+    EntryRecord r;
+    fill(r);
+    return r;
+}
+
+struct Case {
+    const char *filter;
+    const char *low;
+    const char *high;
+    std::function<void(EntryRecord &)> fill;
+    bool passes;
+};
+
+const std::string kRangeTitle =
+    "UPPER(MOV:Title) >= UPPER(RangeLow) AND UPPER(MOV:Title) <= UPPER(RangeHigh)";
+const std::string kRangeValue =
+    "UPPER(MOV:Value) >= UPPER(RangeLow) AND UPPER(MOV:Value) <= UPPER(RangeHigh)";
+
+void title(EntryRecord &r, const char *t)
+{
+    r.setText(Field::TITLE, t);
+}
+
+} // namespace
+
+TEST(ViewFilter, EveryFilterOfTheProgramParsesAndBinds)
+{
+    for (const char *text : kProgramFilters) {
+        QString why;
+        auto filter = ViewFilter::parse(text, &why);
+        ASSERT_TRUE(filter) << text << ": " << why.toStdString();
+        EXPECT_TRUE(filter->bind(kRange)) << text;
+        filter->matches(EntryRecord()); // evaluates on a cleared record without trouble
+    }
+}
+
+TEST(ViewFilter, EvaluatesAsTheReportsExpect)
+{
+    const std::vector<Case> cases = {
+        {"MOV:Deleted = 0", "", "", [](EntryRecord &) {}, true},
+        {"MOV:Deleted = 0", "", "", [](EntryRecord &r) { r.setByte(Field::DELETED, 1); }, false},
+        {"mov:deleted = 0 and mov:location <> ''", "", "",
+         [](EntryRecord &r) { r.setText(Field::LOCATION, "Shelf 2"); }, true},
+        {"MOV:Deleted = 0 AND MOV:LOCATION <> ''", "", "",
+         [](EntryRecord &r) { r.setText(Field::LOCATION, "   "); }, false},
+        {"MOV:Deleted = 0 AND MOV:LOCATION <> ''", "", "",
+         [](EntryRecord &r) {
+             r.setText(Field::LOCATION, "Shelf");
+             r.setByte(Field::DELETED, 1);
+         },
+         false},
+        // A decimal against '' is "not zero".
+        {"MOV:Deleted = 0 AND MOV:VALUE <> ''", "", "", [](EntryRecord &) {}, false},
+        {"MOV:Deleted = 0 AND MOV:VALUE <> ''", "", "",
+         [](EntryRecord &r) { r.setDecimal(Field::VALUE, 1); }, true},
+        {"MOV:Deleted = 0 AND MOV:VALUE <> ''", "", "",
+         [](EntryRecord &r) { r.setDecimal(Field::VALUE, -500); }, true},
+        // Ranges compare upper-cased texts, trailing blanks not significant.
+        {kRangeTitle.c_str(), "b", "d", [](EntryRecord &r) { title(r, "apple"); }, false},
+        {kRangeTitle.c_str(), "b", "d", [](EntryRecord &r) { title(r, "B"); }, true},
+        {kRangeTitle.c_str(), "b", "d", [](EntryRecord &r) { title(r, "cherry"); }, true},
+        {kRangeTitle.c_str(), "b", "d  ", [](EntryRecord &r) { title(r, "D"); }, true},
+        {kRangeTitle.c_str(), "b", "d", [](EntryRecord &r) { title(r, "da"); }, false},
+        {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, "123"); }, true},
+        {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, "Zzz"); }, true},
+        {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, ""); }, false},
+        // É (0xC9) sorts after Z; so does é once upper-cased.
+        {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, "\xE9t\xE9"); },
+         false},
+        {kRangeTitle.c_str(), "\xC9", "\xC9zzz", [](EntryRecord &r) { title(r, "\xE9t\xE9"); },
+         true},
+        // Decimals take part as their plain number text: "100" sorts before "25".
+        {kRangeValue.c_str(), "100", "25", [](EntryRecord &r) { r.setDecimal(Field::VALUE, 1500); },
+         true},
+        {kRangeValue.c_str(), "100", "25", [](EntryRecord &r) { r.setDecimal(Field::VALUE, 3000); },
+         false},
+        {kRangeValue.c_str(), "1234.50", "1234.50",
+         [](EntryRecord &r) { r.setDecimal(Field::VALUE, 123450); }, true},
+        {kRangeValue.c_str(), "1234.5", "1234.5",
+         [](EntryRecord &r) { r.setDecimal(Field::VALUE, 123450); }, false},
+        // Beyond the program's own filters: OR, parentheses, numbers and quotes.
+        {"MOV:Title = 'It''s' OR (MOV:Value > 10.5 AND MOV:Deleted = 0)", "", "",
+         [](EntryRecord &r) { title(r, "It's"); }, true},
+        {"MOV:Title = 'It''s' OR (MOV:Value > 10.5 AND MOV:Deleted = 0)", "", "",
+         [](EntryRecord &r) { r.setDecimal(Field::VALUE, 1051); }, true},
+        {"MOV:Title = 'It''s' OR (MOV:Value > 10.5 AND MOV:Deleted = 0)", "", "",
+         [](EntryRecord &r) { r.setDecimal(Field::VALUE, 1050); }, false},
+        {"MOV:CreatedDate >= -3", "", "", [](EntryRecord &r) { r.setLong(Field::CREATEDDATE, -3); },
+         true},
+    };
+    for (const Case &c : cases) {
+        auto filter = ViewFilter::parse(c.filter);
+        ASSERT_TRUE(filter) << c.filter;
+        // Latin-1 is Windows-1252 for every letter used here.
+        ASSERT_TRUE(filter->bind({{"RANGELOW", QString::fromLatin1(c.low)},
+                                  {"RANGEHIGH", QString::fromLatin1(c.high)}}));
+        EXPECT_EQ(filter->matches(entry(c.fill)), c.passes)
+            << c.filter << " [" << c.low << ", " << c.high << "]";
+    }
+}
+
+TEST(ViewFilter, TextThatIsNoFilterIsRefused)
+{
+    for (const char *text : {"", "   ", "MOV:Deleted =", "MOV:Nope = 0", "UPPER(MOV:Title",
+                             "UPPER(MOV:Title) >= UPPER(RangeLow", "MOV:Title <> 'x", "AND",
+                             "MOV:Title = 0 AND", "LOWER(MOV:Title) = 'a'", "MOV:Title == 'a'",
+                             "1.2.3 = 1", "MOV:Title = 'a' XOR MOV:Title = 'b'",
+                             "(MOV:Title = 'a'", "MOV:Title = 'a')", "@", "MOV:Deleted",
+                             "MOV:Title <> ''; DROP TABLE entry", "- = 1", "UPPER() = 'a'"}) {
+        QString why;
+        EXPECT_FALSE(ViewFilter::parse(text, &why)) << text;
+        EXPECT_FALSE(why.isEmpty()) << text;
+    }
+}
+
+TEST(ViewFilter, AnUnboundNameIsReported)
+{
+    auto filter = ViewFilter::parse(kRangeTitle.c_str());
+    ASSERT_TRUE(filter);
+    QString missing;
+    EXPECT_FALSE(filter->bind({{"RANGELOW", "a"}}, &missing));
+    EXPECT_EQ(missing, "RANGEHIGH");
+}
+
+namespace {
+
+class View : public ::testing::Test {
+protected:
+    TestFolder folder;
+    EntryRecord rec;
+    RecordFile file{rec};
+
+    void SetUp() override
+    {
+        file.setPath(folder.file("v.vtl"));
+        ASSERT_EQ(file.create(), 0);
+        ASSERT_EQ(file.open(), 0);
+        rec.clear(); // the header record: blank, live
+        ASSERT_EQ(file.add(), 0);
+        for (auto [t, deleted] : std::vector<std::pair<const char *, int>>{
+                 {"delta", 0}, {"Alpha", 0}, {"charlie", 1}, {"bravo", 0}, {"echo", 0}}) {
+            rec.clear();
+            rec.setText(Field::TITLE, t);
+            rec.setByte(Field::DELETED, static_cast<std::uint8_t>(deleted));
+            ASSERT_EQ(file.add(), 0);
+        }
+    }
+
+    std::vector<std::string> read(FilteredView &view)
+    {
+        std::vector<std::string> out;
+        while (view.next() == 0)
+            out.emplace_back(rec.text(Field::TITLE));
+        EXPECT_EQ(currentStoreError().code, StoreCode::RecordNotAvailable);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(View, ReadsTheKeysOrderThroughTheFilter)
+{
+    FilteredView view(file);
+    view.setKey(KeyId::TITLEKEYKEY);
+    ASSERT_EQ(view.setFilter("MOV:Deleted = 0"), 0);
+    ASSERT_EQ(view.open(), 0);
+    // The blank header is not in the optional key.
+    EXPECT_EQ(read(view), (std::vector<std::string>{"Alpha", "bravo", "delta", "echo"}));
+    view.close();
+
+    view.setFilter("UPPER(MOV:Title) >= UPPER(RangeLow) AND UPPER(MOV:Title) <= UPPER(RangeHigh)");
+    view.bind("RangeLow", "B");
+    view.bind("RangeHigh", "d");
+    ASSERT_EQ(view.open(), 0);
+    EXPECT_EQ(read(view), (std::vector<std::string>{"bravo", "charlie"}));
+
+    // Without a key: file order, the header included.
+    view.setKey(std::nullopt);
+    view.bind("RangeLow", "0");
+    view.bind("RangeHigh", "zzzzzzzzzzzz");
+    ASSERT_EQ(view.open(), 0);
+    EXPECT_EQ(read(view), (std::vector<std::string>{"delta", "Alpha", "charlie", "bravo", "echo"}));
+}
+
+TEST_F(View, AFilterThatCannotBeUsedIsReportedAndLeftOut)
+{
+    FilteredView view(file);
+    view.setKey(KeyId::TITLEKEYKEY);
+    EXPECT_EQ(view.setFilter("MOV:Deleted = = 0"), StoreCode::InvalidFilter);
+    EXPECT_EQ(currentStoreError().code, StoreCode::InvalidFilter);
+    EXPECT_EQ(currentStoreError().text, "Invalid Filter Expression");
+    ASSERT_EQ(view.open(), 0);
+    EXPECT_EQ(read(view).size(), 5u);
+
+    EXPECT_EQ(view.setFilter("UPPER(MOV:Title) >= UPPER(RangeLow)"), 0);
+    EXPECT_EQ(view.open(), StoreCode::InvalidFilter); // RangeLow was never bound
+    EXPECT_EQ(read(view).size(), 5u);
+}
