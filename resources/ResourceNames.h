@@ -4,7 +4,10 @@
 #include <string_view>
 
 // The program's built-in pictures under the names its windows ask for
-// ("bluedisk.ICO", "LA.ICO", "noimage.gif", ...), each with its Qt resource path.
+// ("bluedisk.ICO", "LA.ICO", "noimage.gif", ...), each with its Qt resource path:
+// ":/pictures/" + the name without its extension + ".svg" (".png" for noimage.gif,
+// a bitmap so that the picture box gets its natural 60 x 80 size). Letter tiles have
+// a second picture "<stem>-checked.svg" for the checked state.
 //
 //   QIcon icon(QString::fromUtf8(vantrel::pictures::resourceFor("undo.ICO")));
 //
@@ -23,49 +26,49 @@ struct Picture {
 
 inline constexpr std::array kPictures{
     // Command buttons above the entry form.
-    Picture{"bluedisk.ICO", ":/pictures/add.svg", ""},
-    Picture{"copydisk.ICO", ":/pictures/duplicate.svg", ""},
-    Picture{"cancel.ICO", ":/pictures/delete.svg", ""},
-    Picture{"file1.ICO", ":/pictures/save.svg", ""},
+    Picture{"bluedisk.ICO", ":/pictures/bluedisk.svg", ""},
+    Picture{"copydisk.ICO", ":/pictures/copydisk.svg", ""},
+    Picture{"cancel.ICO", ":/pictures/cancel.svg", ""},
+    Picture{"file1.ICO", ":/pictures/file1.svg", ""},
     Picture{"undo.ICO", ":/pictures/undo.svg", ""},
-    Picture{"gFind.ICO", ":/pictures/find.svg", ""},
-    Picture{"bluewrite.ico", ":/pictures/notes.svg", ""},
-    Picture{"comp1.ico", ":/pictures/system.svg", ""},
+    Picture{"gFind.ICO", ":/pictures/gFind.svg", ""},
+    Picture{"bluewrite.ico", ":/pictures/bluewrite.svg", ""},
+    Picture{"comp1.ico", ":/pictures/comp1.svg", ""},
     // Letter bar: A's picture is named "LA.ICO", every other letter's "<letter>.ICO".
-    Picture{"LA.ICO", ":/pictures/letters/A.svg", ":/pictures/letters/A-checked.svg"},
-    Picture{"B.ICO", ":/pictures/letters/B.svg", ":/pictures/letters/B-checked.svg"},
-    Picture{"C.ICO", ":/pictures/letters/C.svg", ":/pictures/letters/C-checked.svg"},
-    Picture{"D.ICO", ":/pictures/letters/D.svg", ":/pictures/letters/D-checked.svg"},
-    Picture{"E.ICO", ":/pictures/letters/E.svg", ":/pictures/letters/E-checked.svg"},
-    Picture{"F.ICO", ":/pictures/letters/F.svg", ":/pictures/letters/F-checked.svg"},
-    Picture{"G.ICO", ":/pictures/letters/G.svg", ":/pictures/letters/G-checked.svg"},
-    Picture{"H.ICO", ":/pictures/letters/H.svg", ":/pictures/letters/H-checked.svg"},
-    Picture{"I.ICO", ":/pictures/letters/I.svg", ":/pictures/letters/I-checked.svg"},
-    Picture{"J.ICO", ":/pictures/letters/J.svg", ":/pictures/letters/J-checked.svg"},
-    Picture{"K.ICO", ":/pictures/letters/K.svg", ":/pictures/letters/K-checked.svg"},
-    Picture{"L.ICO", ":/pictures/letters/L.svg", ":/pictures/letters/L-checked.svg"},
-    Picture{"M.ICO", ":/pictures/letters/M.svg", ":/pictures/letters/M-checked.svg"},
-    Picture{"N.ICO", ":/pictures/letters/N.svg", ":/pictures/letters/N-checked.svg"},
-    Picture{"O.ICO", ":/pictures/letters/O.svg", ":/pictures/letters/O-checked.svg"},
-    Picture{"P.ICO", ":/pictures/letters/P.svg", ":/pictures/letters/P-checked.svg"},
-    Picture{"Q.ICO", ":/pictures/letters/Q.svg", ":/pictures/letters/Q-checked.svg"},
-    Picture{"R.ICO", ":/pictures/letters/R.svg", ":/pictures/letters/R-checked.svg"},
-    Picture{"S.ICO", ":/pictures/letters/S.svg", ":/pictures/letters/S-checked.svg"},
-    Picture{"T.ICO", ":/pictures/letters/T.svg", ":/pictures/letters/T-checked.svg"},
-    Picture{"U.ICO", ":/pictures/letters/U.svg", ":/pictures/letters/U-checked.svg"},
-    Picture{"V.ICO", ":/pictures/letters/V.svg", ":/pictures/letters/V-checked.svg"},
-    Picture{"W.ICO", ":/pictures/letters/W.svg", ":/pictures/letters/W-checked.svg"},
-    Picture{"X.ICO", ":/pictures/letters/X.svg", ":/pictures/letters/X-checked.svg"},
-    Picture{"Y.ICO", ":/pictures/letters/Y.svg", ":/pictures/letters/Y-checked.svg"},
-    Picture{"Z.ICO", ":/pictures/letters/Z.svg", ":/pictures/letters/Z-checked.svg"},
+    Picture{"LA.ICO", ":/pictures/LA.svg", ":/pictures/LA-checked.svg"},
+    Picture{"B.ICO", ":/pictures/B.svg", ":/pictures/B-checked.svg"},
+    Picture{"C.ICO", ":/pictures/C.svg", ":/pictures/C-checked.svg"},
+    Picture{"D.ICO", ":/pictures/D.svg", ":/pictures/D-checked.svg"},
+    Picture{"E.ICO", ":/pictures/E.svg", ":/pictures/E-checked.svg"},
+    Picture{"F.ICO", ":/pictures/F.svg", ":/pictures/F-checked.svg"},
+    Picture{"G.ICO", ":/pictures/G.svg", ":/pictures/G-checked.svg"},
+    Picture{"H.ICO", ":/pictures/H.svg", ":/pictures/H-checked.svg"},
+    Picture{"I.ICO", ":/pictures/I.svg", ":/pictures/I-checked.svg"},
+    Picture{"J.ICO", ":/pictures/J.svg", ":/pictures/J-checked.svg"},
+    Picture{"K.ICO", ":/pictures/K.svg", ":/pictures/K-checked.svg"},
+    Picture{"L.ICO", ":/pictures/L.svg", ":/pictures/L-checked.svg"},
+    Picture{"M.ICO", ":/pictures/M.svg", ":/pictures/M-checked.svg"},
+    Picture{"N.ICO", ":/pictures/N.svg", ":/pictures/N-checked.svg"},
+    Picture{"O.ICO", ":/pictures/O.svg", ":/pictures/O-checked.svg"},
+    Picture{"P.ICO", ":/pictures/P.svg", ":/pictures/P-checked.svg"},
+    Picture{"Q.ICO", ":/pictures/Q.svg", ":/pictures/Q-checked.svg"},
+    Picture{"R.ICO", ":/pictures/R.svg", ":/pictures/R-checked.svg"},
+    Picture{"S.ICO", ":/pictures/S.svg", ":/pictures/S-checked.svg"},
+    Picture{"T.ICO", ":/pictures/T.svg", ":/pictures/T-checked.svg"},
+    Picture{"U.ICO", ":/pictures/U.svg", ":/pictures/U-checked.svg"},
+    Picture{"V.ICO", ":/pictures/V.svg", ":/pictures/V-checked.svg"},
+    Picture{"W.ICO", ":/pictures/W.svg", ":/pictures/W-checked.svg"},
+    Picture{"X.ICO", ":/pictures/X.svg", ":/pictures/X-checked.svg"},
+    Picture{"Y.ICO", ":/pictures/Y.svg", ":/pictures/Y-checked.svg"},
+    Picture{"Z.ICO", ":/pictures/Z.svg", ":/pictures/Z-checked.svg"},
     // Window icon, the 60 x 80 placeholder of the picture box (a real PNG, so the box
     // gets its natural size) and the maker's logo.
-    Picture{"dareveda.ico", ":/pictures/vantrel.svg", ""},
+    Picture{"dareveda.ico", ":/pictures/dareveda.svg", ""},
     Picture{"noimage.gif", ":/pictures/noimage.png", ""},
     Picture{"brimwell.gif", ":/pictures/brimwell.svg", ""},
 };
 
-inline constexpr std::string_view kWindowIcon = ":/pictures/vantrel.svg";
+inline constexpr std::string_view kWindowIcon = ":/pictures/dareveda.svg";
 inline constexpr std::string_view kNoImage = ":/pictures/noimage.png";
 inline constexpr std::string_view kMakerLogo = ":/pictures/brimwell.svg";
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the letter-bar tiles letters/A.svg ... letters/Z.svg and their checked
-variants letters/A-checked.svg ... (white letter on a navy tile).
+"""Draws the letter-bar tiles LA.svg (for A), B.svg ... Z.svg and their checked
+variants LA-checked.svg, B-checked.svg ... (white letter on a navy tile).
 
 The letters are strokes on a 16 x 16 grid rather than font text, so they look
 the same on every machine whatever fonts are installed. Run from this folder
@@ -59,13 +59,14 @@ STATES = {
 
 
 def main():
-    out = Path(__file__).resolve().parent / "letters"
-    out.mkdir(exist_ok=True)
+    out = Path(__file__).resolve().parent
     for letter, path in LETTERS.items():
+        # The pictures keep the program's names: A's is "LA", the others their letter.
+        stem = "LA" if letter == "A" else letter
         for suffix, colours in STATES.items():
             state = " (checked)" if suffix else ""
             svg = TEMPLATE.format(letter=letter, state=state, path=path, **colours)
-            (out / f"{letter}{suffix}.svg").write_text(svg)
+            (out / f"{stem}{suffix}.svg").write_text(svg)
 
 
 if __name__ == "__main__":

@@ -41,11 +41,27 @@ TEST(DialogsPictures, EveryPictureInTheTableLoads)
     }
 }
 
+TEST(DialogsPictures, ResourcesAreNamedAfterThePictureNames)
+{
+    // Code that only knows a picture's name finds it at ":/pictures/<stem>.svg" (or .png).
+    for (const pictures::Picture &picture : pictures::kPictures) {
+        const QString name = path(picture.name);
+        const QString stem = name.left(name.lastIndexOf('.'));
+        const QString resource = path(picture.resource);
+        EXPECT_TRUE(resource == ":/pictures/" + stem + ".svg" ||
+                    resource == ":/pictures/" + stem + ".png")
+            << resource.toStdString();
+        if (!picture.checked.empty()) {
+            EXPECT_EQ(path(picture.checked), ":/pictures/" + stem + "-checked.svg");
+        }
+    }
+}
+
 TEST(DialogsPictures, NamesAreFoundWithoutRegardToCase)
 {
-    EXPECT_EQ(pictures::resourceFor("bluedisk.ICO"), ":/pictures/add.svg");
-    EXPECT_EQ(pictures::resourceFor("BLUEWRITE.ICO"), ":/pictures/notes.svg");
-    EXPECT_EQ(pictures::resourceFor("gfind.ico"), ":/pictures/find.svg");
+    EXPECT_EQ(pictures::resourceFor("bluedisk.ICO"), ":/pictures/bluedisk.svg");
+    EXPECT_EQ(pictures::resourceFor("BLUEWRITE.ICO"), ":/pictures/bluewrite.svg");
+    EXPECT_EQ(pictures::resourceFor("gfind.ico"), ":/pictures/gFind.svg");
     EXPECT_TRUE(pictures::resourceFor("nosuch.ico").empty());
     EXPECT_TRUE(pictureIcon("nosuch.ico").isNull());
     EXPECT_TRUE(picturePixmap("nosuch.ico").isNull());
