@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/RecordStore.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The numbered standard messages and the checked opening of a data file, shared
+// by the reports and the labels. Boxes go through platform().message(); the
+// messages that end the program show a "Halt" box and call platform().halt(0).
+
+namespace vantrel {
+
+// Shows standard message `id` (1 to 38) with the caller's texts and the store's
+// current error, and gives back what the catalogue says: the button pressed, or 0
+// for the messages that only inform. A message that halts gives 0 when halting
+// returns (only the test double's halt does). Any other id shows nothing and gives 0.
+std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1 = QString(),
+                             const QString &T2 = QString());
+
+// The "Halt" box with `text`, then the end of the program with exit code 0.
+void haltProgram(const QString &text);
+
+// The error part of the standard messages: the store's current error text and code,
+// "File Not Found (2)"; for a file-system error (90) its own text and code. At most
+// 150 characters.
+QString standardErrorText();
+
+// Opens `file` (open mode 22h unless given), recovering a stale lock, creating a
+// missing file when `create` is 1, offering to rebuild a damaged key, and ending the
+// program with a standard message for what it cannot repair. True when the file is
+// open; false only after a halt, which does not return in the program itself.
+bool CHECKOPEN(RecordFile &file, std::optional<int> create = std::nullopt,
+               std::optional<int> openMode = std::nullopt);
+
+// The creation steps of CHECKOPEN: create the file empty with its keys, then open it.
+// Halts with message 4 or 5 when either step fails.
+bool CREATEFILE(RecordFile &file, int openMode = kOpenReadWriteDenyWrite);
+
+} // namespace vantrel
