@@ -1,0 +1,184 @@
+#include "platform/gui/QtPlatform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace vantrel::gui {
+
+namespace {
+
+struct ButtonMap {
+    int ours;
+    QMessageBox::StandardButton qt;
+};
+
+constexpr ButtonMap kButtons[] = {
+    {Button::Ok, QMessageBox::Ok},         {Button::Yes, QMessageBox::Yes},
+    {Button::No, QMessageBox::No},         {Button::Abort, QMessageBox::Abort},
+    {Button::Retry, QMessageBox::Retry},   {Button::Ignore, QMessageBox::Ignore},
+    {Button::Cancel, QMessageBox::Cancel},
+};
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Where a help file named like "vantrel.hlp" is kept as pages a browser can show.
+QString findHelpPage(const QString &helpFile)
+{
+    const QString base = QFileInfo(helpFile).completeBaseName().toLower();
+    if (base.isEmpty())
+        return {};
+    const QString page = base + QStringLiteral(".html");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList folders = {appDir + QStringLiteral("/help"),
+                                 appDir + QStringLiteral("/../share/vantrel/help"),
+                                 QStringLiteral("/usr/share/vantrel/help")};
+    for (const QString &folder : folders) {
+        const QString candidate = QDir(folder).filePath(page);
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    // Built-in pages are copied out so that the browser can open them.
+    const QString resource = QStringLiteral(":/help/") + page;
+    if (QFile::exists(resource)) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(cache);
+        const QString target = QDir(cache).filePath(page);
+        QFile::remove(target);
+        if (QFile::copy(resource, target)) {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            return target;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString qtFileFilter(const QString &barSeparated)
+{
+    const QStringList parts = barSeparated.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QtPlatform::QtPlatform()
+{
+    setPlatform(this);
+}
+
+QtPlatform::~QtPlatform()
+{
+    if (&platform() == this)
+        setPlatform(nullptr);
+}
+
+int QtPlatform::message(const MessageRequest &request)
+{
+    QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (const ButtonMap &map : kButtons)
+        if (request.buttons & map.ours) {
+            QPushButton *button = box.addButton(map.qt);
+            if (request.defaultButton == map.ours)
+                box.setDefaultButton(button);
+        }
+    if (box.buttons().isEmpty())
+        box.addButton(QMessageBox::Ok);
+    box.exec();
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const ButtonMap &map : kButtons)
+        if (map.qt == pressed)
+            return map.ours;
+    // Closed without a button: the box's escape answer.
+    if (request.buttons & Button::Cancel)
+        return Button::Cancel;
+    if (request.buttons & Button::No)
+        return Button::No;
+    return request.defaultButton;
+}
+
+bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setNameFilters(qtFileFilter(request.filter).split(QStringLiteral(";;")));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!path.trimmed().isEmpty()) {
+        const QFileInfo current(path.trimmed());
+        dialog.setDirectory(current.absolutePath());
+        dialog.selectFile(current.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+void QtPlatform::play(Sound)
+{
+    QApplication::beep();
+}
+
+void QtPlatform::setHelpFile(const QString &name)
+{
+    m_helpFile = name;
+}
+
+void QtPlatform::showHelp(HelpRequest request)
+{
+    const QString page = findHelpPage(m_helpFile);
+    if (!page.isEmpty()) {
+        QUrl url = QUrl::fromLocalFile(page);
+        if (request == HelpRequest::Search)
+            url.setFragment(QStringLiteral("index"));
+        if (QDesktopServices::openUrl(url))
+            return;
+    }
+    MessageRequest notice;
+    notice.caption = QStringLiteral("Help");
+    notice.text = QStringLiteral("The help file %1 could not be opened.").arg(m_helpFile);
+    notice.icon = MessageIcon::Information;
+    message(notice);
+}
+
+bool QtPlatform::openUrl(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+void QtPlatform::halt(int exitCode)
+{
+    std::exit(exitCode);
+}
+
+} // namespace vantrel::gui

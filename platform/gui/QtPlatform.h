@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/PlatformServices.h"
+
+#include <QString>
+
+// The desktop services on Qt: message boxes, the common file dialogs, help,
+// the browser and the system sound.
+
+namespace vantrel::gui {
+
+class QtPlatform : public PlatformServices {
+public:
+    QtPlatform();  // installs itself
+    ~QtPlatform() override;
+
+    int message(const MessageRequest &request) override;
+    bool fileDialog(const FileDialogRequest &request, QString &path) override;
+    void play(Sound sound) override;
+    void setHelpFile(const QString &name) override;
+    void showHelp(HelpRequest request) override;
+    bool openUrl(const QString &url) override;
+    void halt(int exitCode) override;
+
+    QString helpFile() const { return m_helpFile; }
+
+private:
+    QString m_helpFile;
+};
+
+// "Vantrel|*.vtl|ALL|*.*" as Qt writes filters: "Vantrel (*.vtl);;ALL (*.*)".
+// Several patterns of one name may be separated by ";" ("*.jpg;*.jpeg").
+QString qtFileFilter(const QString &barSeparated);
+
+} // namespace vantrel::gui

@@ -1,0 +1,1428 @@
+#include "platform/gui/Window.h"
+
+#include "data/Cp1252.h"
+#include "platform/PlatformServices.h"
+#include "platform/gui/DisplayPicture.h"
+#include "platform/gui/ListModel.h"
+#include "platform/gui/ResourcePicture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace vantrel::gui {
+
+// Marks changes the program makes itself: they deliver no events.
+class ProgramChange {
+public:
+    explicit ProgramChange(Window &window) : m_window(window) { ++m_window.m_programChange; }
+    ~ProgramChange() { --m_window.m_programChange; }
+    ProgramChange(const ProgramChange &) = delete;
+    ProgramChange &operator=(const ProgramChange &) = delete;
+
+private:
+    Window &m_window;
+};
+
+namespace {
+
+// Refuses what a text variable cannot hold: characters outside Windows-1252 and
+// text beyond its length. The refusal beeps, as an entry that will not take a key does.
+class TextValidator : public QValidator {
+public:
+    TextValidator(int maxLength, QObject *parent) : QValidator(parent), m_maxLength(maxLength) {}
+
+    State validate(QString &input, int &) const override
+    {
+        if ((m_maxLength > 0 && input.size() > m_maxLength) || !cp1252::canEncode(input)) {
+            platform().play(Sound::Beep);
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_maxLength;
+};
+
+// The list box: rows indented a little, as the layouts ask.
+class ListView : public QListView {
+public:
+    explicit ListView(QWidget *parent) : QListView(parent) {}
+    void setIndent(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
+};
+
+QString escapeMnemonics(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString crlfToLf(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString lfToCrlf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+Qt::Alignment alignmentOf(Align align)
+{
+    switch (align) {
+    case Align::Left:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+bool isEditKind(ControlKind kind)
+{
+    return kind == ControlKind::Entry || kind == ControlKind::Combo || kind == ControlKind::TextBox;
+}
+
+} // namespace
+
+struct Window::ControlData {
+    ControlSpec spec;
+    QWidget *widget = nullptr;
+    QRect position; // dialog units; width or height may be kAuto
+    Binding binding;
+    bool bound = false;
+    bool dirty = false;
+    QButtonGroup *group = nullptr; // OptionGroup
+    ListModel *model = nullptr;    // List, Combo, DropList
+    QPixmap pixmap;                // Image: the picture at its natural size
+    std::vector<int> alertKeys;
+    std::vector<QString> tabs;     // Sheet: the texts of its tabs
+    int tabPosition = 0;           // Tab: its position on the sheet
+    QString lastGood;              // TextBox: the last text it accepted
+};
+
+// ---------------------------------------------------------------------------
+// Bindings
+
+Binding bindText(QString &variable, int capacity)
+{
+    Binding binding;
+    binding.read = [&variable] { return variable; };
+    binding.write = [&variable, capacity](const QString &value) {
+        if (capacity >= 0 && value.size() > capacity)
+            return false;
+        variable = value;
+        return true;
+    };
+    binding.capacity = capacity;
+    return binding;
+}
+
+Binding bindNumber(std::int32_t &variable)
+{
+    Binding binding;
+    binding.read = [&variable] { return variable == 0 ? QString() : QString::number(variable); };
+    binding.write = [&variable](const QString &value) {
+        bool ok = value.isEmpty();
+        const qlonglong number = value.isEmpty() ? 0 : value.toLongLong(&ok);
+        if (!ok || number < INT32_MIN || number > INT32_MAX)
+            return false;
+        variable = static_cast<std::int32_t>(number);
+        return true;
+    };
+    return binding;
+}
+
+Binding bindNumber(std::int64_t &variable)
+{
+    Binding binding;
+    binding.read = [&variable] { return variable == 0 ? QString() : QString::number(variable); };
+    binding.write = [&variable](const QString &value) {
+        bool ok = value.isEmpty();
+        const qlonglong number = value.isEmpty() ? 0 : value.toLongLong(&ok);
+        if (!ok)
+            return false;
+        variable = number;
+        return true;
+    };
+    return binding;
+}
+
+Binding bindFlag(std::uint8_t &variable)
+{
+    Binding binding;
+    binding.read = [&variable] { return variable ? QStringLiteral("1") : QStringLiteral("0"); };
+    binding.write = [&variable](const QString &value) {
+        variable = value == QLatin1String("1") ? 1 : 0;
+        return true;
+    };
+    return binding;
+}
+
+Binding bindReadOnly(std::function<QString()> read)
+{
+    Binding binding;
+    binding.read = std::move(read);
+    binding.write = [](const QString &) { return false; };
+    return binding;
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+Window::Window(const WindowSpec &spec, QWidget *parent)
+    : QWidget(parent ? parent : (spec.modal ? QApplication::activeWindow() : nullptr)),
+      m_spec(spec)
+{
+    Qt::WindowFlags flags;
+    if (m_spec.frameless)
+        flags = (m_spec.modal ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+    else if (m_spec.modal)
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                (m_spec.systemMenu ? Qt::WindowSystemMenuHint : Qt::WindowFlags());
+    else
+        flags = Qt::Window;
+    if (m_spec.maximiseBox)
+        flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    setObjectName(m_spec.label);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    const QFont windowFont = makeFont(m_spec.font, QApplication::font());
+    QWidget::setFont(windowFont);
+    m_units = DialogUnits(windowFont);
+    if (m_spec.background.isValid()) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, m_spec.background);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        const bool tickWaiting = std::any_of(m_pending.begin(), m_pending.end(), [](const Event &e) {
+            return e.kind == EventKind::Timer;
+        });
+        if (!tickWaiting)
+            userEvent(EventKind::Timer, {});
+    });
+
+    buildMenus();
+    build();
+    setWindowTitle(m_spec.caption);
+    if (!m_spec.icon.isEmpty())
+        setIcon(m_spec.icon);
+    if (m_spec.timer > 0)
+        setTimer(m_spec.timer);
+
+    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    const QSize clientPixels(m_units.toPixelsX(m_spec.width), m_units.toPixelsY(m_spec.height));
+    resize(clientPixels.width(), clientPixels.height() + menuHeight);
+    if (!m_spec.resizable && !m_spec.maximised)
+        setFixedSize(size());
+}
+
+Window::~Window() = default;
+
+void Window::buildMenus()
+{
+    if (m_spec.menus.empty())
+        return;
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menubar"));
+    for (const MenuSpec &menuSpec : m_spec.menus) {
+        QMenu *menu = m_menuBar->addMenu(menuSpec.text);
+        menu->setObjectName(menuSpec.useName);
+        if (!menuSpec.useName.isEmpty())
+            m_menuItems.insert(menuSpec.useName, menu->menuAction());
+        for (const MenuItemSpec &item : menuSpec.items) {
+            if (item.text.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *action = menu->addAction(
+                item.shortcutText.isEmpty() ? item.text : item.text + u'\t' + item.shortcutText);
+            action->setObjectName(item.useName);
+            action->setProperty("shortcutText", item.shortcutText);
+            if (!item.shortcut.isEmpty())
+                action->setShortcut(item.shortcut);
+            if (!item.useName.isEmpty())
+                m_menuItems.insert(item.useName, action);
+            const QString useName = item.useName;
+            connect(action, &QAction::triggered, this,
+                    [this, useName] { userEvent(EventKind::Accepted, useName); });
+        }
+    }
+}
+
+void Window::build()
+{
+    for (const ControlSpec &spec : m_spec.controls) {
+        auto data = std::make_shared<ControlData>();
+        data->spec = spec;
+        data->position = QRect(spec.x, spec.y, spec.width, spec.height);
+        const QString key = spec.useName.isEmpty()
+                                ? QStringLiteral("#%1").arg(m_order.size())
+                                : spec.useName;
+        m_controls.insert(key, data);
+        m_order.push_back(data);
+        data->widget = createControl(*data);
+        if (data->widget) {
+            data->widget->setObjectName(spec.useName);
+            if (spec.font.color.isValid() || !spec.font.face.isEmpty() || spec.font.points > 0 ||
+                spec.font.bold || spec.font.italic)
+                applyFont(data->widget, spec.font);
+            if (!spec.tip.isEmpty())
+                data->widget->setToolTip(spec.tip);
+            if (spec.skip)
+                data->widget->setFocusPolicy(Qt::ClickFocus);
+            if (spec.disabled)
+                data->widget->setEnabled(false);
+            if (!spec.picture.isEmpty())
+                showPicture(*data, spec.picture, false);
+            place(*data);
+            data->widget->setHidden(spec.hidden);
+        }
+    }
+
+    // A fixed text with a mnemonic leads to the control after it, as a prompt does.
+    for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
+        ControlData &prompt = *m_order[i];
+        auto *label = qobject_cast<QLabel *>(prompt.widget);
+        if (!label || !prompt.spec.text.contains(QLatin1Char('&')))
+            continue;
+        for (std::size_t j = i + 1; j < m_order.size(); ++j) {
+            QWidget *next = m_order[j]->widget;
+            if (next && next->focusPolicy() != Qt::NoFocus) {
+                label->setBuddy(next);
+                break;
+            }
+        }
+    }
+
+    for (const auto &data : m_order) {
+        if (!data->widget)
+            continue;
+        data->widget->installEventFilter(this);
+        m_owners.insert(data->widget, data.get());
+        for (QWidget *child : data->widget->findChildren<QWidget *>()) {
+            child->installEventFilter(this);
+            m_owners.insert(child, data.get());
+        }
+    }
+}
+
+QWidget *Window::createControl(ControlData &control)
+{
+    const ControlSpec &spec = control.spec;
+    const QString name = spec.useName;
+    ControlData *d = &control;
+    switch (spec.kind) {
+    case ControlKind::Text: {
+        auto *label = new QLabel(spec.text, m_client);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(alignmentOf(spec.align));
+        if (spec.background.isValid()) {
+            label->setAutoFillBackground(true);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, spec.background);
+            label->setPalette(palette);
+        }
+        return label;
+    }
+    case ControlKind::Entry: {
+        auto *edit = new QLineEdit(m_client);
+        edit->setReadOnly(spec.readOnly);
+        const int length = spec.entryPicture.kind == Picture::Kind::Text ? spec.entryPicture.length
+                                                                          : 0;
+        edit->setValidator(new TextValidator(length, edit));
+        if (length > 0)
+            edit->setMaxLength(length);
+        edit->setAlignment(alignmentOf(spec.align));
+        connect(edit, &QLineEdit::textEdited, this, [d] { d->dirty = true; });
+        connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
+            if (d->dirty && m_programChange == 0)
+                userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+        });
+        return edit;
+    }
+    case ControlKind::TextBox: {
+        auto *edit = new QPlainTextEdit(m_client);
+        edit->setReadOnly(spec.readOnly);
+        edit->setTabChangesFocus(true);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, d, edit] {
+            if (m_programChange > 0)
+                return;
+            const QString text = lfToCrlf(edit->toPlainText());
+            const int capacity =
+                d->bound && d->binding.capacity >= 0 ? d->binding.capacity : d->spec.entryPicture.length;
+            if ((capacity > 0 && text.size() > capacity) || !cp1252::canEncode(text)) {
+                platform().play(Sound::Beep);
+                ProgramChange change(*this);
+                const int cursor = edit->textCursor().position();
+                edit->setPlainText(crlfToLf(d->lastGood));
+                QTextCursor restored = edit->textCursor();
+                restored.setPosition(std::min<int>(cursor, edit->document()->characterCount() - 1));
+                edit->setTextCursor(restored);
+                return;
+            }
+            d->lastGood = text;
+            d->dirty = true;
+        });
+        return edit;
+    }
+    case ControlKind::Button: {
+        auto *button = new QPushButton(spec.text, m_client);
+        if (spec.isDefault)
+            button->setDefault(true);
+        button->setAutoDefault(false);
+        button->setFlat(spec.flat);
+        connect(button, &QPushButton::clicked, this,
+                [this, name] { userEvent(EventKind::Accepted, name); });
+        return button;
+    }
+    case ControlKind::CheckBox: {
+        auto *box = new QCheckBox(spec.text, m_client);
+        if (spec.textLeft)
+            box->setLayoutDirection(Qt::RightToLeft);
+        connect(box, &QCheckBox::clicked, this, [this, d, name](bool checked) {
+            if (m_programChange > 0)
+                return;
+            if (d->bound)
+                d->binding.write(checked ? QStringLiteral("1") : QStringLiteral("0"));
+            userEvent(EventKind::Accepted, name);
+        });
+        return box;
+    }
+    case ControlKind::OptionGroup: {
+        d->group = new QButtonGroup(this);
+        d->group->setExclusive(true);
+        connect(d->group, &QButtonGroup::idClicked, this, [this, d, name](int id) {
+            if (m_programChange > 0)
+                return;
+            if (d->bound)
+                d->binding.write(QString::number(id));
+            userEvent(EventKind::Accepted, name);
+        });
+        if (!spec.boxed)
+            return nullptr;
+        return new QGroupBox(spec.text, m_client);
+    }
+    case ControlKind::Option: {
+        QAbstractButton *button = nullptr;
+        if (!spec.picture.isEmpty()) {
+            auto *tool = new QToolButton(m_client);
+            tool->setCheckable(true);
+            tool->setText(spec.text);
+            tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button = tool;
+        } else {
+            button = new QRadioButton(spec.text, m_client);
+        }
+        if (ControlData *group = data(spec.parent); group && group->group)
+            group->group->addButton(button, static_cast<int>(group->group->buttons().size()) + 1);
+        return button;
+    }
+    case ControlKind::Combo:
+    case ControlKind::DropList: {
+        auto *combo = new QComboBox(m_client);
+        const bool editable = spec.kind == ControlKind::Combo;
+        combo->setEditable(editable);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (spec.dropRows > 0)
+            combo->setMaxVisibleItems(spec.dropRows);
+        auto *model = new ListModel(combo);
+        combo->setModel(model);
+        if (editable) {
+            combo->setCompleter(nullptr);
+            QLineEdit *edit = combo->lineEdit();
+            const int length = spec.entryPicture.kind == Picture::Kind::Text
+                                   ? spec.entryPicture.length
+                                   : 0;
+            edit->setValidator(new TextValidator(length, edit));
+            if (length > 0)
+                edit->setMaxLength(length);
+            connect(edit, &QLineEdit::textEdited, this, [d] { d->dirty = true; });
+            connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
+                if (d->dirty && m_programChange == 0)
+                    userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+            });
+        }
+        connect(combo, &QComboBox::activated, this, [this, d, name](int) {
+            if (m_programChange > 0)
+                return;
+            d->dirty = true;
+            userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+        });
+        return combo;
+    }
+    case ControlKind::List: {
+        auto *view = new ListView(m_client);
+        auto *model = new ListModel(view);
+        view->setModel(model);
+        view->setUniformItemSizes(true);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setIndent(m_units.toPixelsX(2));
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, name](const QModelIndex &current) {
+                    if (m_programChange == 0 && current.isValid())
+                        userEvent(EventKind::NewSelection, name);
+                });
+        connect(view, &QListView::activated, this,
+                [this, name] { userEvent(EventKind::Accepted, name); });
+        return view;
+    }
+    case ControlKind::Sheet: {
+        auto *tabs = new QTabWidget(m_client);
+        tabs->setUsesScrollButtons(true);
+        tabs->setFocusPolicy(Qt::TabFocus);
+        connect(tabs, &QTabWidget::currentChanged, this, [this, name](int) {
+            if (m_programChange == 0)
+                userEvent(EventKind::NewSelection, name);
+        });
+        return tabs;
+    }
+    case ControlKind::Tab: {
+        ControlData *sheetData = data(spec.parent);
+        auto *tabs = sheetData ? qobject_cast<QTabWidget *>(sheetData->widget) : nullptr;
+        if (tabs) {
+            ProgramChange change(*this);
+            tabs->addTab(new QWidget, escapeMnemonics(spec.text));
+            sheetData->tabs.push_back(spec.text);
+            d->tabPosition = static_cast<int>(sheetData->tabs.size());
+        }
+        return nullptr;
+    }
+    case ControlKind::Panel: {
+        auto *frame = new QFrame(m_client);
+        switch (spec.bevel) {
+        case Bevel::Flat:
+            frame->setFrameStyle(QFrame::NoFrame);
+            break;
+        case Bevel::Sunken:
+            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            break;
+        case Bevel::Raised:
+            frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            break;
+        }
+        frame->setLineWidth(2);
+        if (spec.background.isValid()) {
+            frame->setAutoFillBackground(true);
+            QPalette palette = frame->palette();
+            palette.setColor(QPalette::Window, spec.background);
+            frame->setPalette(palette);
+        }
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return frame;
+    }
+    case ControlKind::Image: {
+        auto *label = new QLabel(m_client);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    }
+    case ControlKind::Progress: {
+        auto *bar = new QProgressBar(m_client);
+        bar->setRange(spec.rangeLow, spec.rangeHigh);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::Spin: {
+        auto *spin = new QSpinBox(m_client);
+        spin->setRange(spec.rangeLow, spec.rangeHigh);
+        connect(spin, &QSpinBox::editingFinished, this, [this, d, name] {
+            if (m_programChange > 0)
+                return;
+            d->dirty = true;
+            userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+        });
+        return spin;
+    }
+    }
+    return nullptr;
+}
+
+void Window::applyFont(QWidget *widget, const FontSpec &spec) const
+{
+    widget->setFont(makeFont(spec, QWidget::font()));
+    if (spec.color.isValid()) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, spec.color);
+        palette.setColor(QPalette::ButtonText, spec.color);
+        palette.setColor(QPalette::Text, spec.color);
+        widget->setPalette(palette);
+    }
+}
+
+void Window::place(ControlData &d)
+{
+    if (!d.widget)
+        return;
+    const QSize hint = d.spec.kind == ControlKind::Image && !d.pixmap.isNull()
+                           ? d.pixmap.size()
+                           : d.widget->sizeHint();
+    const int x = m_units.toPixelsX(d.position.x());
+    const int y = m_units.toPixelsY(d.position.y());
+    const int w = d.position.width() == kAuto ? hint.width() : m_units.toPixelsX(d.position.width());
+    const int h =
+        d.position.height() == kAuto ? hint.height() : m_units.toPixelsY(d.position.height());
+    d.widget->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+    if (auto *button = qobject_cast<QAbstractButton *>(d.widget); button && !button->icon().isNull()) {
+        const int side = std::max(8, std::min(w, h) - 6);
+        button->setIconSize(QSize(side, side));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Running
+
+void Window::setProcedure(Procedure procedure)
+{
+    m_procedure = std::move(procedure);
+}
+
+void Window::open()
+{
+    if (m_opened && isVisible())
+        return;
+    m_ending = false;
+    if (m_spec.modal)
+        setWindowModality(Qt::ApplicationModal);
+    if (m_spec.maximised) {
+        showMaximized();
+    } else {
+        if (m_spec.centred) {
+            QRect area;
+            if (parentWidget() && parentWidget()->isVisible())
+                area = parentWidget()->window()->geometry();
+            else if (QScreen *screen = QApplication::primaryScreen())
+                area = screen->availableGeometry();
+            if (area.isValid())
+                move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        show();
+    }
+    m_opened = true;
+    post(EventKind::OpenWindow);
+}
+
+void Window::run()
+{
+    if (!m_opened || isHidden())
+        open();
+    if (!m_ending) {
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    }
+    hide();
+}
+
+void Window::end()
+{
+    m_ending = true;
+    m_pending.clear();
+    m_timer->stop();
+    if (m_loop)
+        m_loop->quit();
+    hide();
+}
+
+bool Window::isRunning() const
+{
+    return m_loop != nullptr && !m_ending;
+}
+
+void Window::keepOpen()
+{
+    m_keepOpen = true;
+}
+
+void Window::post(EventKind kind, const QString &control, int key)
+{
+    m_pending.push_back(Event{kind, control, key});
+    if (m_handlerDepth == 0 && !m_drainScheduled) {
+        m_drainScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_drainScheduled = false;
+                if (m_handlerDepth == 0)
+                    runPending();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Window::deliver(const Event &event)
+{
+    m_pending.push_back(event);
+    if (m_handlerDepth == 0)
+        runPending();
+}
+
+void Window::userEvent(EventKind kind, const QString &control, int key)
+{
+    if (m_programChange > 0 || m_ending)
+        return;
+    deliver(Event{kind, control, key});
+}
+
+void Window::runPending()
+{
+    while (!m_pending.empty() && !m_ending) {
+        const Event event = m_pending.front();
+        m_pending.pop_front();
+        ++m_handlerDepth;
+        handle(event);
+        --m_handlerDepth;
+    }
+}
+
+void Window::handle(const Event &event)
+{
+    // A command takes what has been typed but not yet left: the entry's own Accepted
+    // (or Rejected) comes first, as leaving the entry would have delivered it.
+    const bool command = event.kind == EventKind::Accepted ||
+                         event.kind == EventKind::NewSelection ||
+                         event.kind == EventKind::AlertKey || event.kind == EventKind::CloseWindow;
+    if (command) {
+        for (const auto &d : m_order) {
+            if (!d->dirty || d->spec.useName == event.control || !isEditKind(d->spec.kind))
+                continue;
+            const bool accepted = commit(*d);
+            if (m_procedure)
+                m_procedure(Event{accepted ? EventKind::Accepted : EventKind::Rejected,
+                                  d->spec.useName, 0});
+        }
+    }
+    if (m_procedure)
+        m_procedure(event);
+    if (event.kind == EventKind::CloseWindow) {
+        if (!m_keepOpen)
+            end();
+        m_keepOpen = false;
+    }
+}
+
+bool Window::commit(ControlData &d)
+{
+    if (!d.widget)
+        return true;
+    QString typed;
+    if (auto *edit = qobject_cast<QLineEdit *>(d.widget))
+        typed = edit->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(d.widget))
+        typed = combo->currentText();
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(d.widget))
+        typed = lfToCrlf(text->toPlainText());
+    else if (auto *spin = qobject_cast<QSpinBox *>(d.widget))
+        typed = QString::number(spin->value());
+    d.dirty = false;
+    if (!d.bound)
+        return true;
+    std::optional<QString> value;
+    switch (d.spec.kind) {
+    case ControlKind::Entry:
+    case ControlKind::Combo:
+        value = parsePicture(d.spec.entryPicture, typed);
+        break;
+    case ControlKind::TextBox:
+        if (cp1252::canEncode(typed))
+            value = typed;
+        break;
+    default:
+        value = typed;
+        break;
+    }
+    if (value && d.binding.write(*value)) {
+        display(d.spec.useName);
+        return true;
+    }
+    // Refused: beep, show the variable again and go back to the entry.
+    platform().play(Sound::Beep);
+    display(d.spec.useName);
+    QPointer<QWidget> widget = d.widget;
+    QTimer::singleShot(0, this, [widget] {
+        if (widget)
+            widget->setFocus(Qt::OtherFocusReason);
+    });
+    return false;
+}
+
+void Window::commitEdits(const QWidget *except)
+{
+    for (const auto &d : m_order)
+        if (d->dirty && d->widget != except)
+            commit(*d);
+}
+
+// ---------------------------------------------------------------------------
+// Qt events
+
+bool Window::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_opened)
+        userEvent(EventKind::GainFocus, {});
+    return QWidget::event(event);
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (m_ending)
+        return;
+    userEvent(EventKind::CloseWindow, {});
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    if (m_menuBar)
+        m_menuBar->setGeometry(0, 0, width(), menuHeight);
+    m_client->setGeometry(0, menuHeight, width(), height() - menuHeight);
+    if (m_opened && isVisible())
+        userEvent(EventKind::Sized, {});
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return false;
+    ControlData *owner = m_owners.value(watched, nullptr);
+    const QString name = owner ? owner->spec.useName : QString();
+
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Coming back to the window restores the focus; that is not a new selection.
+        if (owner && widget == owner->widget && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            userEvent(EventKind::Selected, name);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (owner && std::find(owner->alertKeys.begin(), owner->alertKeys.end(), key->key()) !=
+                         owner->alertKeys.end()) {
+            userEvent(EventKind::AlertKey, name, key->key());
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && owner && owner->spec.kind != ControlKind::TextBox &&
+            owner->spec.kind != ControlKind::List && owner->spec.kind != ControlKind::Button) {
+            for (const auto &d : m_order)
+                if (d->spec.isDefault && d->widget && d->widget->isEnabled() &&
+                    d->widget->isVisible()) {
+                    if (owner->dirty && m_programChange == 0)
+                        userEvent(commit(*owner) ? EventKind::Accepted : EventKind::Rejected, name);
+                    static_cast<QAbstractButton *>(d->widget)->click();
+                    return true;
+                }
+        }
+        if (key->key() == Qt::Key_Escape && m_spec.modal) {
+            userEvent(EventKind::CloseWindow, {});
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_windowAlertsMouse) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            int code = 0;
+            if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+                code = MouseKey::LeftDouble;
+            else if (mouse->button() == Qt::LeftButton)
+                code = MouseKey::Left;
+            else if (mouse->button() == Qt::RightButton)
+                code = MouseKey::Right;
+            ControlData *windowAlerts = data(QStringLiteral("#window"));
+            if (code && windowAlerts &&
+                std::find(windowAlerts->alertKeys.begin(), windowAlerts->alertKeys.end(), code) !=
+                    windowAlerts->alertKeys.end()) {
+                userEvent(EventKind::AlertKey, {}, code);
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+Window::ControlData *Window::data(const QString &useName) const
+{
+    const auto it = m_controls.constFind(useName);
+    return it == m_controls.constEnd() ? nullptr : it->get();
+}
+
+QWidget *Window::control(const QString &useName) const
+{
+    ControlData *d = data(useName);
+    return d ? d->widget : nullptr;
+}
+
+QAction *Window::menuItem(const QString &useName) const
+{
+    return m_menuItems.value(useName, nullptr);
+}
+
+bool Window::has(const QString &useName) const
+{
+    return data(useName) != nullptr || m_menuItems.contains(useName);
+}
+
+void Window::setPosition(const QString &useName, int x, int y, int width, int height)
+{
+    ControlData *d = data(useName);
+    if (!d)
+        return;
+    d->position = QRect(x, y, width, height);
+    place(*d);
+}
+
+QRect Window::position(const QString &useName) const
+{
+    ControlData *d = data(useName);
+    if (!d)
+        return {};
+    QRect result = d->position;
+    if (d->widget) {
+        if (result.width() == kAuto)
+            result.setWidth(m_units.toUnitsX(d->widget->width()));
+        if (result.height() == kAuto)
+            result.setHeight(m_units.toUnitsY(d->widget->height()));
+    }
+    return result;
+}
+
+QSize Window::clientSize() const
+{
+    return m_units.toUnits(m_client->size());
+}
+
+void Window::setText(const QString &useName, const QString &text)
+{
+    if (QAction *action = menuItem(useName)) {
+        const QString shortcutText = action->property("shortcutText").toString();
+        action->setText(shortcutText.isEmpty() ? text : text + u'\t' + shortcutText);
+        return;
+    }
+    ControlData *d = data(useName);
+    if (!d)
+        return;
+    ProgramChange change(*this);
+    d->spec.text = text;
+    if (d->spec.kind == ControlKind::Tab) {
+        setTabText(d->spec.parent, d->tabPosition, text);
+        return;
+    }
+    if (auto *label = qobject_cast<QLabel *>(d->widget))
+        label->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
+        edit->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(d->widget)) {
+        if (button->icon().isNull())
+            button->setText(text);
+    } else if (auto *combo = qobject_cast<QComboBox *>(d->widget))
+        combo->setEditText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(d->widget))
+        plain->setPlainText(crlfToLf(text));
+    else if (auto *box = qobject_cast<QGroupBox *>(d->widget))
+        box->setTitle(text);
+    if (d->widget && d->position.width() == kAuto)
+        place(*d);
+}
+
+QString Window::text(const QString &useName) const
+{
+    if (QAction *action = menuItem(useName))
+        return action->text().section(u'\t', 0, 0);
+    ControlData *d = data(useName);
+    if (!d)
+        return {};
+    if (d->spec.kind == ControlKind::Tab)
+        return tabText(d->spec.parent, d->tabPosition);
+    if (auto *label = qobject_cast<QLabel *>(d->widget))
+        return label->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
+        return edit->text();
+    if (qobject_cast<QAbstractButton *>(d->widget))
+        return d->spec.text;
+    if (auto *combo = qobject_cast<QComboBox *>(d->widget))
+        return combo->currentText();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(d->widget))
+        return plain->toPlainText();
+    if (auto *box = qobject_cast<QGroupBox *>(d->widget))
+        return box->title();
+    return d->spec.text;
+}
+
+void Window::setTip(const QString &useName, const QString &tip)
+{
+    if (QAction *action = menuItem(useName)) {
+        action->setToolTip(tip);
+        return;
+    }
+    if (QWidget *widget = control(useName))
+        widget->setToolTip(tip);
+}
+
+void Window::setHidden(const QString &useName, bool hidden)
+{
+    if (QAction *action = menuItem(useName)) {
+        action->setVisible(!hidden);
+        return;
+    }
+    if (QWidget *widget = control(useName))
+        widget->setHidden(hidden);
+}
+
+void Window::setDisabled(const QString &useName, bool disabled)
+{
+    if (QAction *action = menuItem(useName)) {
+        action->setEnabled(!disabled);
+        return;
+    }
+    ControlData *d = data(useName);
+    if (!d)
+        return;
+    if (d->widget)
+        d->widget->setEnabled(!disabled);
+    if (d->group)
+        for (QAbstractButton *button : d->group->buttons())
+            button->setEnabled(!disabled);
+}
+
+bool Window::isDisabled(const QString &useName) const
+{
+    if (QAction *action = menuItem(useName))
+        return !action->isEnabled();
+    QWidget *widget = control(useName);
+    return widget && !widget->isEnabled();
+}
+
+void Window::setFont(const QString &useName, const FontSpec &font)
+{
+    ControlData *d = data(useName);
+    if (!d || !d->widget)
+        return;
+    d->spec.font = font;
+    applyFont(d->widget, font);
+    place(*d);
+}
+
+void Window::setCaption(const QString &caption)
+{
+    m_spec.caption = caption;
+    setWindowTitle(caption);
+}
+
+void Window::setIcon(const QString &picture)
+{
+    const QIcon icon = loadIcon(picture);
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
+void Window::setTimer(int hundredths)
+{
+    m_spec.timer = hundredths;
+    if (hundredths > 0)
+        m_timer->start(hundredths * 10);
+    else
+        m_timer->stop();
+}
+
+void Window::focus(const QString &useName)
+{
+    if (QWidget *widget = control(useName))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+QString Window::focusedControl() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    for (QWidget *w = focused; w && w != this; w = w->parentWidget())
+        for (const auto &d : m_order)
+            if (d->widget == w)
+                return d->spec.useName;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+void Window::bind(const QString &useName, Binding binding)
+{
+    ControlData *d = data(useName);
+    if (!d)
+        return;
+    d->binding = std::move(binding);
+    d->bound = true;
+    if (d->binding.capacity > 0 && d->spec.entryPicture.kind == Picture::Kind::Text) {
+        const int picture = d->spec.entryPicture.length;
+        const int length = picture > 0 ? std::min(picture, d->binding.capacity) : d->binding.capacity;
+        QLineEdit *edit = qobject_cast<QLineEdit *>(d->widget);
+        if (auto *combo = qobject_cast<QComboBox *>(d->widget))
+            edit = combo->lineEdit();
+        if (edit) {
+            edit->setMaxLength(length);
+            delete edit->validator();
+            edit->setValidator(new TextValidator(length, edit));
+        }
+        d->spec.entryPicture.length = length;
+    }
+    display(useName);
+}
+
+void Window::display()
+{
+    for (const auto &d : m_order)
+        if (d->bound)
+            display(d->spec.useName);
+}
+
+void Window::display(const QString &useName)
+{
+    ControlData *d = data(useName);
+    if (!d || !d->bound)
+        return;
+    ProgramChange change(*this);
+    const QString value = d->binding.read ? d->binding.read() : QString();
+    d->dirty = false;
+    switch (d->spec.kind) {
+    case ControlKind::Text:
+        static_cast<QLabel *>(d->widget)->setText(formatPicture(d->spec.entryPicture, value));
+        if (d->position.width() == kAuto)
+            place(*d);
+        break;
+    case ControlKind::Entry:
+        static_cast<QLineEdit *>(d->widget)->setText(formatPicture(d->spec.entryPicture, value));
+        static_cast<QLineEdit *>(d->widget)->setCursorPosition(0);
+        break;
+    case ControlKind::Combo: {
+        auto *combo = static_cast<QComboBox *>(d->widget);
+        combo->setCurrentIndex(-1);
+        combo->setEditText(formatPicture(d->spec.entryPicture, value));
+        combo->lineEdit()->setCursorPosition(0);
+        break;
+    }
+    case ControlKind::DropList: {
+        auto *combo = static_cast<QComboBox *>(d->widget);
+        combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly));
+        break;
+    }
+    case ControlKind::TextBox:
+        d->lastGood = value;
+        static_cast<QPlainTextEdit *>(d->widget)->setPlainText(crlfToLf(value));
+        break;
+    case ControlKind::CheckBox:
+        static_cast<QCheckBox *>(d->widget)->setChecked(value == QLatin1String("1"));
+        break;
+    case ControlKind::OptionGroup:
+        selectOption(useName, value.toInt());
+        break;
+    case ControlKind::Progress:
+        static_cast<QProgressBar *>(d->widget)->setValue(value.toInt());
+        break;
+    case ControlKind::Spin:
+        static_cast<QSpinBox *>(d->widget)->setValue(value.toInt());
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::update(const QString &useName)
+{
+    if (ControlData *d = data(useName))
+        commit(*d);
+}
+
+void Window::alertKey(const QString &useName, int key)
+{
+    if (useName.isEmpty()) {
+        m_windowAlertsMouse = true;
+        auto it = m_controls.find(QStringLiteral("#window"));
+        if (it == m_controls.end())
+            it = m_controls.insert(QStringLiteral("#window"), std::make_shared<ControlData>());
+        (*it)->alertKeys.push_back(key);
+        // Clicks anywhere on the window count, on its texts and panels too.
+        for (QWidget *child : findChildren<QWidget *>()) {
+            child->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            child->installEventFilter(this);
+        }
+        m_client->installEventFilter(this);
+        return;
+    }
+    if (ControlData *d = data(useName))
+        d->alertKeys.push_back(key);
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void Window::setListSource(const QString &useName, const ListSource *source)
+{
+    ControlData *d = data(useName);
+    if (!d || !d->widget)
+        return;
+    ProgramChange change(*this);
+    ListModel *model = nullptr;
+    if (auto *view = qobject_cast<QListView *>(d->widget))
+        model = static_cast<ListModel *>(view->model());
+    else if (auto *combo = qobject_cast<QComboBox *>(d->widget))
+        model = static_cast<ListModel *>(combo->model());
+    if (!model)
+        return;
+    model->setSource(source);
+    if (d->spec.kind == ControlKind::Combo)
+        display(useName);
+}
+
+void Window::refreshList(const QString &useName)
+{
+    ControlData *d = data(useName);
+    if (!d || !d->widget)
+        return;
+    ProgramChange change(*this);
+    if (auto *view = qobject_cast<QListView *>(d->widget)) {
+        const std::int64_t row = selectedRow(useName);
+        static_cast<ListModel *>(view->model())->rowsChanged();
+        if (row > 0 && row <= view->model()->rowCount())
+            selectRow(useName, row);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(d->widget)) {
+        const QString text = combo->currentText();
+        static_cast<ListModel *>(combo->model())->rowsChanged();
+        if (d->bound)
+            display(useName);
+        else if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+    }
+}
+
+std::int64_t Window::selectedRow(const QString &useName) const
+{
+    QWidget *widget = control(useName);
+    if (auto *view = qobject_cast<QListView *>(widget)) {
+        const QModelIndex current = view->currentIndex();
+        if (current.isValid() && view->selectionModel()->isSelected(current))
+            return current.row() + 1;
+        return 0;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->currentIndex() + 1;
+    return 0;
+}
+
+void Window::selectRow(const QString &useName, std::int64_t row)
+{
+    QWidget *widget = control(useName);
+    ProgramChange change(*this);
+    if (auto *view = qobject_cast<QListView *>(widget)) {
+        if (row <= 0 || row > view->model()->rowCount()) {
+            view->selectionModel()->clear();
+            return;
+        }
+        const QModelIndex index = view->model()->index(static_cast<int>(row - 1), 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        view->scrollTo(index);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        combo->setCurrentIndex(static_cast<int>(row) - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Sheets
+
+int Window::addTab(const QString &sheetName, const QString &text)
+{
+    ControlData *d = data(sheetName);
+    auto *tabs = d ? qobject_cast<QTabWidget *>(d->widget) : nullptr;
+    if (!tabs)
+        return 0;
+    ProgramChange change(*this);
+    tabs->addTab(new QWidget, escapeMnemonics(text));
+    d->tabs.push_back(text);
+    return static_cast<int>(d->tabs.size());
+}
+
+void Window::removeTab(const QString &sheetName, int position)
+{
+    ControlData *d = data(sheetName);
+    auto *tabs = d ? qobject_cast<QTabWidget *>(d->widget) : nullptr;
+    if (!tabs || position < 1 || position > static_cast<int>(d->tabs.size()))
+        return;
+    ProgramChange change(*this);
+    QWidget *page = tabs->widget(position - 1);
+    tabs->removeTab(position - 1);
+    delete page;
+    d->tabs.erase(d->tabs.begin() + (position - 1));
+}
+
+void Window::setTabText(const QString &sheetName, int position, const QString &text)
+{
+    ControlData *d = data(sheetName);
+    auto *tabs = d ? qobject_cast<QTabWidget *>(d->widget) : nullptr;
+    if (!tabs || position < 1 || position > static_cast<int>(d->tabs.size()))
+        return;
+    tabs->setTabText(position - 1, escapeMnemonics(text));
+    d->tabs[position - 1] = text;
+}
+
+QString Window::tabText(const QString &sheetName, int position) const
+{
+    ControlData *d = data(sheetName);
+    if (!d || position < 1 || position > static_cast<int>(d->tabs.size()))
+        return {};
+    return d->tabs[position - 1];
+}
+
+int Window::tabCount(const QString &sheetName) const
+{
+    ControlData *d = data(sheetName);
+    return d ? static_cast<int>(d->tabs.size()) : 0;
+}
+
+int Window::selectedTab(const QString &sheetName) const
+{
+    auto *tabs = qobject_cast<QTabWidget *>(control(sheetName));
+    return tabs ? tabs->currentIndex() + 1 : 0;
+}
+
+void Window::selectTab(const QString &sheetName, int position)
+{
+    auto *tabs = qobject_cast<QTabWidget *>(control(sheetName));
+    if (!tabs || position < 1 || position > tabs->count())
+        return;
+    ProgramChange change(*this);
+    tabs->setCurrentIndex(position - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Check boxes, options, pictures
+
+void Window::setChecked(const QString &useName, bool checked)
+{
+    if (auto *box = qobject_cast<QAbstractButton *>(control(useName))) {
+        ProgramChange change(*this);
+        box->setChecked(checked);
+    }
+}
+
+bool Window::isChecked(const QString &useName) const
+{
+    auto *box = qobject_cast<QAbstractButton *>(control(useName));
+    return box && box->isChecked();
+}
+
+void Window::selectOption(const QString &group, int number)
+{
+    ControlData *d = data(group);
+    if (!d || !d->group)
+        return;
+    ProgramChange change(*this);
+    if (QAbstractButton *button = d->group->button(number)) {
+        button->setChecked(true);
+        return;
+    }
+    d->group->setExclusive(false);
+    for (QAbstractButton *button : d->group->buttons())
+        button->setChecked(false);
+    d->group->setExclusive(true);
+}
+
+int Window::selectedOption(const QString &group) const
+{
+    ControlData *d = data(group);
+    return d && d->group ? std::max(0, d->group->checkedId()) : 0;
+}
+
+void Window::setPicture(const QString &useName, const QString &picture)
+{
+    if (ControlData *d = data(useName); d && d->widget)
+        showPicture(*d, picture, true);
+}
+
+void Window::showPicture(ControlData &d, const QString &picture, bool resize)
+{
+    d.spec.picture = picture;
+    if (auto *label = qobject_cast<QLabel *>(d.widget); label && d.spec.kind == ControlKind::Image) {
+        d.pixmap = loadPicture(picture);
+        label->setPixmap(d.pixmap);
+        if (resize && !d.pixmap.isNull()) {
+            // A picture box takes its picture's own size when the picture is loaded.
+            d.position.setSize(m_units.toUnits(d.pixmap.size()));
+            place(d);
+        }
+        return;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(d.widget)) {
+        const QIcon icon = loadIcon(picture);
+        button->setIcon(icon);
+        // Until the picture can be shown, the button shows its text.
+        button->setText(icon.isNull() ? (d.spec.text.isEmpty() ? QFileInfo(picture).baseName()
+                                                               : d.spec.text)
+                                      : QString());
+        if (auto *tool = qobject_cast<QToolButton *>(button))
+            tool->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
+                                                   : Qt::ToolButtonIconOnly);
+        if (resize)
+            place(d);
+    }
+}
+
+QSize Window::pictureSize(const QString &useName) const
+{
+    ControlData *d = data(useName);
+    if (!d || d->pixmap.isNull())
+        return {};
+    return m_units.toUnits(d->pixmap.size());
+}
+
+} // namespace vantrel::gui

@@ -1,0 +1,328 @@
+#include "platform/ScriptedPlatform.h"
+#include "platform/gui/DisplayPicture.h"
+#include "platform/gui/Window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::gui;
+
+namespace {
+
+class Rows : public ListSource {
+public:
+    explicit Rows(std::int64_t count) : m_count(count) {}
+    std::int64_t rowCount() const override { return m_count; }
+    QString rowText(std::int64_t row) const override { return QStringLiteral("Row %1").arg(row + 1); }
+    std::int64_t m_count;
+};
+
+WindowSpec sampleSpec()
+{
+    WindowSpec spec;
+    spec.label = QStringLiteral("P1$SAMPLE");
+    spec.caption = QStringLiteral("Sample");
+    spec.width = 200;
+    spec.height = 150;
+    spec.modal = false;
+    spec.menus.push_back(MenuSpec{QStringLiteral("&File"),
+                                  QStringLiteral("?FILE"),
+                                  {MenuItemSpec{QStringLiteral("&New"), QStringLiteral("?NEWITEM"),
+                                                QKeySequence(Qt::CTRL | Qt::Key_N),
+                                                QStringLiteral("Ctrl N")},
+                                   MenuItemSpec::separator(),
+                                   MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
+    spec.controls = {
+        Control::sheet(QStringLiteral("?SHEET"), 3, 3, 190, 140),
+        Control::tab(QStringLiteral("?ALL"), QStringLiteral("?SHEET"), QStringLiteral("ALL")),
+        Control::entry(QStringLiteral("?NAME"), 10, 20, 60, 12, Picture::text(10)),
+        Control::entry(QStringLiteral("?PRICE"), 10, 36, 60, 12, Picture::currency()),
+        Control::entry(QStringLiteral("?WHEN"), 10, 52, 60, 12, Picture::date()),
+        Control::list(QStringLiteral("?ROWS"), 80, 20, 100, 80),
+        Control::checkBox(QStringLiteral("?FLAG"), 10, 70, kAuto, kAuto, QStringLiteral("Flag")),
+        Control::optionGroup(QStringLiteral("?CHOICE"), 0, 0, 0, 0),
+        Control::option(QStringLiteral("?ONE"), QStringLiteral("?CHOICE"), 10, 90, 20, 12,
+                        QStringLiteral("1")),
+        Control::option(QStringLiteral("?TWO"), QStringLiteral("?CHOICE"), 30, 90, 20, 12,
+                        QStringLiteral("2")),
+        Control::button(QStringLiteral("?OK"), 10, 110, 40, 14, QStringLiteral("&OK")).defaultButton(),
+        Control::text(QStringLiteral("?COUNT"), 60, 110, kAuto, kAuto, QString()).shows(Picture::number(10)),
+    };
+    return spec;
+}
+
+struct Recorder {
+    std::vector<Event> events;
+    std::vector<QString> names() const
+    {
+        std::vector<QString> out;
+        for (const Event &e : events)
+            out.push_back(e.control);
+        return out;
+    }
+    bool saw(EventKind kind, const QString &control) const
+    {
+        for (const Event &e : events)
+            if (e.kind == kind && e.control == control)
+                return true;
+        return false;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<Window>(sampleSpec());
+        window->setProcedure([this](const Event &e) {
+            if (e.kind != EventKind::Sized && e.kind != EventKind::GainFocus)
+                recorder.events.push_back(e);
+            if (onEvent)
+                onEvent(e);
+        });
+        window->open();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY(recorder.saw(EventKind::OpenWindow, {}));
+        recorder.events.clear();
+    }
+
+    ScriptedPlatform scripted;
+    std::unique_ptr<Window> window;
+    Recorder recorder;
+    std::function<void(const Event &)> onEvent;
+};
+
+TEST_F(WindowTest, ControlsCarryTheirUseNamesAndDialogUnitPositions)
+{
+    for (const char *name : {"?SHEET", "?NAME", "?PRICE", "?ROWS", "?FLAG", "?ONE", "?OK"})
+        EXPECT_NE(window->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_NE(window->findChild<QAction *>(QStringLiteral("?NEWITEM")), nullptr);
+
+    const DialogUnits &units = window->units();
+    QWidget *list = window->control(QStringLiteral("?ROWS"));
+    EXPECT_EQ(list->x(), units.toPixelsX(80));
+    EXPECT_EQ(list->width(), units.toPixelsX(100));
+    EXPECT_EQ(list->height(), units.toPixelsY(80));
+    EXPECT_EQ(window->position(QStringLiteral("?ROWS")), QRect(80, 20, 100, 80));
+
+    window->setPosition(QStringLiteral("?ROWS"), 90, 25, 50, 40);
+    EXPECT_EQ(list->x(), units.toPixelsX(90));
+    EXPECT_EQ(list->height(), units.toPixelsY(40));
+}
+
+TEST_F(WindowTest, MenuItemShowsItsShortcutTextAndDeliversAccepted)
+{
+    QAction *item = window->menuItem(QStringLiteral("?NEWITEM"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("&New\tCtrl N"));
+    EXPECT_EQ(window->text(QStringLiteral("?NEWITEM")), QStringLiteral("&New"));
+    window->setText(QStringLiteral("?NEWITEM"), QStringLiteral("&Fresh"));
+    EXPECT_EQ(item->text(), QStringLiteral("&Fresh\tCtrl N"));
+
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?NEWITEM")));
+
+    recorder.events.clear();
+    window->setDisabled(QStringLiteral("?NEWITEM"), true);
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(WindowTest, ProgramChangesDeliverNothingUserChangesDeliverEvents)
+{
+    Rows rows(5);
+    window->setListSource(QStringLiteral("?ROWS"), &rows);
+    window->selectRow(QStringLiteral("?ROWS"), 3);
+    window->addTab(QStringLiteral("?SHEET"), QStringLiteral("R&D"));
+    window->selectTab(QStringLiteral("?SHEET"), 2);
+    window->setChecked(QStringLiteral("?FLAG"), true);
+    window->selectOption(QStringLiteral("?CHOICE"), 2);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(window->selectedRow(QStringLiteral("?ROWS")), 3);
+    EXPECT_EQ(window->selectedTab(QStringLiteral("?SHEET")), 2);
+    EXPECT_EQ(window->tabText(QStringLiteral("?SHEET"), 2), QStringLiteral("R&D"));
+    EXPECT_EQ(window->selectedOption(QStringLiteral("?CHOICE")), 2);
+
+    auto *view = window->controlAs<QListView>(QStringLiteral("?ROWS"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_TRUE(recorder.saw(EventKind::NewSelection, QStringLiteral("?ROWS")));
+    EXPECT_EQ(window->selectedRow(QStringLiteral("?ROWS")), 1);
+
+    auto *tabs = window->controlAs<QTabWidget>(QStringLiteral("?SHEET"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    EXPECT_TRUE(recorder.saw(EventKind::NewSelection, QStringLiteral("?SHEET")));
+    EXPECT_EQ(window->selectedTab(QStringLiteral("?SHEET")), 1);
+
+    std::uint8_t flag = 0;
+    window->bind(QStringLiteral("?FLAG"), bindFlag(flag));
+    QTest::mouseClick(window->control(QStringLiteral("?FLAG")), Qt::LeftButton);
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?FLAG")));
+
+    std::int32_t choice = 0;
+    window->bind(QStringLiteral("?CHOICE"), bindNumber(choice));
+    QTest::mouseClick(window->control(QStringLiteral("?ONE")), Qt::LeftButton);
+    EXPECT_EQ(choice, 1);
+    EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?CHOICE")));
+}
+
+TEST_F(WindowTest, PostedEventsRunAfterTheCurrentHandler)
+{
+    std::vector<QString> order;
+    onEvent = [&](const Event &e) {
+        if (e.control == QStringLiteral("?OK")) {
+            window->post(EventKind::Accepted, QStringLiteral("?EXIT"));
+            order.push_back(QStringLiteral("ok-end"));
+        } else if (e.control == QStringLiteral("?EXIT")) {
+            order.push_back(QStringLiteral("exit"));
+        }
+    };
+    window->controlAs<QPushButton>(QStringLiteral("?OK"))->click();
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("ok-end"), QStringLiteral("exit")}));
+}
+
+TEST_F(WindowTest, CloseWindowEndsTheLoopUnlessKeptOpen)
+{
+    bool keep = true;
+    onEvent = [&](const Event &e) {
+        if (e.kind == EventKind::CloseWindow && keep)
+            window->keepOpen();
+    };
+    window->close();
+    EXPECT_TRUE(recorder.saw(EventKind::CloseWindow, {}));
+    EXPECT_TRUE(window->isVisible());
+    keep = false;
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowTest, EntriesRefuseWhatTheirVariableCannotHold)
+{
+    QString name;
+    window->bind(QStringLiteral("?NAME"), bindText(name, 10));
+    auto *edit = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abcdefghij"));
+    // A character Windows-1252 has no byte for is refused with a beep.
+    edit->selectAll();
+    QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString(QChar(0x0416)),
+                        Qt::NoModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("abcdefghij"));
+    EXPECT_FALSE(scripted.sounds.empty());
+    QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QStringLiteral("\u00e9"),
+                        Qt::NoModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("\u00e9"));
+
+    // Leaving the entry writes the variable and delivers Accepted.
+    window->control(QStringLiteral("?PRICE"))->setFocus();
+    EXPECT_EQ(name, QStringLiteral("\u00e9"));
+    EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?NAME")));
+    EXPECT_TRUE(recorder.saw(EventKind::Selected, QStringLiteral("?PRICE")));
+}
+
+TEST_F(WindowTest, PicturesFormatAndParseCurrencyAndDates)
+{
+    std::int64_t price = 123456;
+    QString when = QStringLiteral("72687");
+    window->bind(QStringLiteral("?PRICE"), bindNumber(price));
+    window->bind(QStringLiteral("?WHEN"), bindText(when));
+    EXPECT_EQ(window->text(QStringLiteral("?PRICE")), QStringLiteral("$1,234.56"));
+    EXPECT_EQ(window->text(QStringLiteral("?WHEN")), QStringLiteral("01/01/2000"));
+
+    auto *priceEdit = window->controlAs<QLineEdit>(QStringLiteral("?PRICE"));
+    priceEdit->setFocus();
+    priceEdit->selectAll();
+    QTest::keyClicks(priceEdit, QStringLiteral("$2,000.5"));
+    // A command takes what was typed before it runs.
+    window->controlAs<QPushButton>(QStringLiteral("?OK"))->click();
+    EXPECT_EQ(price, 200050);
+    EXPECT_EQ(priceEdit->text(), QStringLiteral("$2,000.50"));
+
+    auto *whenEdit = window->controlAs<QLineEdit>(QStringLiteral("?WHEN"));
+    whenEdit->setFocus();
+    whenEdit->selectAll();
+    QTest::keyClicks(whenEdit, QStringLiteral("2/30/2001"));
+    window->controlAs<QPushButton>(QStringLiteral("?OK"))->click();
+    EXPECT_EQ(when, QStringLiteral("72687"));
+    EXPECT_TRUE(recorder.saw(EventKind::Rejected, QStringLiteral("?WHEN")));
+    EXPECT_EQ(whenEdit->text(), QStringLiteral("01/01/2000"));
+
+    EXPECT_EQ(formatCurrency(0), QString());
+    EXPECT_EQ(formatCurrency(-5), QStringLiteral("-$0.05"));
+    EXPECT_EQ(formatStandardDate(4), QStringLiteral("01/01/1801"));
+    EXPECT_EQ(parsePicture(Picture::date(), QStringLiteral("1/1/2000")), QStringLiteral("72687"));
+    EXPECT_EQ(parsePicture(Picture::date(), QString()), QString());
+    EXPECT_EQ(parsePicture(Picture::currency(), QStringLiteral("1.234")), std::nullopt);
+}
+
+TEST_F(WindowTest, EnterPressesTheDefaultButton)
+{
+    window->control(QStringLiteral("?NAME"))->setFocus();
+    QTest::keyClick(window->control(QStringLiteral("?NAME")), Qt::Key_Return);
+    EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?OK")));
+}
+
+TEST_F(WindowTest, AlertedKeysOfAListArriveAsAlertKey)
+{
+    Rows rows(3);
+    window->setListSource(QStringLiteral("?ROWS"), &rows);
+    window->alertKey(QStringLiteral("?ROWS"), Qt::Key_Insert);
+    QWidget *list = window->control(QStringLiteral("?ROWS"));
+    list->setFocus();
+    recorder.events.clear();
+    QTest::keyClick(list, Qt::Key_Insert);
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.back().kind, EventKind::AlertKey);
+    EXPECT_EQ(recorder.events.back().key, Qt::Key_Insert);
+}
+
+TEST_F(WindowTest, ListOfManyRowsSelectsAndKeepsTheRowNumberOnRefresh)
+{
+    Rows rows(100000);
+    window->setListSource(QStringLiteral("?ROWS"), &rows);
+    window->selectRow(QStringLiteral("?ROWS"), 99999);
+    EXPECT_EQ(window->selectedRow(QStringLiteral("?ROWS")), 99999);
+    rows.m_count = 50000;
+    window->refreshList(QStringLiteral("?ROWS"));
+    EXPECT_EQ(window->selectedRow(QStringLiteral("?ROWS")), 0);
+    window->selectRow(QStringLiteral("?ROWS"), 10);
+    rows.m_count = 20;
+    window->refreshList(QStringLiteral("?ROWS"));
+    EXPECT_EQ(window->selectedRow(QStringLiteral("?ROWS")), 10);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(WindowTest, FixedTextShowsItsVariable)
+{
+    std::int32_t count = 0;
+    window->bind(QStringLiteral("?COUNT"), bindNumber(count));
+    EXPECT_EQ(window->text(QStringLiteral("?COUNT")), QStringLiteral("0"));
+    count = 1234;
+    window->display();
+    EXPECT_EQ(window->text(QStringLiteral("?COUNT")), QStringLiteral("1234"));
+}
+
+} // namespace
+
+#include "platform/gui/QtPlatform.h"
+
+TEST(QtPlatformTest, BarSeparatedFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(vantrel::gui::qtFileFilter(QStringLiteral("Vantrel|*.vtl|ALL|*.*")),
+              QStringLiteral("Vantrel (*.vtl);;ALL (*.*)"));
+    EXPECT_EQ(vantrel::gui::qtFileFilter(QStringLiteral("JPEG|*.jpg;*.jpeg")),
+              QStringLiteral("JPEG (*.jpg *.jpeg)"));
+}
