@@ -1,29 +1,20 @@
 #include "platform/gui/ResourcePicture.h"
 
-#include <QFileInfo>
+#include "dialogs/Pictures.h"
+
 #include <QImageReader>
 
 namespace vantrel::gui {
 
-QString resourcePicturePath(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    const QString base = QFileInfo(name).completeBaseName();
-    for (const QString &stem : {base, base.toLower()}) {
-        for (const char *extension : {".svg", ".png", ".gif"}) {
-            const QString path = QStringLiteral(":/pictures/") + stem + QLatin1String(extension);
-            if (QFileInfo::exists(path))
-                return path;
-        }
-    }
-    return {};
-}
-
 QPixmap loadPicture(const QString &name)
 {
-    const QString resource = resourcePicturePath(name);
-    QImageReader reader(resource.isEmpty() ? name : resource);
+    if (name.trimmed().isEmpty())
+        return {};
+    const QByteArray utf8 = name.toUtf8();
+    const QPixmap builtIn = picturePixmap(std::string_view(utf8.constData(), utf8.size()));
+    if (!builtIn.isNull())
+        return builtIn;
+    QImageReader reader(name);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
@@ -31,9 +22,10 @@ QPixmap loadPicture(const QString &name)
 
 QIcon loadIcon(const QString &name)
 {
-    const QString resource = resourcePicturePath(name);
-    if (!resource.isEmpty())
-        return QIcon(resource);
+    const QByteArray utf8 = name.toUtf8();
+    const QIcon builtIn = pictureIcon(std::string_view(utf8.constData(), utf8.size()));
+    if (!builtIn.isNull())
+        return builtIn;
     const QPixmap pixmap = loadPicture(name);
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }

@@ -4,17 +4,15 @@
 #include <QPixmap>
 #include <QString>
 
-// The program's built-in pictures. A layout names them as the program always has
-// ("bluedisk.ICO", "LA.ICO", "noimage.gif"); they live in the resources as
-// ":/pictures/<name without extension>.svg" (or .png / .gif). Any other name is a
-// picture file on disk.
+// Pictures as layouts and entries name them: a built-in picture by the name the
+// windows use ("bluedisk.ICO", "LA.ICO", "noimage.gif"; see resources/ResourceNames.h),
+// else a picture file on disk.
 
 namespace vantrel::gui {
 
-// The resource path for a built-in picture name, or empty when there is none.
-QString resourcePicturePath(const QString &name);
-// A built-in picture, else the file of that name; null when neither can be read.
+// The picture at its natural size; null when it is neither built in nor readable.
 QPixmap loadPicture(const QString &name);
+// The icon of a picture; letter tiles carry their checked picture. Null when unknown.
 QIcon loadIcon(const QString &name);
 
 } // namespace vantrel::gui
