@@ -1,0 +1,325 @@
+#include "data/CsvConversion.h"
+
+#include "data/CsvFormat.h"
+#include "data/StandardDate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace vantrel {
+
+namespace {
+
+// Lines are gathered and written in blocks of about this size.
+constexpr std::size_t kWriteBlock = std::size_t(1) << 20;
+
+QString replaceExtension(const QString &path, const QString &extension)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    // A dot in a folder name, or the leading dot of a hidden file, is not an extension.
+    if (dot <= slash + 1)
+        return path + QLatin1Char('.') + extension;
+    return path.left(dot + 1) + extension;
+}
+
+StoreError makeError(int code, int fileCode = 0, const QString &fileText = {})
+{
+    StoreError e;
+    e.code = code;
+    e.text = storeErrorText(code);
+    if (code == StoreCode::FileSystemError) {
+        e.fileCode = fileCode;
+        e.fileText = fileText;
+    }
+    return e;
+}
+
+// A file that could not be opened, in the store's terms.
+StoreError openError(const QFileDevice &file, const QString &path, bool forWriting)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        return makeError(StoreCode::PathNotFound);
+    if (!forWriting && !info.exists())
+        return makeError(StoreCode::FileNotFound);
+    if (forWriting ? !folder.isWritable() || (info.exists() && !info.isWritable())
+                   : !info.isReadable())
+        return makeError(StoreCode::AccessDenied);
+    return makeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
+                     file.errorString());
+}
+
+StoreError deviceError(const QFileDevice &file)
+{
+    return makeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
+                     file.errorString());
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// Checks done before any file is touched.
+bool refuseTarget(ConversionResult &result)
+{
+    if (samePath(result.source, result.target)) {
+        result.outcome = ConversionResult::Outcome::SameFile;
+        return true;
+    }
+    return false;
+}
+
+bool targetBlocked(ConversionResult &result, const ConversionOptions &options)
+{
+    if (!options.replaceExisting && QFileInfo::exists(result.target)) {
+        result.outcome = ConversionResult::Outcome::TargetExists;
+        return true;
+    }
+    return false;
+}
+
+ConversionResult &fail(ConversionResult &result, const StoreError &error,
+                       std::int64_t failedRecord = 0)
+{
+    result.outcome = ConversionResult::Outcome::Failed;
+    result.error = error;
+    result.failedRecord = failedRecord;
+    return result;
+}
+
+// The header record a collection made by the program starts with.
+EntryRecord headerRecord()
+{
+    EntryRecord header;
+    const StandardStamp stamp = standardNow();
+    header.setLong(Field::CREATEDDATE, stamp.date);
+    header.setLong(Field::CREATEDTIME, stamp.time);
+    header.setLong(Field::CHANGEDDATE, stamp.date);
+    header.setLong(Field::CHANGEDTIME, stamp.time);
+    return header;
+}
+
+void removeCollectionFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Replaces `to` in one step: a reader of `to` sees the old file or the new one.
+bool renameOver(const QString &from, const QString &to, StoreError &error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    const int err = errno;
+    error = makeError(err == EACCES || err == EPERM ? StoreCode::AccessDenied
+                                                    : StoreCode::FileSystemError,
+                      err, QString::fromLocal8Bit(std::strerror(err)));
+    return false;
+}
+
+} // namespace
+
+QString csvTargetName(const QString &collectionPath)
+{
+    return replaceExtension(collectionPath, QStringLiteral("CSV"));
+}
+
+QString collectionTargetName(const QString &csvPath)
+{
+    return replaceExtension(csvPath, QStringLiteral("VTL"));
+}
+
+void ASSIGNRECORD(const EntryRecord &from, EntryRecord &to)
+{
+    to = from;
+    to.setText(Field::GIVENTO, {});
+    to.setText(Field::DATEGIVEN, {});
+    to.setByte(Field::LISTBYSTARS, 0);
+}
+
+QString ConversionResult::message() const
+{
+    switch (outcome) {
+    case Outcome::Done:
+        return {};
+    case Outcome::TargetExists:
+        return QStringLiteral("%1 already exists.").arg(QDir::toNativeSeparators(target));
+    case Outcome::SameFile:
+        return QStringLiteral("%1 cannot be converted onto itself.")
+            .arg(QDir::toNativeSeparators(source));
+    case Outcome::Failed:
+        break;
+    }
+    QString text = QStringLiteral("Error: ") + error.text;
+    if (error.code == StoreCode::FileSystemError && !error.fileText.isEmpty())
+        text += QStringLiteral(" (%1)").arg(error.fileText);
+    if (failedRecord > 0) {
+        text += QStringLiteral("\nRecord %1 could not be converted; %2 was not written.")
+                    .arg(failedRecord)
+                    .arg(QDir::toNativeSeparators(target));
+    }
+    return text;
+}
+
+ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
+                              const ConversionOptions &options)
+{
+    ConversionResult result;
+    result.source = collectionPath;
+    result.target = csvPath;
+    if (refuseTarget(result))
+        return result;
+
+    EntryRecord IN;
+    EntryRecord CSV;
+    RecordFile KESTRUM1(IN);
+    KESTRUM1.setPath(collectionPath);
+    // Only read: another copy of the program may be writing it, or it may be on a read-only disk.
+    if (KESTRUM1.open(kOpenReadOnlyDenyNone) != 0)
+        return fail(result, KESTRUM1.error());
+    if (options.collectionOpened)
+        options.collectionOpened(KESTRUM1);
+    if (KESTRUM1.setFileOrder() != 0)
+        return fail(result, KESTRUM1.error());
+    if (targetBlocked(result, options))
+        return result;
+
+    QSaveFile KESTRUMCSV(csvPath);
+    if (!KESTRUMCSV.open(QIODevice::WriteOnly))
+        return fail(result, openError(KESTRUMCSV, csvPath, true));
+    // One read transaction: every record comes from the same state of the file.
+    if (KESTRUM1.bulkMode() != 0)
+        return fail(result, KESTRUM1.error());
+
+    std::string block;
+    block.reserve(kWriteBlock + 16 * 1024);
+    auto writeBlock = [&]() {
+        const bool written = KESTRUMCSV.write(block.data(), static_cast<qint64>(block.size())) ==
+                             static_cast<qint64>(block.size());
+        block.clear();
+        return written;
+    };
+
+    for (;;) {
+        const int code = KESTRUM1.next();
+        if (code == StoreCode::RecordNotAvailable)
+            break;
+        if (code != 0)
+            return fail(result, KESTRUM1.error(), result.records + 1);
+        ASSIGNRECORD(IN, CSV);
+        csv::appendLine(CSV, block);
+        if (block.size() >= kWriteBlock && !writeBlock())
+            return fail(result, deviceError(KESTRUMCSV), result.records + 1);
+        ++result.records;
+        if (options.progress)
+            options.progress(result.records);
+    }
+    if (KESTRUM1.flush() != 0)
+        return fail(result, KESTRUM1.error());
+    KESTRUM1.close();
+    if (!block.empty() && !writeBlock())
+        return fail(result, deviceError(KESTRUMCSV));
+    if (!KESTRUMCSV.commit())
+        return fail(result, deviceError(KESTRUMCSV));
+    return result;
+}
+
+ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
+                                const ConversionOptions &options)
+{
+    ConversionResult result;
+    result.source = csvPath;
+    result.target = collectionPath;
+    if (refuseTarget(result))
+        return result;
+
+    QFile source(csvPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(result, openError(source, csvPath, false));
+    if (targetBlocked(result, options))
+        return result;
+
+    // Built under a name of its own beside the target; renamed over it when complete.
+    QString partPath;
+    {
+        const QFileInfo target(collectionPath);
+        QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                                   QStringLiteral(".XXXXXX.part"));
+        if (!placeholder.open())
+            return fail(result, openError(placeholder, collectionPath, true));
+        partPath = placeholder.fileName();
+    } // the placeholder is removed here; create() makes the collection under its name
+
+    EntryRecord IN;
+    EntryRecord CSV;
+    RecordFile KESTRUM1(IN);
+    KESTRUM1.setPath(partPath);
+    csv::Reader KESTRUMCSV([&source](char *buffer, std::size_t capacity) -> std::ptrdiff_t {
+        return static_cast<std::ptrdiff_t>(source.read(buffer, static_cast<qint64>(capacity)));
+    });
+
+    // By value: closing the file resets its error.
+    auto abandon = [&](StoreError error, std::int64_t failedRecord) -> ConversionResult & {
+        KESTRUM1.close();
+        removeCollectionFiles(partPath);
+        return fail(result, error, failedRecord);
+    };
+
+    if (KESTRUM1.create() != 0)
+        return abandon(KESTRUM1.error(), 0);
+    if (KESTRUM1.open(kOpenReadWriteDenyWrite) != 0)
+        return abandon(KESTRUM1.error(), 0);
+    if (options.collectionOpened)
+        options.collectionOpened(KESTRUM1);
+    if (KESTRUM1.bulkMode() != 0)
+        return abandon(KESTRUM1.error(), 0);
+
+    for (;;) {
+        const csv::Reader::Status status = KESTRUMCSV.next(CSV);
+        if (status == csv::Reader::Status::End)
+            break;
+        if (status == csv::Reader::Status::ReadError)
+            return abandon(deviceError(source), result.records + 1);
+        if (result.records == 0 && !CSV.isBlank(Field::TITLE)) {
+            IN = headerRecord();
+            if (KESTRUM1.append() != 0)
+                return abandon(KESTRUM1.error(), 1);
+            result.headerAdded = true;
+        }
+        ASSIGNRECORD(CSV, IN);
+        if (KESTRUM1.append() != 0)
+            return abandon(KESTRUM1.error(), result.records + 1);
+        ++result.records;
+        if (options.progress)
+            options.progress(result.records);
+    }
+    // The flush builds every key of the file afresh from the appended records.
+    if (KESTRUM1.flush() != 0)
+        return abandon(KESTRUM1.error(), 0);
+    if (KESTRUM1.close() != 0)
+        return abandon(KESTRUM1.error(), 0);
+    source.close();
+
+    StoreError renameError;
+    if (!renameOver(partPath, collectionPath, renameError)) {
+        removeCollectionFiles(partPath);
+        return fail(result, renameError);
+    }
+    return result;
+}
+
+} // namespace vantrel

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/EntryRecord.h"
+#include "platform/RecordStore.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Whole-file conversions between a collection and its comma-delimited text,
+// without windows: the window procedures, the command line and the benchmarks
+// all run these. A target is never left half-written: it is built under a
+// temporary name in its folder and renamed into place only when complete.
+
+namespace vantrel {
+
+// The target of a conversion: the file name's extension replaced, or "." + extension
+// appended when it has none. "/home/u/my.files/List.vtl" -> "/home/u/my.files/List.CSV".
+QString csvTargetName(const QString &collectionPath); // ".CSV"
+QString collectionTargetName(const QString &csvPath); // ".VTL"
+
+// Copies every field except GIVENTO, DATEGIVEN and LISTBYSTARS, which the
+// program never fills: those come out blank and 0.
+void ASSIGNRECORD(const EntryRecord &from, EntryRecord &to);
+
+struct ConversionOptions {
+    bool replaceExisting = false; // otherwise an existing target stops the conversion
+    // After each record written, with the number written so far.
+    std::function<void(std::int64_t written)> progress;
+    // Test seam: called with the collection file once it is open (to make a step fail).
+    std::function<void(RecordFile &collection)> collectionOpened;
+};
+
+struct ConversionResult {
+    enum class Outcome {
+        Done,
+        Failed,       // a store or file operation failed: see error
+        TargetExists, // and replaceExisting was not given
+        SameFile,     // the target would replace the source
+    };
+
+    Outcome outcome = Outcome::Done;
+    StoreError error;              // with Failed
+    std::int64_t records = 0;      // records converted
+    std::int64_t failedRecord = 0; // the record being converted when it failed (1-based), or 0
+    bool headerAdded = false;      // import: a header record was put before the first row
+    QString source;
+    QString target;
+
+    bool ok() const { return outcome == Outcome::Done; }
+    // "Error: " + the store's error text, then what became of the target.
+    QString message() const;
+};
+
+// Every record of the collection in file order, the header and versions marked
+// deleted included, one line each.
+ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
+                              const ConversionOptions &options = {});
+
+// Every row in file order into a new collection with all its keys. When the first
+// row is an entry (its title is not blank) a blank header record goes before it,
+// so that no entry takes the hidden header's place.
+ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
+                                const ConversionOptions &options = {});
+
+} // namespace vantrel

@@ -1,0 +1,223 @@
+#include "data/gui/CsvConversionWindows.h"
+
+#include "data/CsvFormat.h"
+#include "platform/RecordStore.h"
+#include "platform/ScriptedPlatform.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+// What the progress window showed each time a record's sound played.
+struct ProgressSeen {
+    QString caption;
+    bool visible = false;
+    QString prompt;
+    QString counter;
+    double widthUnits = 0;
+    double heightUnits = 0;
+};
+
+class WatchingPlatform : public ScriptedPlatform {
+public:
+    std::vector<ProgressSeen> seen;
+
+    void play(Sound sound) override
+    {
+        ScriptedPlatform::play(sound);
+        seen.push_back(look());
+    }
+
+    static ProgressSeen look()
+    {
+        ProgressSeen s;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || dialog->objectName() != QLatin1String("CONVERTPROGRESS"))
+                continue;
+            const QFontMetrics metrics(dialog->font());
+            s.caption = dialog->windowTitle();
+            s.visible = dialog->isVisible();
+            s.widthUnits = dialog->width() / (metrics.averageCharWidth() / 4.0);
+            s.heightUnits = dialog->height() / (metrics.height() / 8.0);
+            if (auto *prompt = dialog->findChild<QLabel *>(QStringLiteral("?CONVERTPROMPT")))
+                s.prompt = prompt->text();
+            if (auto *counter = dialog->findChild<QLabel *>(QStringLiteral("?RECORDCOUNT")))
+                s.counter = counter->text();
+        }
+        return s;
+    }
+};
+
+std::string readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void writeBytes(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void makeCollection(const QString &path, int entries)
+{
+    EntryRecord buffer;
+    RecordFile file(buffer);
+    file.setPath(path);
+    ASSERT_EQ(file.create(), 0);
+    ASSERT_EQ(file.open(), 0);
+    ASSERT_EQ(file.add(), 0); // header
+    for (int i = 0; i < entries; ++i) {
+        buffer.clear();
+        buffer.setText(Field::TITLE, "Entry " + std::to_string(i));
+        ASSERT_EQ(file.add(), 0);
+    }
+    ASSERT_EQ(file.close(), 0);
+}
+
+std::int64_t countRecords(const QString &path)
+{
+    EntryRecord buffer;
+    RecordFile file(buffer);
+    file.setPath(path);
+    if (file.open(kOpenReadOnlyDenyNone) != 0)
+        return -1;
+    return file.recordCount();
+}
+
+class CsvConversionWindows : public ::testing::Test {
+protected:
+    CsvConversionWindows() { SOURCENAME = folder.file("start.vtl"); }
+    ~CsvConversionWindows() override
+    {
+        SOURCENAME.clear();
+        TARGETNAME.clear();
+    }
+
+    TestFolder folder;
+    WatchingPlatform platform;
+};
+
+} // namespace
+
+TEST_F(CsvConversionWindows, ExportAsksForTheFileAndCountsEveryRecordWithASound)
+{
+    makeCollection(folder.file("List.vtl"), 3);
+    platform.answerFile(folder.file("List.vtl"));
+    TOCSV();
+
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    const FileDialogRequest &dialog = platform.fileDialogs[0];
+    EXPECT_EQ(dialog.title, "Select File to Convert to .CSV");
+    EXPECT_EQ(dialog.filter, "Vantrel|*.VTL|ALL|*.*");
+    EXPECT_TRUE(dialog.mustExist);
+    EXPECT_FALSE(dialog.save);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(SOURCENAME, folder.file("List.vtl"));
+    EXPECT_EQ(TARGETNAME, folder.file("List.CSV"));
+    EXPECT_EQ(csv::parseAll(readBytes(folder.file("List.CSV"))).size(), 4u);
+
+    ASSERT_EQ(platform.sounds.size(), 4u);
+    for (Sound s : platform.sounds)
+        EXPECT_EQ(s, Sound::Exclamation);
+    ASSERT_EQ(platform.seen.size(), 4u);
+    for (std::size_t i = 0; i < platform.seen.size(); ++i) {
+        const ProgressSeen &s = platform.seen[i];
+        EXPECT_EQ(s.caption, "Converting File");
+        EXPECT_TRUE(s.visible);
+        EXPECT_EQ(s.prompt, "Converting Record #:");
+        EXPECT_EQ(s.counter, QString::number(i)) << "records written before this one";
+        EXPECT_NEAR(s.widthUnits, 107, 1);
+        EXPECT_NEAR(s.heightUnits, 33, 1);
+    }
+    EXPECT_EQ(WatchingPlatform::look().caption, QString()) << "the window is closed afterwards";
+}
+
+TEST_F(CsvConversionWindows, CancelledDialogDoesNothing)
+{
+    TOCSV();
+    FROMCSV();
+    ASSERT_EQ(platform.fileDialogs.size(), 2u);
+    EXPECT_EQ(platform.fileDialogs[1].title, "Select File to Convert from .CSV");
+    EXPECT_EQ(platform.fileDialogs[1].filter, "Comma-Delimited|*.CSV|ALL|*.*");
+    EXPECT_TRUE(platform.fileDialogs[1].mustExist);
+    EXPECT_EQ(SOURCENAME, folder.file("start.vtl")) << "the dialog's start is kept";
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.sounds.empty());
+}
+
+TEST_F(CsvConversionWindows, AnExistingTargetIsReplacedOnlyOnYes)
+{
+    makeCollection(folder.file("List.vtl"), 1);
+    writeBytes(folder.file("List.CSV"), "precious");
+
+    platform.answerFile(folder.file("List.vtl"));
+    platform.answerMessage(Button::No);
+    TOCSV();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    const MessageRequest &ask = platform.messages[0];
+    EXPECT_TRUE(ask.text.contains(folder.file("List.CSV")));
+    EXPECT_EQ(ask.buttons, Button::Yes | Button::No);
+    EXPECT_EQ(ask.defaultButton, Button::No);
+    EXPECT_EQ(readBytes(folder.file("List.CSV")), "precious");
+    EXPECT_TRUE(platform.sounds.empty());
+
+    platform.answerFile(folder.file("List.vtl"));
+    platform.answerMessage(Button::Yes);
+    TOCSV();
+    EXPECT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(csv::parseAll(readBytes(folder.file("List.CSV"))).size(), 2u);
+}
+
+TEST_F(CsvConversionWindows, ImportMakesTheCollectionQuietly)
+{
+    std::string bytes;
+    for (int i = 0; i < 3; ++i) {
+        EntryRecord rec;
+        rec.setText(Field::TITLE, i == 0 ? "" : "Entry");
+        csv::appendLine(rec, bytes);
+    }
+    writeBytes(folder.file("List.csv"), bytes);
+    platform.answerFile(folder.file("List.csv"));
+    FROMCSV();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.sounds.empty());
+    EXPECT_EQ(TARGETNAME, folder.file("List.VTL"));
+    EXPECT_EQ(countRecords(folder.file("List.VTL")), 3);
+}
+
+TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)
+{
+    platform.answerFile(folder.file("Gone.csv"));
+    FROMCSV();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    const MessageRequest &box = platform.messages[0];
+    EXPECT_EQ(box.text, "Error: File Not Found");
+    EXPECT_EQ(box.caption, QString());
+    EXPECT_EQ(box.icon, MessageIcon::None);
+    EXPECT_EQ(box.buttons, Button::Ok);
+    EXPECT_FALSE(QFile::exists(folder.file("Gone.VTL")));
+
+    writeBytes(folder.file("NotACollection.vtl"), "\"just text\"\r\n");
+    platform.answerFile(folder.file("NotACollection.vtl"));
+    TOCSV();
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_TRUE(platform.messages[1].text.startsWith("Error: "));
+    EXPECT_FALSE(QFile::exists(folder.file("NotACollection.CSV")));
+}
