@@ -1,17 +1,15 @@
 #include "data/gui/CsvConversionWindows.h"
 
 #include "data/CsvConversion.h"
+#include "dialogs/DialogFrame.h"
 #include "platform/PlatformServices.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QLabel>
 
-#include <cmath>
 #include <functional>
 
 namespace vantrel {
@@ -27,32 +25,18 @@ constexpr qint64 kRedrawMilliseconds = 40;
 // "Converting Record #:" and the count of records written, in a 107 x 33 window.
 class ProgressWindow {
 public:
-    explicit ProgressWindow(const QString &caption) : m_window(QApplication::activeWindow())
+    explicit ProgressWindow(const QString &caption)
+        : m_window(QApplication::activeWindow(), QStringLiteral("CONVERTPROGRESS"), 107, 33,
+                   layoutFont(QStringLiteral("MS Sans Serif"), 8))
     {
-        m_window.setObjectName(QStringLiteral("CONVERTPROGRESS"));
         m_window.setWindowTitle(caption);
         m_window.setWindowModality(Qt::ApplicationModal);
         m_window.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
         m_window.setWindowFlag(Qt::WindowCloseButtonHint, false);
-
-        const QFontMetrics metrics(m_window.font());
-        const double unitX = metrics.averageCharWidth() / 4.0;
-        const double unitY = metrics.height() / 8.0;
-        auto place = [&](QWidget &w, int x, int y, int width, int height) {
-            w.setGeometry(std::lround(x * unitX), std::lround(y * unitY),
-                          std::lround(width * unitX), std::lround(height * unitY));
-        };
-        m_window.setFixedSize(std::lround(107 * unitX), std::lround(33 * unitY));
-
-        m_prompt.setParent(&m_window);
-        m_prompt.setObjectName(QStringLiteral("?CONVERTPROMPT"));
-        m_prompt.setText(QStringLiteral("Converting Record #:"));
-        place(m_prompt, 6, 12, 66, 10);
-
-        m_counter.setParent(&m_window);
-        m_counter.setObjectName(QStringLiteral("?RECORDCOUNT"));
-        m_counter.setText(QStringLiteral("0"));
-        place(m_counter, 72, 12, 32, 10);
+        m_window.addText(QStringLiteral("?CONVERTPROMPT"), 6, 12, 66, 10,
+                         QStringLiteral("Converting Record #:"), m_window.font());
+        m_counter = m_window.addText(QStringLiteral("?RECORDCOUNT"), 74, 12, 30, 10,
+                                     QStringLiteral("0"), m_window.font());
     }
 
     void show()
@@ -63,7 +47,7 @@ public:
 
     void setCount(std::int64_t count)
     {
-        m_counter.setText(QString::number(count));
+        m_counter->setText(QString::number(count));
         if (m_sinceRedraw.elapsed() >= kRedrawMilliseconds)
             redraw();
     }
@@ -75,9 +59,8 @@ private:
         m_sinceRedraw.restart();
     }
 
-    QDialog m_window;
-    QLabel m_prompt;
-    QLabel m_counter;
+    DialogFrame m_window;
+    QLabel *m_counter = nullptr;
     QElapsedTimer m_sinceRedraw;
 };
 

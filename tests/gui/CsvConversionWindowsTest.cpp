@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -46,10 +46,12 @@ public:
             auto *dialog = qobject_cast<QDialog *>(w);
             if (!dialog || dialog->objectName() != QLatin1String("CONVERTPROGRESS"))
                 continue;
-            const QFontMetrics metrics(dialog->font());
+            const QFontMetricsF metrics(dialog->font());
+            const QString letters =
+                QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
             s.caption = dialog->windowTitle();
             s.visible = dialog->isVisible();
-            s.widthUnits = dialog->width() / (metrics.averageCharWidth() / 4.0);
+            s.widthUnits = dialog->width() / (metrics.horizontalAdvance(letters) / 52 / 4.0);
             s.heightUnits = dialog->height() / (metrics.height() / 8.0);
             if (auto *prompt = dialog->findChild<QLabel *>(QStringLiteral("?CONVERTPROMPT")))
                 s.prompt = prompt->text();
