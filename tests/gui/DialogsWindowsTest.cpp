@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,13 +25,13 @@ namespace {
 
 // Runs `action` on the modal window once it is open. A window that is still open
 // after five seconds is closed, so a faulty test fails instead of hanging.
-void whenOpen(std::function<void(QDialog *)> action)
+void whenOpen(std::function<void(QWidget *)> action)
 {
     auto *poll = new QTimer;
     auto *clock = new QElapsedTimer;
     clock->start();
     QObject::connect(poll, &QTimer::timeout, [poll, clock, action] {
-        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        if (QWidget *window = QApplication::activeModalWidget()) {
             poll->stop();
             poll->deleteLater();
             delete clock;
@@ -102,9 +101,9 @@ protected:
     }
 
     // Opens the dialog, lets `answer` work on it and returns what it left.
-    FindRequest ask(std::function<void(QDialog *, QLineEdit *, QCheckBox *)> answer)
+    FindRequest ask(std::function<void(QWidget *, QLineEdit *, QCheckBox *)> answer)
     {
-        whenOpen([answer](QDialog *window) {
+        whenOpen([answer](QWidget *window) {
             answer(window, window->findChild<QLineEdit *>("?FINDSTRING"),
                    window->findChild<QCheckBox *>("?IGNORECASE"));
         });
@@ -118,7 +117,7 @@ protected:
 
 TEST_F(DialogsFind, ShowsItsLayoutTexts)
 {
-    ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+    ask([](QWidget *window, QLineEdit *entry, QCheckBox *box) {
         EXPECT_EQ(window->objectName(), "P1$FIND");
         EXPECT_EQ(window->windowTitle(), "Find Matching Entries");
         EXPECT_EQ(textsTopToBottom(window), std::vector<QString>{"&Find what:"});
@@ -138,7 +137,7 @@ TEST_F(DialogsFind, OkKeepsWhatWasEnteredWithAndWithoutIgnoreCase)
     for (bool tick : {false, true}) {
         SCOPED_TRACE(tick ? "ignore case" : "match case");
         SetUp();
-        const FindRequest result = ask([tick](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+        const FindRequest result = ask([tick](QWidget *window, QLineEdit *entry, QCheckBox *box) {
             QTest::keyClicks(entry, "Office");
             if (tick)
                 box->click();
@@ -153,7 +152,7 @@ TEST_F(DialogsFind, OkKeepsWhatWasEnteredWithAndWithoutIgnoreCase)
 
 TEST_F(DialogsFind, EnterPressesOk)
 {
-    const FindRequest result = ask([](QDialog *, QLineEdit *entry, QCheckBox *) {
+    const FindRequest result = ask([](QWidget *, QLineEdit *entry, QCheckBox *) {
         QTest::keyClicks(entry, "paint");
         QTest::keyClick(entry, Qt::Key_Return);
     });
@@ -166,7 +165,7 @@ TEST_F(DialogsFind, CancelAndEscapeBlankTheTextButKeepTheCaseOption)
         SCOPED_TRACE(escape ? "escape" : "cancel");
         FINDSTRING = QString("before").leftJustified(kFindStringWidth, ' ');
         IGNORECASE = 0;
-        const FindRequest result = ask([escape](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+        const FindRequest result = ask([escape](QWidget *window, QLineEdit *entry, QCheckBox *box) {
             QTest::keyClicks(entry, " typed");
             box->click();
             if (escape)
@@ -184,7 +183,7 @@ TEST_F(DialogsFind, CancelAndEscapeBlankTheTextButKeepTheCaseOption)
 TEST_F(DialogsFind, OkWithAnEmptyEntryIsBlank)
 {
     FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
-    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *) {
+    const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
         entry->clear();
         child<QPushButton>(window, "?OK")->click();
     });
@@ -194,7 +193,7 @@ TEST_F(DialogsFind, OkWithAnEmptyEntryIsBlank)
 
 TEST_F(DialogsFind, AtMostTwentyCharactersCanBeTyped)
 {
-    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *) {
+    const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
         QTest::keyClicks(entry, "abcdefghijklmnopqrstuvwxyz");
         child<QPushButton>(window, "?OK")->click();
     });
@@ -204,7 +203,7 @@ TEST_F(DialogsFind, AtMostTwentyCharactersCanBeTyped)
 
 TEST_F(DialogsFind, RefusesCharactersACollectionCannotHold)
 {
-    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *) {
+    const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
         for (const QString &typed :
              {QStringLiteral(u"caf\u00e9"), QStringLiteral(u"\u03a9"), QStringLiteral(u"s")})
             for (QChar c : typed)
@@ -217,13 +216,13 @@ TEST_F(DialogsFind, RefusesCharactersACollectionCannotHold)
 
 TEST_F(DialogsFind, ReopensOnThePreviousSearchAsTheCallerLeftIt)
 {
-    ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+    ask([](QWidget *window, QLineEdit *entry, QCheckBox *box) {
         QTest::keyClicks(entry, "word");
         box->click();
         child<QPushButton>(window, "?OK")->click();
     });
     FINDSTRING = FINDSTRING.toUpper(); // the search may change it
-    ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+    ask([](QWidget *window, QLineEdit *entry, QCheckBox *box) {
         EXPECT_EQ(entry->text(), "WORD");
         EXPECT_TRUE(box->isChecked());
         child<QPushButton>(window, "?OK")->click();
@@ -235,7 +234,7 @@ TEST_F(DialogsFind, ReopensOnThePreviousSearchAsTheCallerLeftIt)
 TEST_F(DialogsFind, CloseBoxLeavesTheVariablesAsTheyStand)
 {
     FINDSTRING = QString("kept").leftJustified(kFindStringWidth, ' ');
-    const FindRequest result = ask([](QDialog *window, QLineEdit *entry, QCheckBox *box) {
+    const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *box) {
         QTest::keyClicks(entry, " typed but never left");
         box->click();
         window->close();
@@ -250,7 +249,7 @@ TEST(DialogsNotices, NewFileNoticeShowsItsTextsAndClosesOnEnter)
 {
     std::vector<QString> texts;
     QString title;
-    whenOpen([&](QDialog *window) {
+    whenOpen([&](QWidget *window) {
         title = window->windowTitle();
         texts = textsTopToBottom(window);
         EXPECT_EQ(child<QPushButton>(window, "?OK")->text(), "&OK");
@@ -282,7 +281,7 @@ TEST(DialogsNotices, PressAddNoticeShowsItsTextAndClosesOnEnter)
 {
     std::vector<QString> texts;
     QString title;
-    whenOpen([&](QDialog *window) {
+    whenOpen([&](QWidget *window) {
         title = window->windowTitle();
         texts = textsTopToBottom(window);
         pressEnter(window);
@@ -298,13 +297,13 @@ TEST(DialogsNotices, PressAddNoticeShowsItsTextAndClosesOnEnter)
 TEST(DialogsNotices, TextsFitInsideTheirWindows)
 {
     for (auto show : {&NEWFILEOPENED, &PRESSADD}) {
-        whenOpen([](QDialog *window) {
+        whenOpen([](QWidget *window) {
             for (QLabel *label : window->findChildren<QLabel *>()) {
                 SCOPED_TRACE(label->text().toStdString());
                 EXPECT_LE(label->geometry().right(), window->width());
                 EXPECT_GE(label->width(), label->sizeHint().width());
             }
-            window->accept();
+            window->close();
         });
         show(nullptr);
     }
@@ -317,7 +316,7 @@ TEST(DialogsAbout, ShowsProductAndMakerAndOpensTheSiteEachTimeTheLinkIsPressed)
     ScriptedPlatform scripted;
     std::vector<QString> texts;
     bool stillOpenAfterLinks = false;
-    whenOpen([&](QDialog *window) {
+    whenOpen([&](QWidget *window) {
         EXPECT_EQ(window->windowTitle(), "About Vantrel");
         texts = textsTopToBottom(window);
         EXPECT_EQ(child<QLabel>(window, "?STRING12")->text(), "Vantrel v5.1");
@@ -396,7 +395,7 @@ TEST(DialogsSplash, ClosesAtOnceOnAClickOrAKey)
     for (const auto &[name, act] : ways) {
         SCOPED_TRACE(name);
         bool wasOpen = false;
-        whenOpen([&wasOpen, act = act](QDialog *window) {
+        whenOpen([&wasOpen, act = act](QWidget *window) {
             wasOpen = window->isVisible();
             act(window);
         });
