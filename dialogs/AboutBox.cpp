@@ -1,59 +1,55 @@
 #include "dialogs/AboutBox.h"
 
-#include "dialogs/DialogFrame.h"
-#include "dialogs/Pictures.h"
 #include "platform/PlatformServices.h"
-
-#include <QLabel>
-#include <QPushButton>
-
-#include <cmath>
+#include "platform/gui/Window.h"
 
 namespace vantrel {
 
+using namespace gui;
+
 void ABOUTKESTRUM(QWidget *parent)
 {
-    const QFont font = layoutFont("MS Sans Serif", 8);
-    DialogFrame window(parent, "P1$ABOUT", 240, 160, font);
-    window.setWindowTitle("About Vantrel");
+    WindowSpec spec;
+    spec.label = "P1$ABOUT";
+    spec.caption = "About Vantrel";
+    spec.width = 240;
+    spec.height = 160;
+    spec.font = font("MS Sans Serif", 8);
+    spec.icon = "dareveda.ico";
 
-    window.addPanel(5, 5, 230, 132, -2, 0, kWhite);
-    window.addText("?STRING12", 40, 12, kAutoSize, kAutoSize, "Vantrel v5.1",
-                   layoutFont("Ariel", 14, true), kNavy, kWhite);
+    const FontSpec bold = font("MS Sans Serif", 8, true);
+    spec.controls = {
+        Control::panel({}, 5, 5, 230, 132, Bevel::Sunken).fill(kWhite),
+        Control::text("?STRING12", 40, 12, kAuto, kAuto, "Vantrel v5.1")
+            .withFont(font("Ariel", 14, true, kNavy))
+            .fill(kWhite),
+        Control::image({}, 15, 35, kAuto, kAuto, "brimwell.gif"),
+        Control::text("?STRING14", 129, 48, kAuto, kAuto, "Written by:")
+            .withFont(bold)
+            .fill(kWhite),
+        Control::text({}, 129, 60, kAuto, kAuto, "Brimwell Software").withFont(bold).fill(kWhite),
+        Control::button("?LINK", 53, 110, 150, kAuto, kMakerSiteText)
+            .withFont(font("MS Sans Serif", 12, true, kRed))
+            .noTabStop(),
+        // The line reaches below the white panel: a white ground of its own would cover
+        // the panel's edge, and on the panel it shows white anyway.
+        Control::text({}, 58, 133, kAuto, kAuto, kCopyright).withFont(bold),
+        Control::button("?OK", 105, 142, kAuto, kAuto, "OK").defaultButton(),
+    };
 
-    // The logo is drawn 100 dialog units wide, so it fills the space left of the
-    // maker's name at any font size.
-    auto *logo = new QLabel(&window);
-    logo->setObjectName("?IMAGE");
-    const QSize natural = picturePixmap("brimwell.gif").size();
-    const int width = int(std::lround(100 * window.unitX()));
-    const int height = natural.isEmpty() ? 0 : width * natural.height() / natural.width();
-    logo->setPixmap(
-        picturePixmap("brimwell.gif", QSize(width, height), window.devicePixelRatioF()));
-    logo->setGeometry(int(std::lround(15 * window.unitX())), int(std::lround(35 * window.unitY())),
-                      width, height);
-
-    const QFont bold = layoutFont("MS Sans Serif", 8, true);
-    window.addText("?STRING14", 129, 48, kAutoSize, kAutoSize, "Written by:", bold, {}, kWhite);
-    window.addText({}, 129, 60, kAutoSize, kAutoSize, "Brimwell Software", bold, {}, kWhite);
-
-    QPushButton *link = window.addButton("?LINK", 53, 110, 150, kAutoSize, kMakerSiteText);
-    link->setFont(layoutFont("MS Sans Serif", 12, true));
-    QPalette linkColours = link->palette();
-    linkColours.setColor(QPalette::ButtonText, kRed);
-    link->setPalette(linkColours);
-    link->setFocusPolicy(Qt::ClickFocus);
-    window.place(link, 53, 110, 150, kAutoSize);
-    QObject::connect(link, &QPushButton::clicked, [] { platform().openUrl(kMakerSiteUrl); });
-
-    // The line reaches below the white panel: its own white would cover the panel's edge.
-    window.addText({}, 58, 133, kAutoSize, kAutoSize, kCopyright, bold);
-
-    QPushButton *ok = window.addButton("?OK", 105, 142, kAutoSize, kAutoSize, "OK");
-    ok->setDefault(true);
-    ok->setFocus();
-    QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
-    window.exec();
+    Window window(spec, parent);
+    window.setProcedure([&window](const Event &event) {
+        window.setIcon(QStringLiteral("dareveda.ico"));
+        if (event.kind != EventKind::Accepted)
+            return;
+        if (event.control == QLatin1String("?LINK"))
+            platform().openUrl(QString::fromLatin1(kMakerSiteUrl));
+        else if (event.control == QLatin1String("?OK"))
+            window.post(EventKind::CloseWindow);
+    });
+    window.open();
+    window.focus(QStringLiteral("?OK"));
+    window.run();
 }
 
 } // namespace vantrel

@@ -10,9 +10,11 @@
 class QLabel;
 class QPushButton;
 
-// The small fixed windows of the program (splash, notices, about box, find) are
-// laid out in dialog units of their own font: x = average character width / 4,
-// y = font height / 8, so each keeps its proportions on every screen.
+// A plain dialog for small windows that need none of the event model of
+// platform/gui/Window.h (a progress counter, say): children placed in dialog
+// units of the window's font, x = average letter width / 4, y = font height / 8,
+// so the window keeps its proportions on every screen. Windows with events and
+// bound variables are built from a WindowSpec instead.
 
 namespace vantrel {
 

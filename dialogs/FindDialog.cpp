@@ -1,14 +1,8 @@
 #include "dialogs/FindDialog.h"
 
-#include "data/Cp1252.h"
-#include "dialogs/DialogFrame.h"
+#include "platform/gui/Window.h"
 
-#include <QCheckBox>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QValidator>
 
 namespace vantrel {
 
@@ -16,6 +10,8 @@ QString FINDSTRING = QString(kFindStringWidth, QLatin1Char(' '));
 std::uint8_t IGNORECASE = 0;
 
 namespace {
+
+using namespace gui;
 
 QString withoutTrailingBlanks(QString text)
 {
@@ -31,38 +27,24 @@ QString padded(const QString &text)
     return text.left(kFindStringWidth).leftJustified(kFindStringWidth, QLatin1Char(' '));
 }
 
-// The collection holds Windows-1252 text: a character outside it could never be found.
-class Cp1252Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return cp1252::canEncode(input) ? Acceptable : Invalid;
-    }
-};
-
-// Escape means Cancel; the close box only ends the dialog, leaving the globals as they stand.
-class FindWindow : public DialogFrame {
-public:
-    using DialogFrame::DialogFrame;
-    QPushButton *cancel = nullptr;
-    bool finishing = false; // the entry losing the focus as the window closes stores nothing
-
-    void done(int result) override
-    {
-        finishing = true;
-        DialogFrame::done(result);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancel)
-            cancel->click();
-        else
-            DialogFrame::keyPressEvent(event);
-    }
-};
+WindowSpec findSpec()
+{
+    WindowSpec spec;
+    spec.label = "P1$FIND";
+    spec.caption = "Find Matching Entries";
+    spec.width = 202;
+    spec.height = 72;
+    spec.font = font("MS Sans Serif", 8);
+    spec.icon = "dareveda.ico";
+    spec.controls = {
+        Control::text({}, 7, 14, kAuto, kAuto, "&Find what:"),
+        Control::entry(kFindStringControl, 47, 12, 129, 12, Picture::text(kFindEntryLength)),
+        Control::checkBox(kIgnoreCaseControl, 47, 33, kAuto, kAuto, "&Ignore Upper/Lower Case"),
+        Control::button("?OK", 47, 51, 40, 14, "&OK").defaultButton(),
+        Control::button("?CANCEL", 119, 51, 40, 14, "&Cancel"),
+    };
+    return spec;
+}
 
 } // namespace
 
@@ -73,49 +55,40 @@ FindRequest currentFindRequest()
 
 FindRequest GETFINDSTRING(QWidget *parent)
 {
-    FindWindow window(parent, "P1$FIND", 202, 72, layoutFont("MS Sans Serif", 8));
-    window.setWindowTitle("Find Matching Entries");
+    Window window(findSpec(), parent);
+    Binding text;
+    text.read = [] { return withoutTrailingBlanks(FINDSTRING); };
+    text.write = [](const QString &typed) {
+        FINDSTRING = padded(typed);
+        return true;
+    };
+    text.capacity = kFindStringWidth;
+    window.bind(kFindStringControl, text);
+    window.bind(kIgnoreCaseControl, bindFlag(IGNORECASE));
+    // Escape means Cancel here; the close box ends the dialog with the variables as they stand.
+    for (const char *control : {kFindStringControl, kIgnoreCaseControl, "?OK", "?CANCEL"})
+        window.alertKey(control, Qt::Key_Escape);
 
-    QLabel *prompt = window.addText({}, 7, 14, kAutoSize, kAutoSize, "&Find what:", window.font());
-
-    auto *entry = new QLineEdit(&window);
-    entry->setObjectName(kFindStringControl);
-    entry->setMaxLength(kFindEntryLength);
-    entry->setValidator(new Cp1252Validator(entry));
-    entry->setText(withoutTrailingBlanks(FINDSTRING));
-    entry->selectAll();
-    window.place(entry, 47, 12, 129, 12);
-    prompt->setBuddy(entry);
-
-    auto *ignoreCase = new QCheckBox("&Ignore Upper/Lower Case", &window);
-    ignoreCase->setObjectName(kIgnoreCaseControl);
-    ignoreCase->setChecked(IGNORECASE != 0);
-    window.place(ignoreCase, 47, 33);
-
-    QPushButton *ok = window.addButton("?OK", 47, 51, 40, 14, "&OK");
-    ok->setDefault(true);
-    QPushButton *cancel = window.addButton("?CANCEL", 119, 51, 40, 14, "&Cancel");
-    window.cancel = cancel;
-
-    // Like every bound control, the entry stores its text when it is left or Enter
-    // is pressed, and the check box its state when it is clicked.
-    QObject::connect(entry, &QLineEdit::editingFinished, [&window, entry] {
-        if (!window.finishing)
-            FINDSTRING = padded(entry->text());
-    });
-    QObject::connect(ignoreCase, &QCheckBox::toggled,
-                     [](bool checked) { IGNORECASE = checked ? 1 : 0; });
-    QObject::connect(ok, &QPushButton::clicked, &window, [&window, entry] {
-        FINDSTRING = padded(entry->text());
-        window.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &window, [&window] {
+    auto cancel = [&window] {
         FINDSTRING = padded({});
-        window.done(QDialog::Rejected);
+        window.post(EventKind::CloseWindow);
+    };
+    window.setProcedure([&window, cancel](const Event &event) {
+        window.setIcon(QStringLiteral("dareveda.ico"));
+        if (event.kind == EventKind::AlertKey && event.key == Qt::Key_Escape)
+            cancel();
+        else if (event.kind == EventKind::Accepted && event.control == QLatin1String("?OK"))
+            window.post(EventKind::CloseWindow);
+        else if (event.kind == EventKind::Accepted && event.control == QLatin1String("?CANCEL"))
+            cancel();
     });
-
-    entry->setFocus();
-    window.exec();
+    window.display();
+    // Typing replaces the previous search rather than adding to it.
+    if (auto *entry = window.controlAs<QLineEdit>(kFindStringControl))
+        entry->selectAll();
+    window.open();
+    window.focus(kFindStringControl);
+    window.run();
     return currentFindRequest();
 }
 

@@ -1,31 +1,45 @@
 #include "dialogs/Notices.h"
 
-#include "dialogs/DialogFrame.h"
-
-#include <QPushButton>
+#include "platform/gui/Window.h"
 
 namespace vantrel {
 
 namespace {
 
-void addOk(DialogFrame &window, int x, int y)
+using namespace gui;
+
+void runNotice(const WindowSpec &spec, QWidget *parent)
 {
-    QPushButton *ok = window.addButton("?OK", x, y, 40, 14, "&OK");
-    ok->setDefault(true);
-    ok->setFocus();
-    QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+    Window window(spec, parent);
+    window.setProcedure([&window](const Event &event) {
+        window.setIcon(QStringLiteral("dareveda.ico"));
+        if (event.kind == EventKind::Accepted && event.control == QLatin1String("?OK"))
+            window.post(EventKind::CloseWindow);
+    });
+    window.open();
+    window.focus(QStringLiteral("?OK"));
+    window.run();
+}
+
+WindowSpec noticeSpec(const QString &label, const QString &caption, int width, int height)
+{
+    WindowSpec spec;
+    spec.label = label;
+    spec.caption = caption;
+    spec.width = width;
+    spec.height = height;
+    spec.font = font(QStringLiteral("MS Sans Serif"), 8, true);
+    spec.icon = QStringLiteral("dareveda.ico");
+    return spec;
 }
 
 } // namespace
 
 void NEWFILEOPENED(QWidget *parent)
 {
-    const QFont font = layoutFont("MS Sans Serif", 8, true);
-    DialogFrame window(parent, "P1$NEWFILE", 202, 180, font);
-    window.setWindowTitle("New File Opened");
-
-    window.addText({}, 60, 8, kAutoSize, kAutoSize, "First Time User",
-                   layoutFont("Ariel", 14, true), kRed);
+    WindowSpec spec = noticeSpec("P1$NEWFILE", "New File Opened", 202, 180);
+    spec.controls.push_back(Control::text({}, 60, 8, kAuto, kAuto, "First Time User")
+                                .withFont(font("Ariel", 14, true, kRed)));
     static const struct {
         int y;
         const char *text;
@@ -42,20 +56,18 @@ void NEWFILEOPENED(QWidget *parent)
         {147, "used."},
     };
     for (const auto &line : lines)
-        window.addText({}, 12, line.y, kAutoSize, kAutoSize, line.text, font);
-    addOk(window, 80, 157);
-    window.exec();
+        spec.controls.push_back(Control::text({}, 12, line.y, kAuto, kAuto, line.text));
+    spec.controls.push_back(Control::button("?OK", 80, 157, 40, 14, "&OK").defaultButton());
+    runNotice(spec, parent);
 }
 
 void PRESSADD(QWidget *parent)
 {
-    const QFont font = layoutFont("MS Sans Serif", 8, true);
-    DialogFrame window(parent, "P1$PRESSADD", 155, 65, font);
-    window.setWindowTitle("How to Add Software Entries");
-    window.addText({}, 12, 14, kAutoSize, kAutoSize, "Please press ADD to enter new software.",
-                   font);
-    addOk(window, 57, 45);
-    window.exec();
+    WindowSpec spec = noticeSpec("P1$PRESSADD", "How to Add Software Entries", 155, 65);
+    spec.controls.push_back(
+        Control::text({}, 12, 14, kAuto, kAuto, "Please press ADD to enter new software."));
+    spec.controls.push_back(Control::button("?OK", 57, 45, 40, 14, "&OK").defaultButton());
+    runNotice(spec, parent);
 }
 
 } // namespace vantrel

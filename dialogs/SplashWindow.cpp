@@ -2,54 +2,74 @@
 
 #include "dialogs/AboutBox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTimer>
 
 namespace vantrel {
 
-SplashWindow::SplashWindow(QWidget *parent)
-    : DialogFrame(parent, "P1$WINDOW", 204, 94, layoutFont("MS Sans Serif", 8)),
-      m_timer(new QTimer(this))
+using namespace gui;
+
+namespace {
+
+WindowSpec splashSpec()
 {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    WindowSpec spec;
+    spec.label = "P1$WINDOW";
+    spec.width = 204;
+    spec.height = 94;
+    spec.font = font("MS Sans Serif", 8);
+    spec.frameless = true;
+    spec.systemMenu = false;
 
-    addPanel(0, 0, 204, 95, 6);
-    addPanel(7, 6, 191, 83, -2, 1);
-    const QFont name = layoutFont("Arial", 18, true, true);
-    addText("?STRING4", 29, 19, 69, 17, "Van", name, kNavy);
-    addText("?STRING5", 79, 38, kAutoSize, kAutoSize, "trel", name, kNavy);
-    // The version sits on the groove below it, which it covers with its own background.
-    addText("?STRING3", 97, 59, 66, 13, "Version 5.1", layoutFont("Arial", 8, true), {},
-            palette().color(QPalette::Window), Qt::AlignHCenter);
-    addPanel(11, 64, 182, 9, -1, 1);
-    addText("?STRING1", 11, 76, 182, 12, kCopyright, font(), {}, {}, Qt::AlignHCenter);
-
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &QDialog::accept);
+    const FontSpec name = font("Arial", 18, true, kNavy).makeItalic();
+    spec.controls = {
+        Control::panel({}, 0, 0, 204, 95, Bevel::Raised),
+        Control::panel({}, 7, 6, 191, 83, Bevel::Sunken),
+        Control::text("?STRING4", 29, 19, 69, 17, "Van").withFont(name),
+        Control::text("?STRING5", 79, 38, kAuto, kAuto, "trel").withFont(name),
+        // The groove lies under the version, whose own ground breaks it.
+        Control::panel({}, 11, 64, 182, 9, Bevel::Sunken),
+        Control::text("?STRING3", 97, 59, 66, 13, "Version 5.1")
+            .withFont(font("Arial", 8, true))
+            .fill(QApplication::palette().color(QPalette::Window))
+            .aligned(Align::Center),
+        Control::text("?STRING1", 11, 76, 182, 12, kCopyright).aligned(Align::Center),
+    };
+    return spec;
 }
 
-void SplashWindow::showEvent(QShowEvent *event)
+} // namespace
+
+SplashWindow::SplashWindow(QWidget *parent) : Window(splashSpec(), parent)
 {
-    DialogFrame::showEvent(event);
-    m_timer->start(m_hundredths * 10);
+    setProcedure([this](const Event &event) { procedure(event); });
+    alertKey({}, MouseKey::Left);
+    alertKey({}, MouseKey::LeftDouble);
+    alertKey({}, MouseKey::Right);
 }
 
-void SplashWindow::mousePressEvent(QMouseEvent *event)
+void SplashWindow::procedure(const Event &event)
 {
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        accept();
+    switch (event.kind) {
+    case EventKind::OpenWindow:
+        if (m_hundredths > 0)
+            setTimer(m_hundredths);
+        else
+            post(EventKind::CloseWindow);
+        break;
+    case EventKind::AlertKey:
+    case EventKind::Timer:
+        post(EventKind::CloseWindow);
+        break;
+    default:
+        break;
+    }
 }
 
-void SplashWindow::mouseDoubleClickEvent(QMouseEvent *event)
+void SplashWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        accept();
-}
-
-void SplashWindow::keyPressEvent(QKeyEvent *)
-{
-    accept();
+    event->accept();
+    post(EventKind::CloseWindow);
 }
 
 void KESTRUMSPLASH(QWidget *parent, bool waitFullTime)
@@ -57,7 +77,7 @@ void KESTRUMSPLASH(QWidget *parent, bool waitFullTime)
     SplashWindow splash(parent);
     if (!waitFullTime)
         splash.setDuration(0);
-    splash.exec();
+    splash.run();
 }
 
 } // namespace vantrel

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "dialogs/DialogFrame.h"
-
-class QTimer;
+#include "platform/gui/Window.h"
 
 // The splash window shown while the program starts: the product name, version
 // and copyright on a frameless panel. It closes after five seconds, or at once on
@@ -12,23 +10,21 @@ namespace vantrel {
 
 inline constexpr int kSplashHundredths = 500;
 
-class SplashWindow : public DialogFrame {
+class SplashWindow : public gui::Window {
 public:
     explicit SplashWindow(QWidget *parent = nullptr);
 
     // How long the splash stays up, in hundredths of a second; 0 closes it as soon
-    // as it has been shown. Takes effect when the window is shown.
+    // as it has been shown. Takes effect when the window opens.
     void setDuration(int hundredths) { m_hundredths = hundredths; }
     int duration() const { return m_hundredths; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QTimer *m_timer;
+    void procedure(const gui::Event &event);
+
     int m_hundredths = kSplashHundredths;
 };
 

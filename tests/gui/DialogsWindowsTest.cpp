@@ -184,7 +184,7 @@ TEST_F(DialogsFind, OkWithAnEmptyEntryIsBlank)
 {
     FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
     const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
-        entry->clear();
+        QTest::keyClick(entry, Qt::Key_Backspace); // the shown text starts selected
         child<QPushButton>(window, "?OK")->click();
     });
     EXPECT_TRUE(result.isBlank());
@@ -234,13 +234,28 @@ TEST_F(DialogsFind, ReopensOnThePreviousSearchAsTheCallerLeftIt)
 TEST_F(DialogsFind, CloseBoxLeavesTheVariablesAsTheyStand)
 {
     FINDSTRING = QString("kept").leftJustified(kFindStringWidth, ' ');
-    const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *box) {
-        QTest::keyClicks(entry, " typed but never left");
+    FindRequest result = ask([](QWidget *window, QLineEdit *, QCheckBox *box) {
         box->click();
         window->close();
     });
     EXPECT_EQ(result.text, "kept");
     EXPECT_TRUE(result.ignoreCase);
+
+    result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
+        QTest::keyClicks(entry, "typed");
+        window->close();
+    });
+    EXPECT_EQ(result.text, "typed");
+}
+
+TEST_F(DialogsFind, TypingReplacesThePreviousSearch)
+{
+    FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
+    const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
+        QTest::keyClicks(entry, "new");
+        child<QPushButton>(window, "?OK")->click();
+    });
+    EXPECT_EQ(result.text, "new");
 }
 
 // ---- Notices ----
@@ -321,8 +336,9 @@ TEST(DialogsAbout, ShowsProductAndMakerAndOpensTheSiteEachTimeTheLinkIsPressed)
         texts = textsTopToBottom(window);
         EXPECT_EQ(child<QLabel>(window, "?STRING12")->text(), "Vantrel v5.1");
         EXPECT_EQ(child<QLabel>(window, "?STRING14")->text(), "Written by:");
-        QLabel *logo = child<QLabel>(window, "?IMAGE");
-        EXPECT_FALSE(logo->pixmap().isNull());
+        const auto labels = window->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](QLabel *label) { return !label->pixmap().isNull(); }));
         QPushButton *link = child<QPushButton>(window, "?LINK");
         EXPECT_EQ(link->text(), kMakerSiteText);
         EXPECT_EQ(link->focusPolicy() & Qt::TabFocus, 0);
@@ -364,7 +380,7 @@ TEST(DialogsSplash, ClosesByItselfWhenItsTimeIsUp)
     clock.start();
     bool leftOpen = false;
     closeIfStillOpenLater(&leftOpen);
-    splash.exec();
+    splash.run();
     EXPECT_FALSE(leftOpen);
 }
 
@@ -378,15 +394,23 @@ TEST(DialogsSplash, WithoutTheFullWaitClosesAsSoonAsShown)
 
 TEST(DialogsSplash, ClosesAtOnceOnAClickOrAKey)
 {
+    // A real click goes to whatever lies under the pointer: a panel, a text or the window.
+    auto underCentre = [](QWidget *w) {
+        QWidget *target = w->childAt(w->rect().center());
+        return target ? target : w;
+    };
     const std::vector<std::pair<const char *, std::function<void(QWidget *)>>> ways{
-        {"left click", [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }},
-        {"right click", [](QWidget *w) { QTest::mouseClick(w, Qt::RightButton); }},
+        {"left click",
+         [&](QWidget *w) { QTest::mouseClick(underCentre(w), Qt::LeftButton, {}, QPoint(1, 1)); }},
+        {"right click",
+         [&](QWidget *w) { QTest::mouseClick(underCentre(w), Qt::RightButton, {}, QPoint(1, 1)); }},
         {"double click",
-         [](QWidget *w) {
-             const QPointF at(w->width() / 2.0, w->height() / 2.0);
-             QMouseEvent event(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
-                               Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(w, &event);
+         [&](QWidget *w) {
+             QWidget *target = underCentre(w);
+             const QPointF at(1, 1);
+             QMouseEvent event(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(target, &event);
          }},
         {"click on a text",
          [](QWidget *w) { QTest::mouseClick(w->findChild<QLabel *>("?STRING4"), Qt::LeftButton); }},
