@@ -1,14 +1,13 @@
 #include "data/gui/CsvConversionWindows.h"
 
 #include "data/CsvConversion.h"
-#include "dialogs/DialogFrame.h"
 #include "platform/PlatformServices.h"
+#include "platform/gui/Window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLabel>
 
 #include <functional>
 
@@ -22,32 +21,43 @@ namespace {
 // Redrawing more often than this only slows a long conversion down.
 constexpr qint64 kRedrawMilliseconds = 40;
 
-// "Converting Record #:" and the count of records written, in a 107 x 33 window.
+gui::WindowSpec progressLayout(const QString &caption)
+{
+    gui::WindowSpec spec;
+    spec.label = QStringLiteral("CONVERTPROGRESS");
+    spec.caption = caption;
+    spec.width = 107;
+    spec.height = 33;
+    spec.systemMenu = false;
+    spec.controls = {
+        gui::Control::text(QStringLiteral("?CONVERTPROMPT"), 4, 12, 70, 10,
+                           QStringLiteral("Converting Record #:")),
+        gui::Control::text(QStringLiteral("?RECORDCOUNT"), 75, 12, 30, 10, QStringLiteral("0")),
+    };
+    return spec;
+}
+
+// "Converting Record #:" and the count of records written.
 class ProgressWindow {
 public:
-    explicit ProgressWindow(const QString &caption)
-        : m_window(QApplication::activeWindow(), QStringLiteral("CONVERTPROGRESS"), 107, 33,
-                   layoutFont(QStringLiteral("MS Sans Serif"), 8))
+    explicit ProgressWindow(const QString &caption) : m_window(progressLayout(caption))
     {
-        m_window.setWindowTitle(caption);
-        m_window.setWindowModality(Qt::ApplicationModal);
-        m_window.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        m_window.setWindowFlag(Qt::WindowCloseButtonHint, false);
-        m_window.addText(QStringLiteral("?CONVERTPROMPT"), 6, 12, 66, 10,
-                         QStringLiteral("Converting Record #:"), m_window.font());
-        m_counter = m_window.addText(QStringLiteral("?RECORDCOUNT"), 74, 12, 30, 10,
-                                     QStringLiteral("0"), m_window.font());
+        // The conversion cannot be interrupted half-way; the window stays until it ends.
+        m_window.setProcedure([this](const gui::Event &event) {
+            if (event.kind == gui::EventKind::CloseWindow)
+                m_window.keepOpen();
+        });
     }
 
     void show()
     {
-        m_window.show();
+        m_window.open();
         redraw();
     }
 
     void setCount(std::int64_t count)
     {
-        m_counter->setText(QString::number(count));
+        m_window.setText(QStringLiteral("?RECORDCOUNT"), QString::number(count));
         if (m_sinceRedraw.elapsed() >= kRedrawMilliseconds)
             redraw();
     }
@@ -59,8 +69,7 @@ private:
         m_sinceRedraw.restart();
     }
 
-    DialogFrame m_window;
-    QLabel *m_counter = nullptr;
+    gui::Window m_window;
     QElapsedTimer m_sinceRedraw;
 };
 

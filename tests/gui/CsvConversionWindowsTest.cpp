@@ -3,13 +3,11 @@
 #include "data/CsvFormat.h"
 #include "platform/RecordStore.h"
 #include "platform/ScriptedPlatform.h"
+#include "platform/gui/Window.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFile>
-#include <QFontMetricsF>
-#include <QLabel>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,8 +23,8 @@ struct ProgressSeen {
     bool visible = false;
     QString prompt;
     QString counter;
-    double widthUnits = 0;
-    double heightUnits = 0;
+    bool modal = false;
+    QSize size; // dialog units
 };
 
 class WatchingPlatform : public ScriptedPlatform {
@@ -43,20 +41,15 @@ public:
     {
         ProgressSeen s;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QDialog *>(w);
-            if (!dialog || dialog->objectName() != QLatin1String("CONVERTPROGRESS"))
+            auto *window = qobject_cast<gui::Window *>(w);
+            if (!window || window->objectName() != QLatin1String("CONVERTPROGRESS"))
                 continue;
-            const QFontMetricsF metrics(dialog->font());
-            const QString letters =
-                QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-            s.caption = dialog->windowTitle();
-            s.visible = dialog->isVisible();
-            s.widthUnits = dialog->width() / (metrics.horizontalAdvance(letters) / 52 / 4.0);
-            s.heightUnits = dialog->height() / (metrics.height() / 8.0);
-            if (auto *prompt = dialog->findChild<QLabel *>(QStringLiteral("?CONVERTPROMPT")))
-                s.prompt = prompt->text();
-            if (auto *counter = dialog->findChild<QLabel *>(QStringLiteral("?RECORDCOUNT")))
-                s.counter = counter->text();
+            s.caption = window->windowTitle();
+            s.visible = window->isVisible();
+            s.modal = window->windowModality() == Qt::ApplicationModal;
+            s.size = window->clientSize();
+            s.prompt = window->text(QStringLiteral("?CONVERTPROMPT"));
+            s.counter = window->text(QStringLiteral("?RECORDCOUNT"));
         }
         return s;
     }
@@ -145,8 +138,8 @@ TEST_F(CsvConversionWindows, ExportAsksForTheFileAndCountsEveryRecordWithASound)
         EXPECT_TRUE(s.visible);
         EXPECT_EQ(s.prompt, "Converting Record #:");
         EXPECT_EQ(s.counter, QString::number(i)) << "records written before this one";
-        EXPECT_NEAR(s.widthUnits, 107, 1);
-        EXPECT_NEAR(s.heightUnits, 33, 1);
+        EXPECT_TRUE(s.modal);
+        EXPECT_EQ(s.size, QSize(107, 33));
     }
     EXPECT_EQ(WatchingPlatform::look().caption, QString()) << "the window is closed afterwards";
 }
