@@ -18,6 +18,12 @@ namespace {
 
 BenchFiles g_files;
 
+std::set<std::string> &builtNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
 } // namespace
 
 const BenchFiles &benchFiles()
@@ -132,6 +138,17 @@ void configure(benchmark::internal::Benchmark *b, int repetitions)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
+}
+
+bool noteBuilt(const char *name)
+{
+    builtNames().insert(name);
+    return true;
+}
+
+bool isBuilt(const std::string &name)
+{
+    return builtNames().count(name) > 0;
 }
 
 } // namespace vantrel::bench

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 // What every benchmark shares: the generated files, timing a reference command
@@ -53,6 +54,15 @@ void timeShellCommand(benchmark::State &state,
 
 // Settings for a benchmark whose single run is long enough to time alone.
 void configure(benchmark::internal::Benchmark *b, int repetitions = 5);
+
+// The table tells a benchmark that a filter left out from one that was never built.
+bool noteBuilt(const char *name);
+bool isBuilt(const std::string &name);
+
+// Registers `fn` with configure() and notes it as built.
+#define VANTREL_BENCHMARK(fn, repetitions)                                                         \
+    [[maybe_unused]] const bool fn##Built = ::vantrel::bench::noteBuilt(#fn);                      \
+    BENCHMARK(fn)->Apply([](auto *b) { ::vantrel::bench::configure(b, repetitions); })
 
 // Seconds since `start`, for SetIterationTime.
 double secondsSince(std::int64_t startNanoseconds);

@@ -68,10 +68,12 @@ const Measurement *find(const std::vector<Measurement> &results, const char *nam
     return nullptr;
 }
 
-std::string cell(const Measurement *m, bool expected)
+std::string cell(const Measurement *m, const char *name)
 {
+    if (m == nullptr && name == nullptr)
+        return {};
     if (m == nullptr)
-        return expected ? "not built yet" : "";
+        return isBuilt(name) ? "not run" : "not built yet";
     if (m->milliseconds < 0)
         return "error";
     char buffer[32];
@@ -146,8 +148,8 @@ void printTable(const std::vector<Measurement> &results, std::int64_t entries, s
             break;
         }
         std::fprintf(out, "%-40s %14s  %-30s %10s %7s  %s\n", row.label,
-                     cell(ours, row.ours != nullptr).c_str(), row.referenceLabel,
-                     cell(ref, row.reference != nullptr).c_str(), ratio.c_str(), target.c_str());
+                     cell(ours, row.ours).c_str(), row.referenceLabel,
+                     cell(ref, row.reference).c_str(), ratio.c_str(), target.c_str());
     }
     bool anyError = false;
     std::string lastError;

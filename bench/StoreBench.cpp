@@ -74,7 +74,7 @@ void BM_StoreOpen(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_StoreOpen)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_StoreOpen, 5);
 
 void BM_RefQuickCheck(benchmark::State &state)
 {
@@ -82,7 +82,7 @@ void BM_RefQuickCheck(benchmark::State &state)
         return sqliteShell(benchFiles().collection) + " 'pragma quick_check' >/dev/null";
     });
 }
-BENCHMARK(BM_RefQuickCheck)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_RefQuickCheck, 5);
 
 // Reads every record into MOV in the order `setOrder` sets; `expected` records.
 template <typename SetOrder>
@@ -116,7 +116,7 @@ void BM_StoreReadFileOrder(benchmark::State &state)
     readAll(
         state, [](RecordFile &f) { return f.setFileOrder(); }, benchFiles().entries + 1);
 }
-BENCHMARK(BM_StoreReadFileOrder)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_StoreReadFileOrder, 5);
 
 void BM_StoreReadTitleKey(benchmark::State &state)
 {
@@ -125,7 +125,7 @@ void BM_StoreReadTitleKey(benchmark::State &state)
         state, [](RecordFile &f) { return f.setKeyOrder(KeyId::TITLEKEYKEY); },
         benchFiles().entries);
 }
-BENCHMARK(BM_StoreReadTitleKey)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_StoreReadTitleKey, 5);
 
 void BM_RefSelectAll(benchmark::State &state)
 {
@@ -134,7 +134,7 @@ void BM_RefSelectAll(benchmark::State &state)
                " 'select * from entry' >/dev/null";
     });
 }
-BENCHMARK(BM_RefSelectAll)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_RefSelectAll, 5);
 
 void BM_RefShellStart(benchmark::State &state)
 {
@@ -142,7 +142,7 @@ void BM_RefShellStart(benchmark::State &state)
         return "sqlite3 " + shellQuote(benchFiles().collection) + " 'select 1' >/dev/null";
     });
 }
-BENCHMARK(BM_RefShellStart)->Apply([](auto *b) { configure(b, 9); });
+VANTREL_BENCHMARK(BM_RefShellStart, 9);
 
 void BM_StoreAdd10k(benchmark::State &state)
 {
@@ -172,7 +172,7 @@ void BM_StoreAdd10k(benchmark::State &state)
     }
     QFile::remove(work);
 }
-BENCHMARK(BM_StoreAdd10k)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_StoreAdd10k, 5);
 
 void BM_RefAdd10k(benchmark::State &state)
 {
@@ -205,7 +205,7 @@ void BM_RefAdd10k(benchmark::State &state)
     QFile::remove(work);
     QFile::remove(script);
 }
-BENCHMARK(BM_RefAdd10k)->Apply([](auto *b) { configure(b); });
+VANTREL_BENCHMARK(BM_RefAdd10k, 5);
 
 // Positions of the first `count` entries (after the header) in file order.
 std::vector<RecordPosition> firstPositions(RecordFile &file, std::size_t count)
@@ -267,7 +267,7 @@ void BM_StoreSave(benchmark::State &state)
     file.close();
     QFile::remove(work);
 }
-BENCHMARK(BM_StoreSave)->Apply([](auto *b) { configure(b, kSaveRepetitions); });
+VANTREL_BENCHMARK(BM_StoreSave, kSaveRepetitions);
 
 void BM_RefSave(benchmark::State &state)
 {
@@ -292,6 +292,6 @@ void BM_RefSave(benchmark::State &state)
     });
     QFile::remove(work);
 }
-BENCHMARK(BM_RefSave)->Apply([](auto *b) { configure(b, kSaveRepetitions); });
+VANTREL_BENCHMARK(BM_RefSave, kSaveRepetitions);
 
 } // namespace
