@@ -81,6 +81,8 @@ bool runJob(const Job &job, bool replace)
         printError(result.message() + QStringLiteral(" Use --replace to replace it."));
         return false;
     case ConversionResult::Outcome::SameFile:
+        printError(result.message());
+        return false;
     case ConversionResult::Outcome::Failed:
         printError(source + QStringLiteral(": ") + result.message());
         return false;

@@ -65,18 +65,10 @@ StoreError deviceError(const QFileDevice &file)
                      file.errorString());
 }
 
-bool samePath(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 // Checks done before any file is touched.
 bool refuseTarget(ConversionResult &result)
 {
-    if (samePath(result.source, result.target)) {
+    if (sameFile(result.source, result.target)) {
         result.outcome = ConversionResult::Outcome::SameFile;
         return true;
     }
@@ -132,6 +124,14 @@ bool renameOver(const QString &from, const QString &to, StoreError &error)
 }
 
 } // namespace
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
 
 QString csvTargetName(const QString &collectionPath)
 {

@@ -20,6 +20,9 @@ namespace vantrel {
 QString csvTargetName(const QString &collectionPath); // ".CSV"
 QString collectionTargetName(const QString &csvPath); // ".VTL"
 
+// True when both paths name one file (so converting one onto the other would destroy it).
+bool sameFile(const QString &a, const QString &b);
+
 // Copies every field except GIVENTO, DATEGIVEN and LISTBYSTARS, which the
 // program never fills: those come out blank and 0.
 void ASSIGNRECORD(const EntryRecord &from, EntryRecord &to);

@@ -106,6 +106,13 @@ void runConversion(const QString &caption, const FileDialogRequest &dialog,
         return;
     SOURCENAME = chosen;
     TARGETNAME = targetName(SOURCENAME);
+    if (sameFile(SOURCENAME, TARGETNAME)) {
+        ConversionResult refused;
+        refused.outcome = ConversionResult::Outcome::SameFile;
+        refused.source = SOURCENAME;
+        showBox(refused.message());
+        return;
+    }
     if (!mayReplace(TARGETNAME, caption))
         return;
 

@@ -215,4 +215,13 @@ TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_TRUE(platform.messages[1].text.startsWith("Error: "));
     EXPECT_FALSE(QFile::exists(folder.file("NotACollection.CSV")));
+
+    // A collection whose name already ends in .CSV would be its own target: refused, not asked.
+    makeCollection(folder.file("Odd.CSV"), 1);
+    platform.answerFile(folder.file("Odd.CSV"));
+    TOCSV();
+    ASSERT_EQ(platform.messages.size(), 3u);
+    EXPECT_TRUE(platform.messages[2].text.contains("cannot be converted onto itself"));
+    EXPECT_EQ(platform.messages[2].buttons, Button::Ok);
+    EXPECT_EQ(countRecords(folder.file("Odd.CSV")), 2);
 }
