@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -33,8 +34,13 @@ bool isWriterMode(int mode)
 // Text of a column into a blank-padded Windows-1252 field.
 void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, int length)
 {
+    // Most text is ASCII, which is the same in both: copy it as a block.
+    const std::size_t limit = std::min(static_cast<std::size_t>(length), width);
     std::size_t n = 0;
-    const unsigned char *p = utf8;
+    while (n < limit && utf8[n] < 0x80)
+        ++n;
+    std::memcpy(out, utf8, n);
+    const unsigned char *p = utf8 + n;
     const unsigned char *end = utf8 + length;
     while (p != end && n < width) {
         const unsigned char c = *p;
@@ -76,8 +82,17 @@ void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, 
         std::memset(out + n, ' ', width - n);
 }
 
+// The notes fields are thousands of bytes and mostly blank: look at eight at a time.
 std::size_t trimmedLength(const std::uint8_t *p, std::size_t width)
 {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    while (width >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + width - 8, 8);
+        if (word != kBlanks)
+            break;
+        width -= 8;
+    }
     while (width > 0 && p[width - 1] == ' ')
         --width;
     return width;
@@ -85,7 +100,15 @@ std::size_t trimmedLength(const std::uint8_t *p, std::size_t width)
 
 bool allAscii(const std::uint8_t *p, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < n; ++i) {
         if (p[i] >= 0x80)
             return false;
     }
@@ -413,6 +436,9 @@ struct RecordFile::Impl {
 
     int createIndexes()
     {
+        // Building an index is a sort: helper threads and memory make it several times faster.
+        exec("PRAGMA threads = 4");
+        exec("PRAGMA temp_store = MEMORY");
         for (const KeyInfo &k : keyTable()) {
             const std::string &sql = store::createIndexSql(k.id);
             if (sql.empty())
@@ -479,7 +505,7 @@ struct RecordFile::Impl {
         writer = wantsWrite;
 
         const int flags = (writer ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
-                          SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE;
+                          SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
         const QByteArray name = QFile::encodeName(canonical);
         int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
         if (rc == SQLITE_OK)
@@ -900,16 +926,14 @@ int RecordFile::buildKeys()
         foreign = store::inspect(d.db, false).foreignIndexes;
     }
     int rc = d.rebuildIndexes(foreign);
-    if ((rc & 0xFF) == SQLITE_CORRUPT && sqlite3_get_autocommit(d.db)) {
-        // The damaged pages belong to an index: VACUUM rebuilds the file from the table's
-        // rows and never reads them; then the keys are built afresh.
-        rc = d.exec("VACUUM");
-        if (rc == SQLITE_OK)
-            rc = d.rebuildIndexes(store::inspect(d.db, false).foreignIndexes);
-    }
-    const StoreError result = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, d.db);
-    if (!wasOpen)
+    StoreError result = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, d.db);
+    if (!wasOpen) {
         d.closeConnection();
+        // Pages of a key so damaged that it cannot even be dropped: build the file anew
+        // from its rows, which never reads them.
+        if ((rc & 0xFF) == SQLITE_CORRUPT)
+            result = store::rebuildFromRows(d.path);
+    }
     return d.set(result);
 }
 

@@ -52,7 +52,10 @@ struct StoreError {
 const StoreError &currentStoreError();
 void setCurrentStoreError(const StoreError &error);
 
-// Open modes as the callers pass them: 0x22 read/write, others may read.
+// Open modes as the callers pass them: 0x22 read/write, others may read. Any mode with
+// write access takes the file's lock ("<file>.lock" beside it): a second running copy of
+// the program gets 32, while opens inside this process share it. Read-only opens take no
+// lock and may read a file another copy holds.
 inline constexpr int kOpenReadWriteDenyWrite = 0x22;
 inline constexpr int kOpenReadOnlyDenyNone = 0x40;
 
@@ -71,42 +74,69 @@ public:
     QString path() const;
     bool isOpen() const;
 
+    // Checks the file before using it and never writes to one it refuses: 2 missing, 3 no
+    // such folder, 32 locked by another running copy, 46 a key missing or damaged (a
+    // buildKeys() repairs it), 47 not a collection (not SQLite, another program's, a newer
+    // layout, triggers, views or tables of its own), 52 this declaration is already open
+    // (it stays open), 90 damage or an I/O failure (SQLite's code and text in fileCode and
+    // fileText).
     int open(int mode = kOpenReadWriteDenyWrite);
-    int create(); // empty file with every key, replacing a file of that name; stays closed
+    // An empty file with every key, put in place of a file of that name in one step; stays
+    // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.
+    int create();
+    // Inside a transaction: rolled back. In bulk mode: flushed first. Closing a closed file is no error.
     int close();
     // Copies a closed file: to a temporary file in the target's folder, synced, renamed into
-    // place. Copying a file onto itself does nothing.
+    // place. Copying a file onto itself (under any name) does nothing; the source is checked
+    // as by open(); 52 when the target is open here, 32 when another copy holds it.
     static int copy(const QString &from, const QString &to);
 
+    // Writes: 37 when not open, 5 when opened read-only. put and deleteCurrent give 35 with
+    // no current record and 33 when it has gone.
     int add();           // the buffer as a new record, keys maintained; it becomes current
     int append();        // like add; in bulk mode the keys are rebuilt at the flush
     int put();           // rewrite the current record from the buffer
-    int deleteCurrent(); // remove the current record for good
-    int get(RecordPosition position); // read into the buffer; it becomes current
+    int deleteCurrent(); // remove the current record for good; none is current afterwards
+    int get(RecordPosition position); // read into the buffer; it becomes current; 33 if none
     RecordPosition position() const;  // of the current record, 0 when none
 
-    // Sequential reads: set a start, then next() until code 33.
+    // Sequential reads: set a start, then next() until code 33 (it stays at 33). Writes in
+    // between are allowed: the read goes on after the record it read last. get() does not
+    // move it.
     int setFileOrder(); // record-position order from the start
-    int setKeyOrder(KeyId key); // ascending by the key; opt keys leave out all-blank rows
+    // Ascending by the key, ties by position; opt keys leave out all-blank rows; 47 for a
+    // dynamic key.
+    int setKeyOrder(KeyId key);
     int next();
 
+    // 32 when the file stays busy for waitSeconds; 56 when one is already running (or bulk
+    // mode is on), and for commit or rollback without one.
     int beginTransaction(int waitSeconds = 1);
     int commit();
     int rollback();
     bool inTransaction() const;
 
-    int bulkMode(); // one transaction, secondary indexes dropped until flush()
-    int flush();    // rebuild the indexes, commit
+    // One transaction; the indexes are dropped at the first write and built again at the
+    // flush, so a file that is only read in bulk mode keeps them.
+    int bulkMode();
+    int flush(); // rebuild the indexes, commit
 
-    // "Recover=10", "QUICKSCAN=on", "QUICKSCAN=off".
+    // "Recover=10": a lock whose holder cannot be checked (unreadable, from another machine)
+    // and older than 10 seconds is given up at the next open; a lock of a live copy on this
+    // machine never is, and one whose process has gone is given up anyway.
+    // "QUICKSCAN=on"/"off": accepted (see the implementation for why it changes nothing).
+    // Other options are ignored.
     int sendDriverOption(const QString &option);
-    int buildKeys(); // rebuild every index
+    // Every key built afresh from the rows, foreign indexes removed; works on a closed file
+    // (the repair after open() gave 46) as on one open for writing.
+    int buildKeys();
 
     std::int64_t recordCount();
 
     const StoreError &error() const;
 
-    // Test seam: the next `op` (after `skip` successful ones) fails with `code`.
+    // Test seam: the next `op` (after `skip` calls of it) fails with `code`, doing nothing.
+    // A Copy failure applies to the next RecordFile::copy of any file.
     void failNext(StoreOp op, int code, int skip = 0);
 
     EntryRecord &buffer() { return m_buffer; }
@@ -126,9 +156,12 @@ public:
     ~FilteredView();
 
     void setKey(std::optional<KeyId> key);
-    int setFilter(const QString &filterText); // InvalidFilter when it does not parse
-    void bind(const QString &name, const QString &value); // RangeLow, RangeHigh
+    // InvalidFilter (800) when it does not parse; the view then reads without a filter.
+    int setFilter(const QString &filterText);
+    void bind(const QString &name, const QString &value); // RangeLow, RangeHigh; any case
     void clearBindings();
+    // Starts the read on the file (which must be open). InvalidFilter when the filter names
+    // something that is neither bound nor a field: the view then reads without it.
     int open();
     int next(); // fills the file's buffer with the next passing record; 33 at the end
     void close();

@@ -152,7 +152,7 @@ StoreError createCollection(const QString &path, int recoverSeconds)
     const QString temporary = temporaryBeside(target);
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(nativeName(temporary).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(db);
@@ -189,7 +189,7 @@ StoreError copyCollection(const QString &from, const QString &to)
 
     sqlite3 *src = nullptr;
     int rc = sqlite3_open_v2(nativeName(sourcePath).constData(), &src,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(src);
     if (rc != SQLITE_OK) {
@@ -216,7 +216,7 @@ StoreError copyCollection(const QString &from, const QString &to)
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
     rc = sqlite3_open_v2(nativeName(temporary).constData(), &dest,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(dest);
     if (rc == SQLITE_OK) {
@@ -230,6 +230,88 @@ StoreError copyCollection(const QString &from, const QString &to)
         }
     }
     StoreError e = rc == SQLITE_OK ? StoreError{} : openingError(rc, dest, temporary);
+    sqlite3_close_v2(dest);
+    sqlite3_close_v2(src);
+    if (e.code != 0) {
+        removeWithSideFiles(temporary);
+        return e;
+    }
+    return putInPlace(temporary, target);
+}
+
+StoreError rebuildFromRows(const QString &path)
+{
+    const QString target = canonicalPath(path);
+    const ExclusiveClaim claim = claimExclusive(target, 0);
+    if (claim.result.code != 0)
+        return storeError(claim.result.code, 0, claim.result.detail);
+    sqlite3 *src = nullptr;
+    int rc = sqlite3_open_v2(nativeName(target).constData(), &src,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = configureConnection(src);
+    const QString temporary = temporaryBeside(target);
+    sqlite3 *dest = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(nativeName(temporary).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK)
+        rc = configureConnection(dest);
+    auto run = [&](sqlite3 *db, const std::string &sql) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    };
+    run(dest, "PRAGMA journal_mode = DELETE");
+    run(dest, "BEGIN IMMEDIATE");
+    run(dest, createTableSql());
+    sqlite3_stmt *read = nullptr;
+    sqlite3_stmt *write = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(
+            src, ("SELECT " + selectColumns() + " FROM entry NOT INDEXED ORDER BY rowid").c_str(),
+            -1, &read, nullptr);
+    if (rc == SQLITE_OK) {
+        std::string sql = "INSERT INTO entry (" + selectColumns() + ") VALUES (?1";
+        for (int i = 2; i <= kFieldCount + 1; ++i)
+            sql += ", ?" + std::to_string(i);
+        rc = sqlite3_prepare_v2(dest, (sql + ")").c_str(), -1, &write, nullptr);
+    }
+    while (rc == SQLITE_OK) {
+        const int step = sqlite3_step(read);
+        if (step == SQLITE_DONE)
+            break;
+        if (step != SQLITE_ROW) {
+            rc = step;
+            break;
+        }
+        for (int i = 0; i <= kFieldCount; ++i)
+            sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+        rc = sqlite3_step(write) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(dest);
+        sqlite3_reset(write);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    // Positions are never handed out twice: the highest one ever given carries over.
+    sqlite3_int64 highest = 0;
+    if (rc == SQLITE_OK &&
+        sqlite3_prepare_v2(src, "SELECT seq FROM sqlite_sequence WHERE name = 'entry'", -1, &read,
+                           nullptr) == SQLITE_OK) {
+        if (sqlite3_step(read) == SQLITE_ROW)
+            highest = sqlite3_column_int64(read, 0);
+        sqlite3_finalize(read);
+    }
+    run(dest, "DELETE FROM sqlite_sequence WHERE name = 'entry'");
+    run(dest, "INSERT INTO sqlite_sequence (name, seq) VALUES ('entry', max(" +
+                  std::to_string(highest) + ", (SELECT coalesce(max(rowid), 0) FROM entry)))");
+    for (const KeyInfo &key : keyTable()) {
+        if (!createIndexSql(key.id).empty())
+            run(dest, createIndexSql(key.id));
+    }
+    run(dest, "PRAGMA application_id = " + std::to_string(kApplicationId));
+    run(dest, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    run(dest, "COMMIT");
+    StoreError e = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, dest ? dest : src);
     sqlite3_close_v2(dest);
     sqlite3_close_v2(src);
     if (e.code != 0) {

@@ -19,4 +19,8 @@ StoreError createCollection(const QString &path, int recoverSeconds);
 // A checked copy of a collection, put in place of `to` in one step; onto itself: nothing.
 StoreError copyCollection(const QString &from, const QString &to);
 
+// Rebuilds a closed collection from its rows into a new file with fresh keys, positions
+// kept, and puts it in place: the repair for keys whose pages are damaged.
+StoreError rebuildFromRows(const QString &path);
+
 } // namespace vantrel::store

@@ -53,6 +53,14 @@ int collateNoCase(void *, int aLength, const void *a, int bLength, const void *b
                          static_cast<const unsigned char *>(b), bLength, true);
 }
 
+// Keys that are declared but that nothing reads: an index would only cost time at every
+// write. Read in their order, they are sorted on the spot.
+bool isUnread(KeyId id)
+{
+    return id == KeyId::CREATEDKEY || id == KeyId::DELETEKEY || id == KeyId::GIVENTOKEY ||
+           id == KeyId::DATEGIVENKEY;
+}
+
 bool isText(Field f)
 {
     return fieldInfo(f).type == FieldType::Text;
@@ -129,7 +137,7 @@ const Texts &texts()
         t.update += " WHERE rowid = ?" + std::to_string(kFieldCount + 1);
         for (const KeyInfo &key : keyTable()) {
             const auto slot = static_cast<std::size_t>(key.id) - 1;
-            if (key.dynamic || key.componentCount == 0)
+            if (key.dynamic || key.componentCount == 0 || isUnread(key.id))
                 continue;
             std::string name = "entry_";
             for (const char *p = key.name; *p; ++p)
@@ -153,20 +161,22 @@ int exec(sqlite3 *db, const char *sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-// quick_check names the b-tree of each fault by its root page ("Tree 7 page 9 ...") or
-// names an index outright; a fault that lies only in indexes is repaired by rebuilding them.
-bool faultInIndex(const std::string &message, const std::set<int> &indexRoots,
-                  const std::set<std::string> &indexNames)
+// quick_check found a fault: whether the rows themselves still read, every column of
+// every row through the table alone. When they do, the fault lies in the indexes (or the
+// free pages) and rebuilding the keys from the rows repairs the file.
+bool rowsReadable(sqlite3 *db)
 {
-    if (message.rfind("Tree ", 0) == 0) {
-        const int root = std::atoi(message.c_str() + 5);
-        return indexRoots.count(root) > 0;
+    sqlite3_stmt *stmt = nullptr;
+    const std::string sql = "SELECT " + selectColumns() + " FROM entry NOT INDEXED";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i <= kFieldCount; ++i)
+            sqlite3_column_bytes(stmt, i);
     }
-    for (const std::string &name : indexNames) {
-        if (message.find(name) != std::string::npos)
-            return true;
-    }
-    return false;
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace
@@ -350,8 +360,6 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
         if (!indexName(key.id).empty())
             expectedIndexes[indexName(key.id)] = createIndexSql(key.id);
     }
-    std::set<int> indexRoots;
-    std::set<std::string> indexNames;
     bool tableSeen = false;
     bool keysDamaged = false;
     sqlite3_stmt *stmt = nullptr;
@@ -373,8 +381,6 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
             // kept by AUTOINCREMENT
         } else if (type == "index") {
             const auto it = expectedIndexes.find(name);
-            indexRoots.insert(sqlite3_column_int(stmt, 3));
-            indexNames.insert(name);
             if (it != expectedIndexes.end() && it->second == sql) {
                 expectedIndexes.erase(it);
             } else {
@@ -399,22 +405,20 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
         if (rc != SQLITE_OK)
             return sqliteFailure(rc);
         std::string firstFault;
-        bool onlyIndexes = true;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
             const std::string line = p ? p : "";
-            if (line == "ok")
-                continue;
-            if (firstFault.empty())
+            if (line != "ok" && firstFault.empty())
                 firstFault = line;
-            if (!faultInIndex(line, indexRoots, indexNames))
-                onlyIndexes = false;
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
             return sqliteFailure(rc);
         if (!firstFault.empty()) {
-            if (!onlyIndexes)
+            const std::string header = "*** in database main ***\n";
+            if (firstFault.rfind(header, 0) == 0)
+                firstFault.erase(0, header.size());
+            if (!rowsReadable(db))
                 return fail(Verdict::Damaged, SQLITE_CORRUPT, firstFault);
             keysDamaged = true;
             result.message = firstFault;

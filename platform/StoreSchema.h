@@ -28,7 +28,7 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
 int configureConnection(sqlite3 *db);
 
 const std::string &createTableSql();
-// Empty for a dynamic key.
+// Empty for a key without an index: a dynamic one, or one that nothing reads.
 const std::string &indexName(KeyId key);
 const std::string &createIndexSql(KeyId key);
 

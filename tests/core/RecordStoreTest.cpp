@@ -454,9 +454,11 @@ TEST_F(Store, TitleOrderFollowsWindows1252Letters)
 TEST_F(Store, KeyOrderReadsUseTheKeysIndex)
 {
     ASSERT_EQ(file.close(), 0);
+    int indexed = 0;
     for (const KeyInfo &key : keyTable()) {
-        if (key.dynamic)
+        if (store::indexName(key.id).empty())
             continue;
+        ++indexed;
         for (bool seek : {false, true}) {
             const auto plan = query(path, "EXPLAIN QUERY PLAN " + store::keyOrderSql(key.id, seek));
             std::string text;
@@ -468,4 +470,5 @@ TEST_F(Store, KeyOrderReadsUseTheKeysIndex)
             EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << key.name << ":\n" << text;
         }
     }
+    EXPECT_EQ(indexed, 18); // every key a report or label reads
 }
