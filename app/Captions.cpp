@@ -1,0 +1,83 @@
+#include "app/MainWindow.h"
+#include "data/Cp1252.h"
+#include "data/FieldCaptions.h"
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+QString shortReport(int slot)
+{
+    return QStringLiteral("Print Sorted by ") + captions().caption(slot) +
+           QStringLiteral(" - Short Report");
+}
+
+// Menu texts take "&" as a mnemonic; a caption's own "&" is shown as it is.
+QString menuText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+void MainWindow::FIELDCOMMA()
+{
+    for (int slot = 1; slot <= kCaptionSlots; ++slot)
+        FC[slot - 1] = (captions().caption(slot) + QLatin1Char(':')).left(slot == 10 ? 16 : 10);
+}
+
+void MainWindow::FIELDPRINTMENU()
+{
+    const FieldCaptions &c = captions();
+    const QString diskette = QStringLiteral("Print Diskette Labels (2.75\" x 2.75\") / Fields: ");
+    const QString comma = QStringLiteral(", ");
+    const std::pair<const char *, QString> texts[] = {
+        {"?PRINTTITLELIST", QStringLiteral("Print ") + c.caption(1) + QStringLiteral(" List")},
+        {"?JUSTTITLEREPORT", shortReport(1)},
+        {"?JUSTARTISTREPORT", shortReport(3)},
+        {"?JUSTCATEGORYREPORT", shortReport(2)},
+        {"?JUSTDATEREPORT", shortReport(10)},
+        {"?JUSTLOCATIONREPORT", shortReport(4)},
+        {"?JUSTRATINGREPORT", shortReport(7)},
+        {"?JUSTMEDIAREPORT", shortReport(5)},
+        {"?JUSTLABELREPORT", shortReport(9)},
+        {"?JUSTCUSTOM1REPORT", shortReport(17)},
+        {"?JUSTCUSTOM2REPORT", shortReport(18)},
+        {"?TITLEREPORT",
+         QStringLiteral("Print Sorted by ") + c.caption(1) + QStringLiteral(" - All Fields Included")},
+        {"?TITLEREVIEWREPORT",
+         QStringLiteral("Print Sorted by ") + c.caption(1) + QStringLiteral(" - Notes Included")},
+        {"?JUSTVALUEREPORT", shortReport(8)},
+        {"?JUSTLENTDATEREPORT", shortReport(16)},
+        {"?JUSTLENTTOREPORT", shortReport(15)},
+        {"?DISKETTE51961", diskette + c.caption(1) + comma + c.caption(3) + comma + c.caption(5) +
+                               comma + c.caption(4)},
+        {"?DISKETTE51962", diskette + c.caption(1) + comma + c.caption(6) + comma + c.caption(4)},
+        {"?DISKETTE51963", diskette + c.caption(1) + comma + c.caption(15) + comma + c.caption(5) +
+                               comma + c.caption(4)},
+    };
+    for (const auto &[useName, text] : texts)
+        m_window->setText(QString::fromLatin1(useName), menuText(text));
+}
+
+void MainWindow::BUILDTEMPFIELDQUEUE()
+{
+    TEMPFIELDQUEUE.clear();
+    for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18}) {
+        const QString caption = captions().caption(slot);
+        // In the byte order of the Windows-1252 texts, as every list of the program sorts.
+        const auto bytes = [](const QString &text) {
+            return cp1252::fromQString(text).value_or(std::string());
+        };
+        const auto at = std::upper_bound(TEMPFIELDQUEUE.begin(), TEMPFIELDQUEUE.end(), caption,
+                                         [&bytes](const QString &a, const QString &b) {
+                                             return compareText(bytes(a), bytes(b)) < 0;
+                                         });
+        TEMPFIELDQUEUE.insert(at, caption);
+    }
+}
+
+} // namespace vantrel

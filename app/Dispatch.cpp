@@ -1,0 +1,191 @@
+#include "app/MainLayout.h"
+#include "app/MainWindow.h"
+#include "data/gui/CustomNames.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/Notices.h"
+#include "platform/PlatformServices.h"
+
+#include <QHash>
+
+namespace vantrel {
+
+namespace {
+
+const QString kProductPage = QStringLiteral("https://www.brimwell.example/vantrel/");
+
+} // namespace
+
+struct MainWindow::Command {
+    const char *control;
+    gui::EventKind kind;
+    void (MainWindow::*handler)();
+};
+
+// Every command of the window. A command whose window is still to come is listed
+// with no handler: its item is there and does nothing yet.
+const std::vector<MainWindow::Command> &MainWindow::commands()
+{
+    using K = gui::EventKind;
+    using M = MainWindow;
+    static const std::vector<Command> table = {
+        {"?FILENEW", K::Accepted, &M::fileNew},
+        {"?FILEOPEN", K::Accepted, &M::fileOpen},
+        {"?FILESAVEAS", K::Accepted, &M::fileSaveAs},
+        {"?CONVERTTOCSV", K::Accepted, nullptr},
+        {"?CONVERTFROMCSV", K::Accepted, nullptr},
+        {"?FILEEXIT", K::Accepted, &M::fileExit},
+        {"?KESTRUMNEW", K::Accepted, &M::addEntry},
+        {"?NEW", K::Accepted, &M::addEntry},
+        {"?KESTRUMDUPLICATE", K::Accepted, &M::duplicateEntry},
+        {"?DUPLICATE", K::Accepted, &M::duplicateEntry},
+        {"?KESTRUMDELETE", K::Accepted, &M::deleteEntry},
+        {"?DELETE", K::Accepted, &M::deleteEntry},
+        {"?KESTRUMSAVE", K::Accepted, &M::saveEntry},
+        {"?SAVE", K::Accepted, &M::saveEntry},
+        {"?KESTRUMUNDO", K::Accepted, &M::undo},
+        {"?UNDO", K::Accepted, &M::undo},
+        {"?KESTRUMFIND", K::Accepted, &M::find},
+        {"?FIND", K::Accepted, &M::find},
+        {"?GRAPHICVIEW", K::Accepted, &M::viewGraphic},
+        {"?IMAGEBUTTON", K::Accepted, nullptr},
+        {"?GRAPHICNEW", K::Accepted, &M::pickGraphic},
+        {"?ADDBUTTON", K::Accepted, &M::pickGraphic},
+        // Labels and reports: each prints, then the collection is reloaded.
+        {"?DISKETTE51961", K::Accepted, nullptr},
+        {"?DISKETTE51962", K::Accepted, nullptr},
+        {"?DISKETTE51963", K::Accepted, nullptr},
+        {"?AVERY5160", K::Accepted, nullptr},
+        {"?BUSINESSCARDS5371", K::Accepted, nullptr},
+        {"?NOTECARD5315", K::Accepted, nullptr},
+        {"?RETURNADDRESS5167", K::Accepted, nullptr},
+        {"?FILEFOLDER5066", K::Accepted, nullptr},
+        {"?CUSTOMREPORT", K::Accepted, nullptr},
+        {"?PRINTTITLELIST", K::Accepted, nullptr},
+        {"?TITLEREPORT", K::Accepted, nullptr},
+        {"?TITLEREVIEWREPORT", K::Accepted, nullptr},
+        {"?JUSTTITLEREPORT", K::Accepted, nullptr},
+        {"?JUSTARTISTREPORT", K::Accepted, nullptr},
+        {"?JUSTCATEGORYREPORT", K::Accepted, nullptr},
+        {"?JUSTRATINGREPORT", K::Accepted, nullptr},
+        {"?JUSTLOCATIONREPORT", K::Accepted, nullptr},
+        {"?JUSTDATEREPORT", K::Accepted, nullptr},
+        {"?JUSTMEDIAREPORT", K::Accepted, nullptr},
+        {"?JUSTLABELREPORT", K::Accepted, nullptr},
+        {"?JUSTCUSTOM1REPORT", K::Accepted, nullptr},
+        {"?JUSTCUSTOM2REPORT", K::Accepted, nullptr},
+        {"?JUSTLENTTOREPORT", K::Accepted, nullptr},
+        {"?JUSTLENTDATEREPORT", K::Accepted, nullptr},
+        {"?JUSTVALUEREPORT", K::Accepted, nullptr},
+        {"?CUSTOMFIELDS", K::Accepted, &M::customFields},
+        {"?VANTREL", K::Accepted, &M::openProductPage},
+        {"?BRIMWELLSOFTWARE", K::Accepted, &M::openMakerPage},
+        {"?HELPABOUT", K::Accepted, &M::about},
+        {"?HELPCONTENTS", K::Accepted, &M::helpContents},
+        {"?HELPSEARCH", K::Accepted, &M::helpSearch},
+        {"?SHEET", K::NewSelection, &M::tabChange},
+        {"?LETTER", K::Accepted, &M::letterJump},
+        {"?KESTRUMLIST", K::NewSelection, &M::rowChange},
+        {"?LISTBYSTARS", K::Accepted, &M::sortChange},
+        {"?COMMENT", K::Accepted, &M::notesPage},
+        {"?SONGSWINDOW", K::Accepted, &M::systemPage},
+    };
+    return table;
+}
+
+void MainWindow::dispatch(const gui::Event &event)
+{
+    using K = gui::EventKind;
+    static const QHash<QString, const Command *> accepted = [] {
+        QHash<QString, const Command *> byName;
+        for (const Command &command : commands())
+            byName.insert(QString::fromLatin1(command.control) + QLatin1Char('/') +
+                              QString::number(static_cast<int>(command.kind)),
+                          &command);
+        return byName;
+    }();
+
+    switch (event.kind) {
+    case K::CloseWindow:
+        // Closing the window ends the run like Exit.
+        m_exitRequested = true;
+        return;
+    case K::AlertKey:
+        if (event.control == QStringLiteral("?KESTRUMLIST")) {
+            if (event.key == Qt::Key_Insert)
+                m_window->post(K::Accepted, QStringLiteral("?KESTRUMNEW"));
+            else if (event.key == Qt::Key_Delete)
+                m_window->post(K::Accepted, QStringLiteral("?KESTRUMDELETE"));
+        }
+        return;
+    case K::Selected:
+        for (const FormField &f : formFields())
+            if (event.control == fieldUseName(f.field)) {
+                startEditing();
+                return;
+            }
+        return;
+    default:
+        break;
+    }
+
+    const Command *command = accepted.value(
+        event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
+    if (command && command->handler)
+        (this->*command->handler)();
+}
+
+// ---------------------------------------------------------------------------
+// Small handlers
+
+void MainWindow::notesPage()
+{
+    if (ALLQUEUE.empty()) {
+        PRESSADD(m_window.get());
+        return;
+    }
+    // The notes page arrives with the notes windows.
+}
+
+void MainWindow::systemPage()
+{
+    if (ALLQUEUE.empty()) {
+        PRESSADD(m_window.get());
+        return;
+    }
+    // The system-requirements page arrives with the notes windows.
+}
+
+void MainWindow::customFields()
+{
+    CUSTOMNAMES();
+    FIELDCOMMA();
+    FIELDPRINTMENU();
+    m_window->display();
+}
+
+void MainWindow::openProductPage()
+{
+    platform().openUrl(kProductPage);
+}
+
+void MainWindow::openMakerPage()
+{
+    platform().openUrl(QString::fromLatin1(kMakerSiteUrl));
+}
+
+void MainWindow::about()
+{
+    ABOUTKESTRUM(m_window.get());
+}
+
+void MainWindow::helpContents()
+{
+    platform().showHelp(HelpRequest::Contents);
+}
+
+void MainWindow::helpSearch()
+{
+    platform().showHelp(HelpRequest::Search);
+}
+
+} // namespace vantrel

@@ -1,0 +1,491 @@
+#include "app/EntryLists.h"
+
+#include "app/MainLayout.h"
+#include "app/MainWindow.h"
+#include "data/Cp1252.h"
+#include "platform/PlatformServices.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vantrel {
+
+// ---------------------------------------------------------------------------
+// Texts and lists
+
+int compareText(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0)
+        return c < 0 ? -1 : 1;
+    // The longer text goes on against the blanks that pad the shorter one.
+    const bool aLonger = a.size() > common;
+    const std::string_view rest = aLonger ? a.substr(common) : b.substr(common);
+    for (const char ch : rest) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte != ' ')
+            return (byte > ' ') == aLonger ? 1 : -1;
+    }
+    return 0;
+}
+
+bool sameText(std::string_view a, std::string_view b)
+{
+    return compareText(a, b) == 0;
+}
+
+const std::string &displayedKey(const EntryRow &row, ListKey key)
+{
+    switch (key) {
+    case ListKey::TitleKey:
+        return row.titleKey;
+    case ListKey::StarKey:
+        return row.starKey;
+    case ListKey::SortKey:
+        return row.sortKey;
+    }
+    return row.titleKey;
+}
+
+namespace {
+
+bool textLess(const std::string &a, const std::string &b)
+{
+    return compareText(a, b) < 0;
+}
+
+} // namespace
+
+bool insertSortedText(std::vector<std::string> &list, std::string_view text)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), text,
+                                     [](const std::string &row, std::string_view t) {
+                                         return compareText(row, t) < 0;
+                                     });
+    if (at != list.end() && sameText(*at, text))
+        return false;
+    list.insert(at, std::string(text));
+    return true;
+}
+
+std::int64_t findSortedText(const std::vector<std::string> &list, std::string_view text)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), text,
+                                     [](const std::string &row, std::string_view t) {
+                                         return compareText(row, t) < 0;
+                                     });
+    if (at == list.end() || !sameText(*at, text))
+        return -1;
+    return at - list.begin();
+}
+
+void sortUniqueTexts(std::vector<std::string> &list)
+{
+    std::stable_sort(list.begin(), list.end(), textLess);
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const std::string &a, const std::string &b) { return sameText(a, b); }),
+               list.end());
+}
+
+void EntryListSource::show(const std::vector<EntryRow> *rows, ListKey key)
+{
+    m_rows = rows;
+    m_key = key;
+}
+
+std::int64_t EntryListSource::rowCount() const
+{
+    return m_rows ? static_cast<std::int64_t>(m_rows->size()) : 0;
+}
+
+QString EntryListSource::rowText(std::int64_t row) const
+{
+    if (!m_rows || row < 0 || row >= rowCount())
+        return {};
+    return cp1252::toQString(displayedKey((*m_rows)[static_cast<std::size_t>(row)], m_key));
+}
+
+std::int64_t TextListSource::rowCount() const
+{
+    return static_cast<std::int64_t>(m_rows.size());
+}
+
+QString TextListSource::rowText(std::int64_t row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return cp1252::toQString(m_rows[static_cast<std::size_t>(row)]);
+}
+
+// ---------------------------------------------------------------------------
+// The main window's list routines
+
+namespace {
+
+const QString kSheet = QStringLiteral("?SHEET");
+const QString kList = QStringLiteral("?KESTRUMLIST");
+
+// The letter-bar value of a list text: its first character upper-cased, A = 1.
+int letterOf(const std::string &key)
+{
+    const unsigned char first = key.empty() ? ' ' : static_cast<unsigned char>(key.front());
+    return static_cast<int>(cp1252::upper(first)) - 64;
+}
+
+std::string tabTextBytes(const QString &text)
+{
+    return cp1252::fromQString(text).value_or(std::string());
+}
+
+// A failed read of an in-memory list, reported as a failed store step is.
+void reportListError(const QString &caption)
+{
+    MessageRequest box;
+    box.caption = caption;
+    box.text = QString(10, QLatin1Char(' ')) + QStringLiteral("Entry Not Found (30)");
+    box.icon = MessageIcon::Exclamation;
+    platform().message(box);
+}
+
+} // namespace
+
+std::vector<EntryRow> &MainWindow::activeRows()
+{
+    return ACTQUEUE.list == ListId::All ? ALLQUEUE : TABQUEUE;
+}
+
+const std::vector<EntryRow> &MainWindow::activeRows() const
+{
+    return ACTQUEUE.list == ListId::All ? ALLQUEUE : TABQUEUE;
+}
+
+void MainWindow::setActiveList(ListId list, ListKey key)
+{
+    ACTQUEUE = ActiveList{list, key};
+    refreshList();
+}
+
+void MainWindow::refreshList()
+{
+    if (m_loading || !m_window)
+        return;
+    m_listSource.show(&activeRows(), ACTQUEUE.key);
+    m_window->refreshList(kList);
+}
+
+int MainWindow::categoryTabCount() const
+{
+    return static_cast<int>(CATEGORYQUEUE.size());
+}
+
+void MainWindow::sortAllQueue()
+{
+    const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
+    std::stable_sort(ALLQUEUE.begin(), ALLQUEUE.end(), [key](const EntryRow &a, const EntryRow &b) {
+        return compareText(a.*key, b.*key) < 0;
+    });
+    refreshList();
+}
+
+void MainWindow::INSERTQUEUE()
+{
+    EntryRow row;
+    row.pointer = KESTRUM.position();
+    row.starKey = MOV.text(Field::ARTISTKEY);
+    row.titleKey = MOV.text(Field::TITLEKEY);
+    row.keyType = 0;
+    row.category = MOV.text(Field::CATEGORY);
+    if (m_loading) {
+        ALLQUEUE.push_back(std::move(row)); // sorted once the load is done
+        return;
+    }
+    const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
+    // A pending add's blank row stays at the end, outside the sorted rows.
+    auto end = ALLQUEUE.end();
+    if (PENDINGADD != 0 && !ALLQUEUE.empty() && ALLQUEUE.back().pointer == PENDINGADD)
+        --end;
+    const auto at = std::upper_bound(ALLQUEUE.begin(), end, row,
+                                     [key](const EntryRow &a, const EntryRow &b) {
+                                         return compareText(a.*key, b.*key) < 0;
+                                     });
+    ALLQUEUE.insert(at, std::move(row));
+    refreshList();
+}
+
+void MainWindow::DELETEQUEUE()
+{
+    const RecordPosition position = KESTRUM.position();
+    std::erase_if(ALLQUEUE, [position](const EntryRow &row) { return row.pointer == position; });
+    if (!sameText(CURRENTTEXT, "ALL"))
+        BUILDTABQUEUE();
+    refreshList();
+}
+
+void MainWindow::BUILDTABQUEUE()
+{
+    TABQUEUE.clear();
+    for (const EntryRow &row : ALLQUEUE)
+        if (sameText(row.category, CURRENTTEXT))
+            TABQUEUE.push_back(EntryRow{row.pointer, row.sortKey, row.starKey, row.titleKey,
+                                        row.keyType, {}});
+    refreshList();
+    if (TABQUEUE.empty()) {
+        m_window->selectTab(kSheet, 1);
+        m_window->post(gui::EventKind::NewSelection, kSheet);
+    }
+}
+
+void MainWindow::INSERTCATEGORY()
+{
+    const std::string_view category = MOV.text(Field::CATEGORY);
+    if (category.empty())
+        return;
+    if (m_loading) {
+        CATEGORYQUEUE.emplace_back(category); // sorted and made distinct once the load is done
+        return;
+    }
+    if (!insertSortedText(CATEGORYQUEUE, category))
+        return;
+    // The new tab goes after the category tabs (before a find-results tab); the labels
+    // then move into list order.
+    QString findTitle;
+    bool findShown = false;
+    if (PENDINGFIND != 0) {
+        findTitle = m_window->tabText(kSheet, PENDINGFIND);
+        findShown = m_window->selectedTab(kSheet) == PENDINGFIND;
+        m_window->removeTab(kSheet, PENDINGFIND);
+    }
+    m_window->addTab(kSheet, QString());
+    if (PENDINGFIND != 0) {
+        PENDINGFIND = m_window->addTab(kSheet, findTitle);
+        if (findShown)
+            m_window->selectTab(kSheet, PENDINGFIND);
+    }
+    RENAMECATEGORIES();
+    m_window->refreshList(fieldUseName(Field::CATEGORY));
+}
+
+void MainWindow::INSERTARTIST()
+{
+    const std::string_view artist = MOV.text(Field::ARTIST);
+    if (artist.empty())
+        return;
+    if (m_loading) {
+        ARTISTQUEUE.emplace_back(artist);
+        return;
+    }
+    if (insertSortedText(ARTISTQUEUE, artist))
+        m_window->refreshList(fieldUseName(Field::ARTIST));
+}
+
+void MainWindow::RENAMECATEGORIES()
+{
+    for (std::size_t i = 0; i < CATEGORYQUEUE.size(); ++i)
+        m_window->setTabText(kSheet, static_cast<int>(i) + 2, cp1252::toQString(CATEGORYQUEUE[i]));
+}
+
+void MainWindow::DELETECATEGORY()
+{
+    const int index = CURRENTTAB - 2;
+    if (index < 0 || index >= categoryTabCount()) {
+        reportListError(QStringLiteral("Can't Get Sheet Choice"));
+        return;
+    }
+    CATEGORYQUEUE.erase(CATEGORYQUEUE.begin() + index);
+    const int lastCategoryTab = categoryTabCount() + 2;
+    m_window->removeTab(kSheet, lastCategoryTab);
+    if (PENDINGFIND > lastCategoryTab)
+        --PENDINGFIND;
+    RENAMECATEGORIES();
+    m_window->refreshList(fieldUseName(Field::CATEGORY));
+}
+
+void MainWindow::SELECTCURRENTENTRY()
+{
+    if (!NEWSORTKEY.empty())
+        CURRENTSORTKEY = NEWSORTKEY;
+    const std::vector<EntryRow> &rows = activeRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (sameText(displayedKey(rows[i], ACTQUEUE.key), CURRENTSORTKEY)) {
+            m_window->selectRow(kList, static_cast<std::int64_t>(i) + 1);
+            break;
+        }
+    refreshThumbnail();
+}
+
+void MainWindow::DISPLAYSELECTION()
+{
+    if (ALLQUEUE.empty())
+        return;
+    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+
+    const std::vector<EntryRow> &rows = activeRows();
+    const std::int64_t selected = m_window->selectedRow(kList);
+    const EntryRow *row = selected >= 1 && selected <= static_cast<std::int64_t>(rows.size())
+                              ? &rows[static_cast<std::size_t>(selected - 1)]
+                              : nullptr;
+    EntryRow shown;
+    if (row) {
+        shown = *row; // the lists may change below
+        CURRENTPOINTER = shown.pointer;
+        LETTER = letterOf(displayedKey(shown, ACTQUEUE.key));
+    }
+
+    // A category tab left without entries goes, and the view returns to "ALL".
+    if (rows.empty() && !sameText(CURRENTTEXT, "ALL")) {
+        DELETECATEGORY();
+        m_window->selectTab(kSheet, 1);
+    }
+
+    if (row) {
+        KESTRUM.get(CURRENTPOINTER);
+        CHECKERROR(QStringLiteral("Can't Select Vantrel"));
+        CURRENTRECORD = MOV;
+        CURRENTSORTKEY = displayedKey(shown, ACTQUEUE.key);
+        CURRENTKEYTYPE = shown.keyType;
+    }
+    m_window->display();
+
+    RECORDCHANGED = 0;
+    setSaveEnabled(false);
+    if (PENDINGFIND != 0)
+        markFoundText();
+    refreshThumbnail();
+}
+
+void MainWindow::removeFindTab()
+{
+    if (PENDINGFIND == 0)
+        return;
+    m_window->removeTab(kSheet, PENDINGFIND);
+    PENDINGFIND = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void MainWindow::tabChange()
+{
+    if (PENDINGFIND != 0) {
+        removeFindTab();
+        if (!UNDOQUEUE.empty())
+            setUndoEnabled(true);
+    }
+    CURRENTTAB = m_window->selectedTab(kSheet);
+    const std::string text = tabTextBytes(m_window->tabText(kSheet, CURRENTTAB));
+    if (sameText(text, CURRENTTEXT))
+        return;
+    DELETEPENDINGADD();
+    const ListKey key = LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey;
+    if (sameText(text, "ALL")) {
+        CURRENTTEXT = "ALL";
+        setActiveList(ListId::All, key);
+    } else {
+        CURRENTTEXT = text;
+        TABQUEUE.clear();
+        setActiveList(ListId::Tab, key);
+        BUILDTABQUEUE();
+        if (TABQUEUE.empty()) {
+            DELETECATEGORY();
+            m_window->selectTab(kSheet, 1);
+            return;
+        }
+    }
+    m_window->selectRow(kList, activeRows().empty() ? 0 : 1);
+    DISPLAYSELECTION();
+    setAddEnabled(true);
+    refreshList();
+}
+
+void MainWindow::rowChange()
+{
+    const std::vector<EntryRow> &rows = activeRows();
+    const std::int64_t selected = m_window->selectedRow(kList);
+    if (selected < 1 || selected > static_cast<std::int64_t>(rows.size()))
+        return;
+    NEWSORTKEY = displayedKey(rows[static_cast<std::size_t>(selected - 1)], ACTQUEUE.key);
+    if (PENDINGADD != 0) {
+        if (!MOV.isBlank(Field::TITLE))
+            PENDINGADD = 0; // saved below, editing having started
+        else
+            DELETEPENDINGADD();
+    }
+    if (RECORDCHANGED)
+        SAVERECORD();
+    DISPLAYSELECTION();
+    NEWSORTKEY.clear();
+}
+
+void MainWindow::letterJump()
+{
+    const std::vector<EntryRow> &rows = activeRows();
+    if (rows.empty())
+        return;
+    std::size_t chosen = rows.size() - 1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (letterOf(displayedKey(rows[i], ACTQUEUE.key)) >= LETTER) {
+            chosen = i;
+            break;
+        }
+    m_window->selectRow(kList, static_cast<std::int64_t>(chosen) + 1);
+    DISPLAYSELECTION();
+}
+
+void MainWindow::sortChange()
+{
+    DELETEPENDINGADD();
+
+    // Reload the rows from the file in the new order, removing superseded versions.
+    ALLQUEUE.clear();
+    if (KESTRUM.isOpen()) {
+        m_loading = true;
+        KESTRUM.beginTransaction(1);
+        KESTRUM.setFileOrder();
+        if (KESTRUM.next() == StoreCode::NoError) { // the header record
+            while (KESTRUM.next() == StoreCode::NoError) {
+                if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
+                    KESTRUM.deleteCurrent();
+                    continue;
+                }
+                INSERTQUEUE();
+            }
+        }
+        KESTRUM.commit();
+        m_loading = false;
+    }
+    sortAllQueue();
+
+    CURRENTTAB = m_window->selectedTab(kSheet);
+    const std::string text = tabTextBytes(m_window->tabText(kSheet, CURRENTTAB));
+    const ListKey key = LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey;
+    if (sameText(text, "ALL")) {
+        CURRENTTEXT = "ALL";
+        setActiveList(ListId::All, key);
+    } else {
+        CURRENTTEXT = text;
+        setActiveList(ListId::Tab, key);
+        BUILDTABQUEUE();
+    }
+
+    // The first row's entry, without the editing state being touched beyond RECORDCHANGED.
+    const std::vector<EntryRow> &rows = activeRows();
+    m_window->selectRow(kList, rows.empty() ? 0 : 1);
+    if (!rows.empty()) {
+        const EntryRow first = rows.front();
+        CURRENTPOINTER = first.pointer;
+        LETTER = letterOf(displayedKey(first, ACTQUEUE.key));
+        KESTRUM.get(CURRENTPOINTER);
+        CURRENTRECORD = MOV;
+        CURRENTSORTKEY = displayedKey(first, ACTQUEUE.key);
+        CURRENTKEYTYPE = first.keyType;
+    }
+    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    RECORDCHANGED = 0;
+    setAddEnabled(true);
+    m_window->setDisabled(QStringLiteral("?LISTBYSTARS"), false);
+    refreshList();
+    m_window->display();
+    refreshThumbnail();
+}
+
+} // namespace vantrel

@@ -1,0 +1,248 @@
+#include "app/MainLayout.h"
+
+#include "resources/ResourceNames.h"
+
+namespace vantrel {
+
+using gui::Align;
+using gui::Bevel;
+using gui::Control::button;
+using gui::Control::checkBox;
+using gui::Control::combo;
+using gui::Control::entry;
+using gui::Control::image;
+using gui::Control::list;
+using gui::Control::option;
+using gui::Control::optionGroup;
+using gui::Control::panel;
+using gui::Control::sheet;
+using gui::Control::tab;
+using gui::Control::text;
+using gui::font;
+using gui::kAuto;
+using gui::kNavy;
+using gui::MenuItemSpec;
+using gui::MenuSpec;
+using gui::Picture;
+
+namespace {
+
+const QString kAriel = QStringLiteral("Ariel");
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+
+QString q(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+MenuItemSpec item(const char *text, const char *useName)
+{
+    return MenuItemSpec::item(q(text), q(useName));
+}
+
+MenuItemSpec item(const char *text, const char *useName, QKeyCombination key, const char *shown)
+{
+    return MenuItemSpec::item(q(text), q(useName), QKeySequence(key), q(shown));
+}
+
+std::vector<MenuSpec> menus()
+{
+    const MenuItemSpec separator = MenuItemSpec::separator();
+    return {
+        {q("&File"),
+         q("?FILE"),
+         {item("&New Vantrel File...", "?FILENEW"), item("&Open Vantrel File ...", "?FILEOPEN"),
+          item("&Save Vantrel File As ...", "?FILESAVEAS"), separator,
+          item("Convert To .CSV (comma-delimited) File...", "?CONVERTTOCSV"),
+          item("Convert From .CSV (comma-delimited) File...", "?CONVERTFROMCSV"), separator,
+          separator, item("E&xit", "?FILEEXIT")}},
+        {q("&Software"),
+         q("?KESTRUM"),
+         {item("&New", "?KESTRUMNEW", Qt::CTRL | Qt::Key_N, "Ctrl N"),
+          item("Duplicate", "?KESTRUMDUPLICATE", Qt::CTRL | Qt::Key_M, "Ctrl M"),
+          item("&Delete", "?KESTRUMDELETE", Qt::CTRL | Qt::Key_D, "Ctrl D"),
+          item("&Save", "?KESTRUMSAVE", Qt::CTRL | Qt::Key_S, "Ctrl S"),
+          item("&Undo", "?KESTRUMUNDO", Qt::CTRL | Qt::Key_U, "Ctrl U"),
+          item("&Find", "?KESTRUMFIND", Qt::CTRL | Qt::Key_F, "Ctrl F")}},
+        {q("&Graphics"),
+         q("?GRAPHICS"),
+         {item("View Graphic", "?GRAPHICVIEW", Qt::CTRL | Qt::Key_I, "Ctrl I"), separator,
+          item("New Graphic", "?GRAPHICNEW", Qt::CTRL | Qt::Key_G, "Ctrl G")}},
+        {q("&Labels"),
+         q("?LABELS"),
+         {item("Print Diskette Labels 1 (2.75\" x 2.75\")", "?DISKETTE51961"),
+          item("Print Diskette Labels 2 (2.75\" x 2.75\")", "?DISKETTE51962"),
+          item("Print Diskette Labels 3 (2.75\" x 2.75\")", "?DISKETTE51963"), separator,
+          item("Print Address Labels (1\" x 2.63\")", "?AVERY5160"),
+          item("Print Business Cards (2\" x 3.5\")", "?BUSINESSCARDS5371"),
+          item("Print Note Cards (3.75\" x 5\")", "?NOTECARD5315"),
+          item("Print Return Address Labels (.5\" x 1.75\")", "?RETURNADDRESS5167"),
+          item("Print File Folder Labels (.5\" x 3\")", "?FILEFOLDER5066")}},
+        {q("&Reports"),
+         q("?REPORTS"),
+         {item("Custom Report", "?CUSTOMREPORT"), separator,
+          item("Print Title List", "?PRINTTITLELIST"), separator,
+          item("Print Sorted by Title - Short Report", "?JUSTTITLEREPORT"),
+          item("Print Sorted by Supplier - Short Report", "?JUSTARTISTREPORT"),
+          item("Print Sorted by Category - Short Report", "?JUSTCATEGORYREPORT"),
+          item("Print Sorted by Support - Short Report", "?JUSTRATINGREPORT"),
+          item("Print Sorted by Location - Short Report", "?JUSTLOCATIONREPORT"),
+          item("Print Sorted by Install Date - Short Report", "?JUSTDATEREPORT"),
+          item("Print Sorted by Serial # - Short Report", "?JUSTMEDIAREPORT"),
+          item("Print Sorted by Email - Short Report", "?JUSTLABELREPORT"),
+          item("Print Sorted by Custom1 - Short Report", "?JUSTCUSTOM1REPORT"),
+          item("Print Sorted by Custom2 - Short Report", "?JUSTCUSTOM2REPORT"),
+          item("Print Sorted by User - Short Report", "?JUSTLENTTOREPORT"),
+          item("Print Sorted by Buy Date - Short Report", "?JUSTLENTDATEREPORT"), separator,
+          item("Print Sorted by Value - Short Report", "?JUSTVALUEREPORT"), separator,
+          item("Print Sorted by Title - All Fields Included", "?TITLEREPORT"),
+          item("Print Sorted by Title - Notes Included", "?TITLEREVIEWREPORT")}},
+        {q("&Custom Fields"),
+         q("?CUSTOMFIELDSMENU"),
+         {item("Set up Custom Field Names", "?CUSTOMFIELDS")}},
+        {q("&Help"),
+         q("?HELP"),
+         {item("&How to Use Vantrel ...", "?HELPCONTENTS"),
+          item("&Search Vantrel Help...", "?HELPSEARCH"), separator,
+          item("&Go to Vantrel Home Page...", "?VANTREL"), separator,
+          item("&Go to Brimwell Software...", "?BRIMWELLSOFTWARE"), separator,
+          item("&About Vantrel ...", "?HELPABOUT")}},
+    };
+}
+
+} // namespace
+
+const std::vector<FormField> &formFields()
+{
+    static const std::vector<FormField> fields = {
+        {1, Field::TITLE, 63, false, 239, 150, Picture::text(100), false},
+        {2, Field::CATEGORY, 80, false, 239, 100, Picture::text(80), true},
+        {3, Field::ARTIST, 96, false, 239, 70, Picture::text(80), true},
+        {6, Field::RATING, 96, true, 355, 50, Picture::text(50), false},
+        {4, Field::LOCATION, 113, false, 239, 70, Picture::text(80), false},
+        {7, Field::LENGTH, 113, true, 355, 50, Picture::text(50), false},
+        {5, Field::MEDIA, 130, false, 239, 70, Picture::text(80), false},
+        {8, Field::VALUE, 130, true, 355, 50, Picture::currency(), false},
+        {9, Field::LABEL, 147, false, 239, 70, Picture::text(50), false},
+        {10, Field::COPYDATE, 147, true, 365, 40, Picture::date(), false},
+        {11, Field::ENGINEER, 164, false, 239, 70, Picture::text(50), false},
+        {17, Field::CUSTOM1, 164, true, 355, 50, Picture::text(50), false},
+        {12, Field::PRODUCER, 181, false, 239, 70, Picture::text(80), false},
+        {18, Field::CUSTOM2, 181, true, 355, 50, Picture::text(50), false},
+        {13, Field::CONDITION, 197, false, 239, 70, Picture::text(80), false},
+        {14, Field::BUYPRICE, 197, true, 355, 50, Picture::currency(), false},
+        {15, Field::LENTTO, 214, false, 239, 70, Picture::text(80), false},
+        {16, Field::LENDDATE, 214, true, 355, 50, Picture::date(), false},
+    };
+    return fields;
+}
+
+QString fieldUseName(Field field)
+{
+    return QStringLiteral("?MOV:") + QString::fromLatin1(fieldInfo(field).name);
+}
+
+QString captionUseName(int slot)
+{
+    return QStringLiteral("?FC%1").arg(slot);
+}
+
+int captionX(const FormField &field)
+{
+    return field.right ? 317 : 203;
+}
+
+const std::array<ToolButton, 8> &toolButtons()
+{
+    static const std::array<ToolButton, 8> buttons{{
+        {"?NEW", "bluedisk.ICO", "Add New Software", "ADD", "?ADDPIC", 207, 207},
+        {"?DUPLICATE", "copydisk.ICO", "Create Duplicate Software", "COPY", "?COPYPIC", 230, 230},
+        {"?DELETE", "cancel.ICO", "Delete Software", "DELETE", "?DELETEPIC", 255, 254},
+        {"?SAVE", "file1.ICO", "Save Software Contents", "SAVE", "?SAVEPIC", 280, 281},
+        {"?UNDO", "undo.ICO", "Undo Last Operation", "UNDO", "?UNDOPIC", 305, 305},
+        {"?FIND", "gFind.ICO", "Find Matching Software", "FIND", "?FINDPIC", 330, 332},
+        {"?COMMENT", "bluewrite.ico", "Notes About Software", "NOTES", "?NOTESPIC", 354, 355},
+        {"?SONGSWINDOW", "comp1.ico", "System Requirements", "SYSTEM", "?CASTPIC", 380, 379},
+    }};
+    return buttons;
+}
+
+QString letterUseName(int letter)
+{
+    if (letter == 11)
+        return QStringLiteral("?KA");
+    return QStringLiteral("?") + QChar(u'A' + (letter - 1));
+}
+
+gui::WindowSpec mainWindowSpec()
+{
+    gui::WindowSpec spec;
+    spec.label = QStringLiteral("RAVELMONT");
+    spec.caption = QStringLiteral("Vantrel");
+    spec.width = 425;
+    spec.height = 255;
+    spec.font = font(kSansSerif, 8);
+    spec.icon = QStringLiteral("dareveda.ico");
+    spec.modal = false;
+    spec.centred = false;
+    spec.maximised = true;
+    spec.resizable = true;
+    spec.maximiseBox = true;
+    spec.menus = menus();
+
+    auto &c = spec.controls;
+    c.push_back(sheet(q("?SHEET"), 3, 3, 417, 249));
+    c.push_back(tab(q("?ALL"), q("?SHEET"), q("ALL")));
+
+    c.push_back(optionGroup(q("?LETTER"), 9, 14, 347, 22));
+    for (int letter = 1; letter <= 26; ++letter) {
+        const auto picture = pictures::kLetterNames[letter - 1];
+        c.push_back(option(letterUseName(letter), q("?LETTER"), 9 + 13 * (letter - 1), 235, 13, 13,
+                           QString(QChar(u'A' + (letter - 1))))
+                        .withPicture(QString::fromLatin1(picture.data(), picture.size()))
+                        .withTip(QString(QChar(u'A' + (letter - 1)))));
+    }
+
+    const auto &buttons = toolButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const ToolButton &b = buttons[i];
+        c.push_back(button(q(b.useName), 205 + 25 * static_cast<int>(i), 20, 25, 25, q(b.label))
+                        .withPicture(q(b.picture))
+                        .withTip(q(b.tip))
+                        .withFont(font(kSansSerif, 5)));
+    }
+    for (const ToolButton &b : buttons)
+        c.push_back(text(q(b.labelUse), b.labelX, 45, kAuto, kAuto, q(b.label))
+                        .withFont(font(kAriel, 9, true, kNavy)));
+
+    c.push_back(image(q("?IMAGE"), 0, 0, kAuto, kAuto, q("noimage.gif")));
+    c.push_back(button(q("?IMAGEBUTTON"), 0, 0, kAuto, kAuto, q("View Graphic"))
+                    .withTip(q("View Full Size Image"))
+                    .withFont(font(kAriel, 9, false, kNavy)));
+    c.push_back(button(q("?ADDBUTTON"), 0, 0, kAuto, kAuto, q("Add Graphic"))
+                    .withTip(q("Add Graphic"))
+                    .withFont(font(kAriel, 9, false, kNavy)));
+
+    c.push_back(list(q("?KESTRUMLIST"), 9, 21, 185, 192).withFont(font(kSansSerif, 8, true)));
+    c.push_back(panel(q("?PANELUSE"), 199, 58, 213, 173, Bevel::Sunken));
+    c.push_back(checkBox(q("?LISTBYSTARS"), 9, 217, kAuto, kAuto, q("Sort by Supplier:"))
+                    .leftText()
+                    .withFont(font(kAriel, 12, true, kNavy)));
+    c.push_back(text(q("?TOTMOV"), 105, 217, kAuto, kAuto, q("Total Titles:"))
+                    .withFont(font(kAriel, 12, true, kNavy)));
+    c.push_back(text(q("?TOTALENTRIES"), 170, 219, kAuto, kAuto, QString())
+                    .shows(Picture::number(10))
+                    .aligned(Align::Left)
+                    .withFont(font(kAriel, 10, true)));
+
+    for (const FormField &f : formFields()) {
+        c.push_back(text(captionUseName(f.slot), captionX(f), f.row + 2, kAuto, 12, QString()));
+        if (f.combo)
+            c.push_back(combo(fieldUseName(f.field), f.x, f.row, f.width, 12, f.picture).rows(6));
+        else
+            c.push_back(entry(fieldUseName(f.field), f.x, f.row, f.width, 12, f.picture));
+    }
+    return spec;
+}
+
+} // namespace vantrel

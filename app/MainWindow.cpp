@@ -1,0 +1,425 @@
+#include "app/MainWindow.h"
+
+#include "app/MainLayout.h"
+#include "data/Cp1252.h"
+#include "data/FieldCaptions.h"
+#include "data/StandardDate.h"
+#include "data/StandardMessages.h"
+#include "dialogs/Notices.h"
+#include "dialogs/SplashWindow.h"
+#include "platform/PlatformServices.h"
+#include "platform/SettingsFile.h"
+#include "platform/gui/RecordBinding.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+const QString kExampleFile = QStringLiteral("Example.vtl");
+const QString kNewFile = QStringLiteral("Newfile.vtl");
+const QString kFileFilter = QStringLiteral("Vantrel|*.vtl|ALL|*.*");
+const QString kCurrentFileSection = QStringLiteral("CurrentFile");
+const QString kCurrentFileKey = QStringLiteral("KestrumFile");
+const QString kSettingsFile = QString::fromLatin1(kSettingsFileName);
+constexpr int kLargeScreenUnits = 429;
+constexpr double kLargeScale = 1.55;
+
+int scaled(double designValue)
+{
+    return static_cast<int>(std::lround(designValue * kLargeScale));
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+{
+    TITLESTRING = QStringLiteral("'Vantrel'").leftJustified(40, QLatin1Char(' '));
+}
+
+MainWindow::~MainWindow()
+{
+    KESTRUM.close();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up, event loop, shut-down
+
+void MainWindow::startUp()
+{
+    // 1. The window, maximised.
+    gui::WindowSpec spec = mainWindowSpec();
+    if (m_openSize.isValid()) {
+        spec.maximised = false;
+        spec.width = m_openSize.width();
+        spec.height = m_openSize.height();
+    }
+    m_window = std::make_unique<gui::Window>(spec);
+    m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
+    bindControls();
+    m_window->open();
+
+    // 2. The help file; the exclamation sound.
+    platform().setHelpFile(QStringLiteral("vantrel.hlp"));
+    platform().play(Sound::Exclamation);
+
+    // 3, 4. Default and current captions.
+    captions().setDefaults();
+    captions().load(kSettingsFile);
+
+    // 5, 6. The splash; the window's icon.
+    KESTRUMSPLASH(m_window.get(), m_splashWait);
+    m_window->setIcon(QStringLiteral("dareveda.ico"));
+
+    // 7. A large screen gets the large layout.
+    if (m_window->clientSize().width() > kLargeScreenUnits) {
+        RESOLUTION();
+        platform().play(Sound::Exclamation);
+    }
+
+    // 8 - 10.
+    setUndoEnabled(false);
+    setSaveEnabled(false);
+    FIELDPRINTMENU();
+    FIELDCOMMA();
+    m_window->selectTab(QStringLiteral("?SHEET"), 1);
+
+    // 11, 12. The collection named in the settings, else the example, else a new file.
+    bool newFile = false;
+    KESTRUMFILE = readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile);
+    if (KESTRUMFILE.trimmed().isEmpty()) {
+        KESTRUMFILE = kExampleFile;
+        KESTRUM.close();
+        KESTRUM.setPath(KESTRUMFILE);
+        if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
+            KESTRUMFILE = kNewFile;
+            // An existing "Newfile.vtl" holds somebody's entries: open it, never replace it.
+            if (!QFileInfo::exists(KESTRUMFILE)) {
+                createCollectionFile();
+                setAddEnabled(true);
+                newFile = true;
+            }
+        }
+    }
+
+    // 13 - 15.
+    OPENKESTRUM();
+    m_window->focus(QStringLiteral("?NEW"));
+    m_window->display();
+    if (newFile)
+        NEWFILEOPENED(m_window.get());
+}
+
+void MainWindow::runLoop()
+{
+    if (!m_exitRequested)
+        m_window->run();
+    m_exitRequested = true;
+}
+
+void MainWindow::shutDown()
+{
+    KESTRUM.close();
+    if (m_window)
+        m_window->end();
+}
+
+void RAVELMONT()
+{
+    MainWindow main;
+    main.startUp();
+    main.runLoop();
+    main.shutDown();
+}
+
+// ---------------------------------------------------------------------------
+// The current collection
+
+void MainWindow::CHECKERROR(const QString &caption)
+{
+    if (currentStoreError().code == StoreCode::NoError)
+        return;
+    MessageRequest box;
+    box.caption = caption;
+    box.text = QString(10, QLatin1Char(' ')) + standardErrorText();
+    box.icon = MessageIcon::Exclamation;
+    box.buttons = Button::Ok;
+    box.defaultButton = Button::Ok;
+    platform().message(box);
+}
+
+void MainWindow::createCollectionFile()
+{
+    KESTRUM.close();
+    KESTRUM.setPath(KESTRUMFILE);
+    KESTRUM.create();
+    CHECKERROR(QStringLiteral("Can't Create File"));
+    KESTRUM.open(kOpenReadWriteDenyWrite);
+    CHECKERROR(QStringLiteral("Can't Open New File"));
+    MOV.clear();
+    const StandardStamp stamp = standardNow();
+    MOV.setLong(Field::CREATEDDATE, stamp.date);
+    MOV.setLong(Field::CREATEDTIME, stamp.time);
+    MOV.setLong(Field::CHANGEDDATE, stamp.date);
+    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    KESTRUM.add();
+    CHECKERROR(QStringLiteral("Can't Add First Record"));
+    KESTRUM.close();
+}
+
+void MainWindow::reportOpenFailure()
+{
+    MessageRequest box;
+    box.caption = QStringLiteral("Can't Open Vantrel File");
+    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2")
+                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText());
+    box.icon = MessageIcon::Exclamation;
+    box.buttons = Button::Ok;
+    box.defaultButton = Button::Ok;
+    platform().message(box);
+}
+
+void MainWindow::OPENKESTRUM()
+{
+    // 1. The caption names the file.
+    m_window->setCaption(TITLESTRING + QStringLiteral(" (") + KESTRUMFILE.trimmed() +
+                         QLatin1Char(')'));
+
+    // 2, 3. Back to "ALL" in title order, without tabs of categories or of a find.
+    CURRENTTEXT = "ALL";
+    setAddEnabled(true);
+    LISTBYSTARS = 0;
+    setActiveList(ListId::All, ListKey::TitleKey);
+    removeFindTab();
+    while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
+        m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
+    CATEGORYQUEUE.clear();
+    ARTISTQUEUE.clear();
+
+    // 4, 5. Open it; the settings name it from now on.
+    KESTRUM.setPath(KESTRUMFILE);
+    const int openCode = KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
+    if (openCode != StoreCode::NoError)
+        reportOpenFailure();
+    else
+        writeSetting(kCurrentFileSection, kCurrentFileKey, KESTRUMFILE.trimmed(), kSettingsFile);
+
+    // 6 - 8. Load the entries, removing superseded versions and untitled records.
+    ALLQUEUE.clear();
+    TABQUEUE.clear();
+    if (KESTRUM.isOpen()) {
+        m_loading = true;
+        KESTRUM.beginTransaction(1);
+        KESTRUM.setFileOrder();
+        if (KESTRUM.next() == StoreCode::NoError) { // the header record
+            while (KESTRUM.next() == StoreCode::NoError) {
+                if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
+                    KESTRUM.deleteCurrent();
+                    continue;
+                }
+                INSERTCATEGORY();
+                INSERTARTIST();
+                INSERTQUEUE();
+            }
+        }
+        KESTRUM.commit();
+        m_loading = false;
+        sortUniqueTexts(CATEGORYQUEUE);
+        sortUniqueTexts(ARTISTQUEUE);
+        sortAllQueue();
+    }
+
+    // 9. A tab per category after "ALL".
+    for (const std::string &category : CATEGORYQUEUE)
+        m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
+
+    // 10, 11. First tab, first row; show it.
+    m_window->selectTab(QStringLiteral("?SHEET"), 1);
+    CURRENTTAB = 1;
+    refreshList();
+    m_window->refreshList(fieldUseName(Field::CATEGORY));
+    m_window->refreshList(fieldUseName(Field::ARTIST));
+    m_window->selectRow(QStringLiteral("?KESTRUMLIST"), ALLQUEUE.empty() ? 0 : 1);
+    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    if (ALLQUEUE.empty()) {
+        // Nothing to show: an empty form.
+        MOV.clear();
+        CURRENTRECORD = MOV;
+        CURRENTPOINTER = 0;
+        CURRENTSORTKEY.clear();
+        LETTER = 0;
+    }
+    DISPLAYSELECTION();
+    m_window->display();
+}
+
+// ---------------------------------------------------------------------------
+// File menu
+
+void MainWindow::fileNew()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Create a New Vantrel File");
+    request.filter = kFileFilter;
+    request.save = true;
+    QString path = KESTRUMFILE;
+    if (!platform().fileDialog(request, path))
+        return;
+    KESTRUMFILE = path;
+    KESTRUM.close();
+    createCollectionFile();
+    setAddEnabled(true);
+    OPENKESTRUM();
+}
+
+void MainWindow::fileOpen()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open a Different Vantrel File");
+    request.filter = kFileFilter;
+    request.mustExist = true;
+    QString path = KESTRUMFILE;
+    if (!platform().fileDialog(request, path))
+        return;
+    KESTRUMFILE = path;
+    KESTRUM.close();
+    OPENKESTRUM();
+}
+
+void MainWindow::fileSaveAs()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save Vantrel File As ...");
+    request.filter = kFileFilter;
+    request.save = true;
+    QString path = CHANGEFILE;
+    if (!platform().fileDialog(request, path))
+        return;
+    CHANGEFILE = path;
+    KESTRUM.close();
+    CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    const int copied = RecordFile::copy(KESTRUMFILE, CHANGEFILE);
+    CHECKERROR(QStringLiteral("Can't Copy Vantrel"));
+    // Without a copy there is nothing to switch to: the current collection stays.
+    if (copied == StoreCode::NoError)
+        KESTRUMFILE = CHANGEFILE;
+    OPENKESTRUM();
+}
+
+void MainWindow::fileExit()
+{
+    m_exitRequested = true;
+    m_window->end();
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void MainWindow::RESOLUTION()
+{
+    gui::Window &w = *m_window;
+    auto keep = [&w](const QString &name) { return w.position(name); };
+
+    w.setPosition(QStringLiteral("?SHEET"), scaled(3), scaled(3), scaled(417), scaled(249));
+    for (int letter = 1; letter <= 26; ++letter) {
+        const QString name = letterUseName(letter);
+        const QRect at = keep(name);
+        w.setPosition(name, scaled(19 + 13 * (letter - 1)), scaled(235), at.width(), at.height());
+    }
+    const auto &buttons = toolButtons();
+    const int firstButtonX = static_cast<int>(205 * kLargeScale);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const QString name = QString::fromLatin1(buttons[i].useName);
+        const QRect at = keep(name);
+        w.setPosition(name,
+                      static_cast<int>(std::lround(firstButtonX + 25.0 * static_cast<double>(i) *
+                                                                      kLargeScale)),
+                      static_cast<int>(22 * kLargeScale), at.width(), at.height());
+        const QString label = QString::fromLatin1(buttons[i].labelUse);
+        w.setPosition(label, scaled(buttons[i].largeLabelX), scaled(42));
+    }
+    w.setPosition(QStringLiteral("?IMAGE"), scaled(130), scaled(175),
+                  keep(QStringLiteral("?IMAGE")).width(), keep(QStringLiteral("?IMAGE")).height());
+    w.setPosition(QStringLiteral("?IMAGEBUTTON"), scaled(15), scaled(210));
+    w.setPosition(QStringLiteral("?ADDBUTTON"), scaled(70), scaled(210));
+    w.setPosition(QStringLiteral("?KESTRUMLIST"), scaled(9), scaled(21), scaled(185), scaled(150));
+    w.setPosition(QStringLiteral("?PANELUSE"), scaled(199), scaled(58), scaled(213), scaled(173));
+    w.setPosition(QStringLiteral("?LISTBYSTARS"), scaled(15), scaled(180));
+    w.setPosition(QStringLiteral("?TOTMOV"), scaled(15), scaled(195));
+    w.setPosition(QStringLiteral("?TOTALENTRIES"), scaled(80), scaled(195));
+    for (const FormField &f : formFields()) {
+        w.setPosition(captionUseName(f.slot), scaled(captionX(f)), scaled(f.row + 2), gui::kAuto,
+                      scaled(12));
+        const bool copyDate = f.field == Field::COPYDATE;
+        w.setPosition(fieldUseName(f.field), scaled(copyDate ? 355 : f.x), scaled(f.row),
+                      scaled(copyDate ? 50 : f.width), scaled(12));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Enabled states, bindings
+
+void MainWindow::setAddEnabled(bool enabled)
+{
+    for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
+        m_window->setDisabled(QString::fromLatin1(name), !enabled);
+}
+
+void MainWindow::setSaveEnabled(bool enabled)
+{
+    m_window->setDisabled(QStringLiteral("?SAVE"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !enabled);
+}
+
+void MainWindow::setUndoEnabled(bool enabled)
+{
+    m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
+}
+
+void MainWindow::bindControls()
+{
+    gui::Window &w = *m_window;
+    for (const FormField &f : formFields()) {
+        w.bind(fieldUseName(f.field), gui::bindField(MOV, f.field));
+        w.bind(captionUseName(f.slot), gui::bindText(FC[f.slot - 1]));
+    }
+    w.setListSource(fieldUseName(Field::CATEGORY), &m_categorySource);
+    w.setListSource(fieldUseName(Field::ARTIST), &m_artistSource);
+    w.setListSource(QStringLiteral("?KESTRUMLIST"), &m_listSource);
+    w.bind(QStringLiteral("?LISTBYSTARS"), gui::bindFlag(LISTBYSTARS));
+    w.bind(QStringLiteral("?LETTER"), gui::bindNumber(LETTER));
+    w.bind(QStringLiteral("?TOTALENTRIES"), gui::bindNumber(TOTALENTRIES));
+    w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Insert);
+    w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Delete);
+}
+
+// ---------------------------------------------------------------------------
+// Commands the user gives, callable directly
+
+void MainWindow::selectTabAsUser(int position)
+{
+    m_window->selectTab(QStringLiteral("?SHEET"), position);
+    m_window->deliver(gui::Event{gui::EventKind::NewSelection, QStringLiteral("?SHEET"), 0});
+}
+
+void MainWindow::setSortBySupplier(bool bySupplier)
+{
+    LISTBYSTARS = bySupplier ? 1 : 0;
+    m_window->display(QStringLiteral("?LISTBYSTARS"));
+    m_window->deliver(gui::Event{gui::EventKind::Accepted, QStringLiteral("?LISTBYSTARS"), 0});
+}
+
+void MainWindow::jumpToLetter(int letter)
+{
+    LETTER = letter;
+    m_window->display(QStringLiteral("?LETTER"));
+    m_window->deliver(gui::Event{gui::EventKind::Accepted, QStringLiteral("?LETTER"), 0});
+}
+
+} // namespace vantrel

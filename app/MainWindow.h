@@ -1,0 +1,195 @@
+#pragma once
+
+#include "app/EntryLists.h"
+#include "data/EntryRecord.h"
+#include "platform/RecordStore.h"
+#include "platform/gui/Window.h"
+
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The main window: the one long-lived window of the program. It owns the current
+// collection (KESTRUM, read into the buffer MOV), the in-memory lists that mirror
+// it, the view state and the undo list, and dispatches every command.
+//
+// The members named in capitals are the window's globals under the names the
+// program has always used; their routines keep those names too (OPENKESTRUM,
+// INSERTQUEUE, DISPLAYSELECTION, ...). Positions of tabs, rows and letters count
+// from 1; 0 means none.
+
+namespace vantrel {
+
+namespace UndoAction {
+inline constexpr std::uint8_t Add = 1; // also Duplicate
+inline constexpr std::uint8_t Save = 3;
+inline constexpr std::uint8_t Delete = 4;
+} // namespace UndoAction
+
+// A row of UNDOQUEUE.
+struct UndoStep {
+    std::uint8_t action = 0;
+    std::string sortKey; // list key of the row to select after undoing
+    std::uint8_t keyType = 0;
+    RecordPosition pointer = 0;
+    RecordPosition oldPointer = 0;
+};
+
+class MainWindow {
+public:
+    MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow &) = delete;
+    MainWindow &operator=(const MainWindow &) = delete;
+
+    // For tests and benchmarks: the splash closes as soon as it has been shown.
+    void setSplashWait(bool wait) { m_splashWait = wait; }
+    // For tests: open at this client size (dialog units) instead of maximised.
+    void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
+
+    // RAVELMONT in three parts: the start-up sequence, the event loop, the shut-down.
+    void startUp();
+    void runLoop();
+    void shutDown();
+    bool exitRequested() const { return m_exitRequested; }
+
+    gui::Window &window() { return *m_window; }
+    bool isCollectionOpen() const { return KESTRUM.isOpen(); }
+
+    // --- The current collection (start-up, File menu) ---
+    void OPENKESTRUM();
+    void createCollectionFile(); // KESTRUMFILE gets a new file holding its header record
+    // After a failed store step: a box titled `caption` with the store's error; carries on.
+    void CHECKERROR(const QString &caption);
+
+    // --- Commands as the user gives them (also what benchmarks time) ---
+    void selectTabAsUser(int position);     // clicks a tab: the tab change runs
+    void setSortBySupplier(bool bySupplier); // ticks "Sort by Supplier:": the sort change runs
+    void jumpToLetter(int letter);           // 1 = A ... 26 = Z
+
+    // --- Entry lists, tabs and sort orders (EntryLists.cpp) ---
+    void INSERTQUEUE();
+    void DELETEQUEUE();
+    void BUILDTABQUEUE();
+    void INSERTCATEGORY();
+    void INSERTARTIST();
+    void RENAMECATEGORIES();
+    void DELETECATEGORY();
+    void SELECTCURRENTENTRY();
+    void DISPLAYSELECTION();
+    void sortAllQueue();                     // re-sort ALLQUEUE by the current order
+    void setActiveList(ListId list, ListKey key);
+    std::vector<EntryRow> &activeRows();
+    const std::vector<EntryRow> &activeRows() const;
+    void refreshList();                      // the list control shows the active list again
+    int categoryTabCount() const;
+
+    // --- Captions (Captions.cpp) ---
+    void FIELDCOMMA();
+    void FIELDPRINTMENU();
+    void BUILDTEMPFIELDQUEUE();
+
+    // --- Entry editing (Editing.cpp) ---
+    void addEntry();
+    void duplicateEntry();
+    void saveEntry();
+    void deleteEntry();
+    void startEditing();
+    void ADDRECORD();
+    void SAVERECORD();
+    void DELETEPENDINGADD();
+
+    // --- Undo (Undo.cpp) and find (Find.cpp) ---
+    void undo();
+    void find();
+    void markFoundText();
+
+    // --- Pictures (Graphic.cpp) ---
+    void pickGraphic();
+    void viewGraphic();
+    void refreshThumbnail();
+
+    // --- The window's globals ---
+    EntryRecord MOV;           // the entry record buffer
+    EntryRecord CHG;           // scratch copy of an entry
+    EntryRecord CURRENTRECORD; // the shown entry as it was loaded
+    RecordFile KESTRUM{MOV};   // the current collection
+    QString KESTRUMFILE;       // its path (never cut)
+    QString CHANGEFILE;        // target of Save As
+    QString TITLESTRING;       // "'Vantrel'" padded to 40 characters
+    std::array<QString, 18> FC; // FC1 .. FC18: the form's captions
+
+    std::vector<EntryRow> ALLQUEUE;
+    std::vector<EntryRow> TABQUEUE;
+    std::vector<std::string> CATEGORYQUEUE;
+    std::vector<std::string> ARTISTQUEUE;
+    ActiveList ACTQUEUE;
+    std::vector<UndoStep> UNDOQUEUE;
+
+    int CURRENTTAB = 1;
+    std::string CURRENTTEXT = "ALL";
+    RecordPosition CURRENTPOINTER = 0;
+    std::string CURRENTSORTKEY;
+    std::uint8_t CURRENTKEYTYPE = 0;
+    std::string NEWSORTKEY;
+    std::int32_t LETTER = 0;
+    std::uint8_t LISTBYSTARS = 0;
+    std::int32_t TOTALENTRIES = 0;
+
+    RecordPosition PENDINGADD = 0;
+    std::uint8_t RECORDCHANGED = 0;
+    int PENDINGFIND = 0; // position of the find-results tab, 0 when none
+
+    std::int32_t IWIDTH = 60;
+    std::int32_t IHEIGHT = 80;
+
+private:
+    void bindControls();
+    void dispatch(const gui::Event &event);
+    void RESOLUTION();
+    void setAddEnabled(bool enabled);  // Add and Duplicate buttons, New and Duplicate items
+    void setSaveEnabled(bool enabled); // Save button and item
+    void setUndoEnabled(bool enabled); // Undo button and item
+    void removeFindTab();
+    void reportOpenFailure();
+
+    // Handlers of the dispatch table.
+    void fileNew();
+    void fileOpen();
+    void fileSaveAs();
+    void fileExit();
+    void tabChange();
+    void rowChange();
+    void letterJump();
+    void sortChange();
+    void notesPage();
+    void systemPage();
+    void customFields();
+    void openProductPage();
+    void openMakerPage();
+    void about();
+    void helpContents();
+    void helpSearch();
+
+    std::unique_ptr<gui::Window> m_window;
+    EntryListSource m_listSource;
+    TextListSource m_categorySource{CATEGORYQUEUE};
+    TextListSource m_artistSource{ARTISTQUEUE};
+    bool m_loading = false; // OPENKESTRUM collects rows unsorted and sorts once
+    bool m_splashWait = true;
+    bool m_exitRequested = false;
+    QSize m_openSize;
+
+    struct Command;
+    static const std::vector<Command> &commands();
+};
+
+// The main window procedure: start-up, event loop, shut-down.
+void RAVELMONT();
+
+} // namespace vantrel

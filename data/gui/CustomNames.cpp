@@ -1,0 +1,102 @@
+#include "data/gui/CustomNames.h"
+
+#include "data/FieldCaptions.h"
+#include "platform/gui/Window.h"
+
+namespace vantrel {
+
+namespace {
+
+using gui::Control::button;
+using gui::Control::entry;
+using gui::Control::text;
+using gui::font;
+using gui::kAuto;
+
+constexpr int kFirstRowY = 46;
+constexpr int kRowStep = 16;
+
+int halfX(int slot)
+{
+    return slot <= 9 ? 0 : 172;
+}
+
+int rowY(int slot)
+{
+    return kFirstRowY + kRowStep * ((slot - 1) % 9);
+}
+
+QString entryName(int slot)
+{
+    return QStringLiteral("?FIELD%1").arg(slot);
+}
+
+} // namespace
+
+gui::WindowSpec customNamesSpec()
+{
+    gui::WindowSpec spec;
+    spec.label = QStringLiteral("P1$CUSTOMNAMES");
+    spec.caption = QStringLiteral("Set Field Names");
+    spec.width = 350;
+    spec.height = 224;
+    spec.font = font(QStringLiteral("MS Sans Serif"), 8);
+    spec.icon = QStringLiteral("dareveda.ico");
+
+    auto &c = spec.controls;
+    c.push_back(text(QStringLiteral("?HEADING"), 0, 8, 350, kAuto, QStringLiteral("Set Field Names"))
+                    .aligned(gui::Align::Center)
+                    .withFont(font(QStringLiteral("MS Sans Serif"), 14, true, gui::kNavy)));
+    for (int half : {0, 172}) {
+        const QString suffix = half == 0 ? QStringLiteral("1") : QStringLiteral("2");
+        c.push_back(text(QStringLiteral("?DEFAULTHEADING") + suffix, half + 14, 32, kAuto, kAuto,
+                         QStringLiteral("Default Name"))
+                        .withFont(font(QString(), 0, true)));
+        c.push_back(text(QStringLiteral("?CUSTOMHEADING") + suffix, half + 94, 32, kAuto, kAuto,
+                         QStringLiteral("Custom Name"))
+                        .withFont(font(QString(), 0, true)));
+    }
+    for (int slot = 1; slot <= kCaptionSlots; ++slot) {
+        c.push_back(text(QStringLiteral("?DEF%1").arg(slot), halfX(slot) + 14, rowY(slot) + 2,
+                         kAuto, kAuto, defaultCaption(slot)));
+        c.push_back(entry(entryName(slot), halfX(slot) + 94, rowY(slot), 60, 12,
+                          gui::Picture::text(captionWidth(slot))));
+    }
+    c.push_back(button(QStringLiteral("?CANCELBUTTON"), 60, 198, 60, 16, QStringLiteral("Cancel")));
+    c.push_back(button(QStringLiteral("?BUTTON3"), 140, 198, 70, 16,
+                       QStringLiteral("Reset to Defaults")));
+    c.push_back(button(QStringLiteral("?OKBUTTON"), 230, 198, 60, 16, QStringLiteral("OK"))
+                    .defaultButton());
+    return spec;
+}
+
+void CUSTOMNAMES(QWidget *parent)
+{
+    FieldCaptions &names = captions();
+    gui::Window window(customNamesSpec(), parent);
+    for (int slot = 1; slot <= kCaptionSlots; ++slot) {
+        window.bind(entryName(slot), gui::bindText(names.FIELD[slot - 1], captionWidth(slot)));
+        window.bind(QStringLiteral("?DEF%1").arg(slot),
+                    gui::bindReadOnly([&names, slot] { return names.DEF[slot - 1]; }));
+    }
+    window.setProcedure([&](const gui::Event &event) {
+        if (event.kind == gui::EventKind::OpenWindow || event.kind == gui::EventKind::GainFocus) {
+            window.display();
+            return;
+        }
+        if (event.kind != gui::EventKind::Accepted)
+            return;
+        if (event.control == QStringLiteral("?BUTTON3")) {
+            names.FIELD = names.DEF;
+            window.display();
+        } else if (event.control == QStringLiteral("?OKBUTTON")) {
+            names.save(QString::fromLatin1(kSettingsFileName));
+            window.post(gui::EventKind::CloseWindow);
+        } else if (event.control == QStringLiteral("?CANCELBUTTON")) {
+            window.post(gui::EventKind::CloseWindow);
+        }
+    });
+    window.run();
+}
+
+} // namespace vantrel
