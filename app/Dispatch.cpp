@@ -1,5 +1,6 @@
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
+#include "data/gui/CsvConversionWindows.h"
 #include "data/gui/CustomNames.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/Notices.h"
@@ -31,8 +32,8 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?FILENEW", K::Accepted, &M::fileNew},
         {"?FILEOPEN", K::Accepted, &M::fileOpen},
         {"?FILESAVEAS", K::Accepted, &M::fileSaveAs},
-        {"?CONVERTTOCSV", K::Accepted, nullptr},
-        {"?CONVERTFROMCSV", K::Accepted, nullptr},
+        {"?CONVERTTOCSV", K::Accepted, &M::convertToCsv},
+        {"?CONVERTFROMCSV", K::Accepted, &M::convertFromCsv},
         {"?FILEEXIT", K::Accepted, &M::fileExit},
         {"?KESTRUMNEW", K::Accepted, &M::addEntry},
         {"?NEW", K::Accepted, &M::addEntry},
@@ -153,6 +154,16 @@ void MainWindow::systemPage()
         return;
     }
     // The system-requirements page arrives with the notes windows.
+}
+
+void MainWindow::convertToCsv()
+{
+    TOCSV();
+}
+
+void MainWindow::convertFromCsv()
+{
+    FROMCSV();
 }
 
 void MainWindow::customFields()

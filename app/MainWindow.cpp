@@ -52,7 +52,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::startUp()
 {
-    // 1. The window, maximised.
+    // 1. The window (it shows, maximised, once the splash has gone).
     gui::WindowSpec spec = mainWindowSpec();
     if (m_openSize.isValid()) {
         spec.maximised = false;
@@ -62,7 +62,6 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(spec);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
-    m_window->open();
 
     // 2. The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));
@@ -72,8 +71,9 @@ void MainWindow::startUp()
     captions().setDefaults();
     captions().load(kSettingsFile);
 
-    // 5, 6. The splash; the window's icon.
-    KESTRUMSPLASH(m_window.get(), m_splashWait);
+    // 5, 6. The splash, before the window shows; the window's icon.
+    KESTRUMSPLASH(nullptr, m_splashWait);
+    m_window->open();
     m_window->setIcon(QStringLiteral("dareveda.ico"));
 
     // 7. A large screen gets the large layout.

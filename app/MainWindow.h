@@ -163,6 +163,8 @@ private:
     void fileOpen();
     void fileSaveAs();
     void fileExit();
+    void convertToCsv();
+    void convertFromCsv();
     void tabChange();
     void rowChange();
     void letterJump();

@@ -443,6 +443,7 @@ QWidget *Window::createControl(ControlData &control)
         if (!spec.picture.isEmpty()) {
             auto *tool = new QToolButton(m_client);
             tool->setCheckable(true);
+            tool->setAutoRaise(true);
             tool->setText(spec.text);
             tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button = tool;
@@ -620,6 +621,9 @@ void Window::open()
     if (m_spec.modal)
         setWindowModality(Qt::ApplicationModal);
     if (m_spec.maximised) {
+        // Without a window manager to maximise it, the window takes the screen itself.
+        if (QScreen *screen = QApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
     } else {
         if (m_spec.centred) {
@@ -1249,10 +1253,9 @@ std::int64_t Window::selectedRow(const QString &useName) const
 {
     QWidget *widget = control(useName);
     if (auto *view = qobject_cast<QListView *>(widget)) {
+        // The current row: a click makes it current before it marks it selected.
         const QModelIndex current = view->currentIndex();
-        if (current.isValid() && view->selectionModel()->isSelected(current))
-            return current.row() + 1;
-        return 0;
+        return current.isValid() ? current.row() + 1 : 0;
     }
     if (auto *combo = qobject_cast<QComboBox *>(widget))
         return combo->currentIndex() + 1;

@@ -1,0 +1,169 @@
+#include "MainWindowFixture.h"
+
+#include <QLineEdit>
+
+using namespace vantrel;
+
+namespace {
+
+class ListsTest : public MainWindowFixture {
+protected:
+    void open(const std::vector<TestEntry> &entries)
+    {
+        const QString path = makeCollection(QStringLiteral("c.vtl"), entries);
+        setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
+        start();
+    }
+    std::int64_t selected() { return window().selectedRow(QStringLiteral("?KESTRUMLIST")); }
+};
+
+TEST_F(ListsTest, RowsInTitleAndSupplierOrderAsBytesSort)
+{
+    open({{QStringLiteral("Word"), QStringLiteral("Acme")},
+          {QStringLiteral("alpha"), QString()},
+          {QStringLiteral("Zeta"), QStringLiteral("Beta Co")},
+          {QStringLiteral("Word"), QStringLiteral("Acme")},
+          {QStringLiteral("\u00c9clair"), QStringLiteral("acme")},
+          {QStringLiteral("NoSupplier"), QString()}});
+    // Upper case sorts before lower case, accented letters after both.
+    EXPECT_EQ(rows(), (QStringList{"NoSupplier ()", "Word (Acme)", "Word (Acme)", "Zeta (Beta Co)",
+                                   "alpha ()", "\u00c9clair (acme)"}));
+
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    EXPECT_EQ(main->LISTBYSTARS, 1);
+    // Entries without a supplier are a block of blank rows at the top.
+    EXPECT_EQ(rows(), (QStringList{"", "", "Acme (Word)", "Acme (Word)", "Beta Co (Zeta)",
+                                   "acme (\u00c9clair)"}));
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("6"));
+
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    EXPECT_EQ(rows().first(), QStringLiteral("NoSupplier ()"));
+}
+
+TEST_F(ListsTest, ClickingARowShowsItsEntryInTheForm)
+{
+    open({{QStringLiteral("Alpha"), QStringLiteral("Acme"), QStringLiteral("Games")},
+          {QStringLiteral("Beta"), QStringLiteral("Bolt"), QStringLiteral("Tools")}});
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Alpha"));
+    clickRow(2);
+    EXPECT_EQ(selected(), 2);
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Beta"));
+    EXPECT_EQ(text(QStringLiteral("?MOV:CATEGORY")), QStringLiteral("Tools"));
+    EXPECT_EQ(text(QStringLiteral("?MOV:ARTIST")), QStringLiteral("Bolt"));
+    EXPECT_EQ(main->CURRENTSORTKEY, "Beta (Bolt)");
+    EXPECT_EQ(main->LETTER, 2);
+    EXPECT_TRUE(window().isDisabled(QStringLiteral("?SAVE")));
+    EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 2);
+}
+
+TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
+{
+    open({{QStringLiteral("Chess"), QStringLiteral("Acme"), QStringLiteral("Games")},
+          {QStringLiteral("Ledger"), QStringLiteral("Zed"), QStringLiteral("Business")},
+          {QStringLiteral("Arcade"), QStringLiteral("Yew"), QStringLiteral("Games")},
+          {QStringLiteral("Tetra"), QString(), QStringLiteral("games")},
+          {QStringLiteral("Loose"), QString(), QString()}});
+    // Letter case makes two categories; a blank category has no tab.
+    EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games", "games"}));
+
+    clickTab(3);
+    EXPECT_EQ(main->CURRENTTEXT, "Games");
+    EXPECT_EQ(rows(), (QStringList{"Arcade (Yew)", "Chess (Acme)"}));
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Arcade"));
+    EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("5"));
+
+    // The sort order changes on the tab and stays there, from row 1.
+    clickRow(2);
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 3);
+    EXPECT_EQ(rows(), (QStringList{"Acme (Chess)", "Yew (Arcade)"}));
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Chess"));
+
+    clickTab(1);
+    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(rows().size(), 5);
+    EXPECT_EQ(rows().first(), QString()); // supplier order kept: blank suppliers first
+}
+
+TEST_F(ListsTest, ATabWhoseEntriesHaveGoneVanishesAndTheViewReturnsToAll)
+{
+    open({{QStringLiteral("Chess"), QString(), QStringLiteral("Games")},
+          {QStringLiteral("Ledger"), QString(), QStringLiteral("Business")}});
+    ASSERT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
+    // The last Business entry left the lists (as a delete or a save elsewhere leaves them).
+    std::erase_if(main->ALLQUEUE, [](const EntryRow &row) { return row.category == "Business"; });
+    clickTab(2);
+    EXPECT_EQ(tabs(), (QStringList{"ALL", "Games"}));
+    EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
+    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Chess ()")});
+
+    // Tabs come back with the collection's categories when it is loaded.
+    main->OPENKESTRUM();
+    EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
+}
+
+TEST_F(ListsTest, LetterBarJumpsToTheFirstRowAtOrAfterTheLetter)
+{
+    open({{QStringLiteral("3D Planner"), QString()},
+          {QStringLiteral("Banana"), QStringLiteral("One")},
+          {QStringLiteral("Banana"), QStringLiteral("One")},
+          {QStringLiteral("Cherry"), QString()},
+          {QStringLiteral("Pear"), QString()}});
+    ASSERT_EQ(rows(),
+              (QStringList{"3D Planner ()", "Banana (One)", "Banana (One)", "Cherry ()", "Pear ()"}));
+    struct Case {
+        int letter;
+        int row;
+        int shownLetter; // the letter bar then marks the shown row's first letter
+    };
+    const Case cases[] = {
+        {3, 4, 3},   // C: Cherry
+        {1, 2, 2},   // A: a row starting with a digit is never chosen by a letter
+        {2, 2, 2},   // B: of two equal rows, the first
+        {17, 5, 16}, // Q: nothing at or after Q, so the last row
+        {4, 5, 16},  // D: the first row after the letter
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.letter);
+        clickLetter(c.letter);
+        EXPECT_EQ(selected(), c.row);
+        EXPECT_EQ(main->LETTER, c.shownLetter);
+        EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), c.shownLetter);
+    }
+    // The digit row itself marks no letter.
+    clickRow(1);
+    EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 0);
+}
+
+TEST_F(ListsTest, ReloadReturnsToAllInTitleOrderAndRemovesAFindTab)
+{
+    open({{QStringLiteral("Chess"), QStringLiteral("Zed"), QStringLiteral("Games")},
+          {QStringLiteral("Ledger"), QStringLiteral("Acme"), QStringLiteral("Business")}});
+    clickTab(3);
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    main->PENDINGFIND = window().addTab(QStringLiteral("?SHEET"), QStringLiteral("Has \"ch\""));
+    window().selectTab(QStringLiteral("?SHEET"), main->PENDINGFIND);
+
+    main->OPENKESTRUM();
+    EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
+    EXPECT_EQ(main->PENDINGFIND, 0);
+    EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
+    EXPECT_EQ(main->LISTBYSTARS, 0);
+    EXPECT_FALSE(window().isChecked(QStringLiteral("?LISTBYSTARS")));
+    EXPECT_EQ(rows(), (QStringList{"Chess (Zed)", "Ledger (Acme)"}));
+    EXPECT_EQ(selected(), 1);
+}
+
+TEST_F(ListsTest, FormEntriesTakeNoMoreThanTheirFieldsHold)
+{
+    open({{QStringLiteral("One"), QString()}});
+    EXPECT_EQ(window().controlAs<QLineEdit>(QStringLiteral("?MOV:TITLE"))->maxLength(), 100);
+    // The user field's picture allows 80 but the record holds 50.
+    EXPECT_EQ(window().controlAs<QLineEdit>(QStringLiteral("?MOV:LENTTO"))->maxLength(), 50);
+    EXPECT_EQ(window().controlAs<QLineEdit>(QStringLiteral("?MOV:RATING"))->maxLength(), 50);
+}
+
+} // namespace
