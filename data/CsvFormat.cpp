@@ -147,6 +147,23 @@ TextSink sinkFor(EntryRecord &rec, int column)
     return {reinterpret_cast<char *>(rec.data() + info.offset), info.width, 0};
 }
 
+// A text field without its trailing blanks. The long fields (notes, requirements) are
+// mostly padding, so the blanks are compared a block at a time.
+std::string_view trimmedText(const EntryRecord &rec, Field f)
+{
+    constexpr std::size_t kBlock = 256;
+    static const std::string kBlanks(kBlock, ' ');
+    const std::string_view raw = rec.raw(f);
+    std::size_t n = raw.size();
+    while (n >= kBlock && std::memcmp(raw.data() + n - kBlock, kBlanks.data(), kBlock) == 0)
+        n -= kBlock;
+    while (n >= 8 && std::memcmp(raw.data() + n - 8, kBlanks.data(), 8) == 0)
+        n -= 8;
+    while (n > 0 && raw[n - 1] == ' ')
+        --n;
+    return raw.substr(0, n);
+}
+
 void appendNumber(std::string &out, std::int64_t value)
 {
     char buf[24];
@@ -165,7 +182,7 @@ void appendLine(const EntryRecord &rec, std::string &out)
         first = false;
         switch (info.type) {
         case FieldType::Text: {
-            const std::string_view text = rec.text(info.field);
+            const std::string_view text = trimmedText(rec, info.field);
             out.push_back('"');
             std::size_t start = 0;
             for (;;) {

@@ -227,6 +227,20 @@ TEST(CsvRead, WrittenRecordsReadBackUnchanged)
     EXPECT_EQ(csv::parseAll(bytes), records);
 }
 
+TEST(CsvWrite, TrailingBlanksAreCutWhereverTheTextEnds)
+{
+    for (std::size_t length : {1u, 7u, 8u, 9u, 255u, 256u, 257u, 520u, 2999u, 3000u}) {
+        std::string notes(length, ' ');
+        notes.front() = 'a';
+        notes.back() = 'z';
+        EntryRecord rec;
+        rec.setText(Field::CONTENTS, notes);
+        const std::string line = lineOf(rec);
+        EXPECT_NE(line.find(",\"" + notes + "\","), std::string::npos) << length;
+        EXPECT_EQ(only(line), rec) << length;
+    }
+}
+
 TEST(CsvRead, ChunkedSourceReadsLikeMemory)
 {
     std::string bytes = "\"A \"\"q\"\"\",12.345,\"x\r\ny\"\r\n  B,,-7\r\n\"C\"\n\"\"\"\"\r\n";
