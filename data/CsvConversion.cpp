@@ -2,6 +2,7 @@
 
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
+#include "platform/StoreLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,6 +253,11 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return fail(result, openError(source, csvPath, false));
     if (targetBlocked(result, options))
         return result;
+    // Held until the new file is in place: the collection the main window (or another copy
+    // of the program) has open is never replaced under it.
+    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, 0);
+    if (claim.result.code != 0)
+        return fail(result, makeError(claim.result.code, 0, claim.result.detail));
 
     // Built under a name of its own beside the target; renamed over it when complete.
     QString partPath;

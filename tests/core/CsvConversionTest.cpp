@@ -295,6 +295,18 @@ TEST_F(CsvConversion, AnExistingTargetIsKeptUnlessReplacing)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(readCollection(folder.file("In.VTL")).size(), 2u);
 
+    // A collection open in this program (the main window's) is not replaced under it.
+    {
+        EntryRecord buffer;
+        RecordFile current(buffer);
+        current.setPath(folder.file("In.VTL"));
+        ASSERT_EQ(current.open(), 0);
+        result = convertFromCsv(folder.file("In.csv"), folder.file("In.VTL"), replace);
+        EXPECT_EQ(result.error.code, StoreCode::FileAlreadyOpen);
+        EXPECT_EQ(result.message().toStdString(), "Error: File Already Open");
+        EXPECT_EQ(current.recordCount(), 2);
+    }
+
     // A target that is the source itself is refused even when replacing.
     result = convertFromCsv(folder.file("In.VTL"), folder.file("./In.VTL"), replace);
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::SameFile);
