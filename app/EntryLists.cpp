@@ -54,7 +54,45 @@ bool textLess(const std::string &a, const std::string &b)
     return compareText(a, b) < 0;
 }
 
+// The first 16 bytes of a text, blank-padded, as two big-endian numbers: most
+// comparisons are settled by them without reaching the text itself.
+struct SortItem {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::uint32_t index;
+};
+
+std::uint64_t packBytes(std::string_view text, std::size_t from)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        value = (value << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0x20u);
+    return value;
+}
+
 } // namespace
+
+void sortRows(std::vector<EntryRow> &rows, ListKey key)
+{
+    std::vector<SortItem> items;
+    items.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string &text = displayedKey(rows[i], key);
+        items.push_back(SortItem{packBytes(text, 0), packBytes(text, 8), static_cast<std::uint32_t>(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [&rows, key](const SortItem &a, const SortItem &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key)) < 0;
+    });
+    std::vector<EntryRow> sorted;
+    sorted.reserve(rows.size());
+    for (const SortItem &item : items)
+        sorted.push_back(std::move(rows[item.index]));
+    rows = std::move(sorted);
+}
 
 bool insertSortedText(std::vector<std::string> &list, std::string_view text)
 {
@@ -180,10 +218,7 @@ int MainWindow::categoryTabCount() const
 
 void MainWindow::sortAllQueue()
 {
-    const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
-    std::stable_sort(ALLQUEUE.begin(), ALLQUEUE.end(), [key](const EntryRow &a, const EntryRow &b) {
-        return compareText(a.*key, b.*key) < 0;
-    });
+    sortRows(ALLQUEUE, LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey);
     refreshList();
 }
 
@@ -241,7 +276,9 @@ void MainWindow::INSERTCATEGORY()
     if (category.empty())
         return;
     if (m_loading) {
-        CATEGORYQUEUE.emplace_back(category); // sorted and made distinct once the load is done
+        // Collected once each, sorted when the load is done.
+        if (m_loadedTexts.insert("C" + std::string(category)).second)
+            CATEGORYQUEUE.emplace_back(category);
         return;
     }
     if (!insertSortedText(CATEGORYQUEUE, category))
@@ -271,7 +308,8 @@ void MainWindow::INSERTARTIST()
     if (artist.empty())
         return;
     if (m_loading) {
-        ARTISTQUEUE.emplace_back(artist);
+        if (m_loadedTexts.insert("A" + std::string(artist)).second)
+            ARTISTQUEUE.emplace_back(artist);
         return;
     }
     if (insertSortedText(ARTISTQUEUE, artist))

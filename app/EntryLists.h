@@ -41,6 +41,9 @@ bool sameText(std::string_view a, std::string_view b);
 
 const std::string &displayedKey(const EntryRow &row, ListKey key);
 
+// Sorts rows by one of their keys, keeping rows with equal keys in their order.
+void sortRows(std::vector<EntryRow> &rows, ListKey key);
+
 // Sorted lists of distinct texts (CATEGORYQUEUE, ARTISTQUEUE).
 // True when `text` was not in the list and has been inserted in sorted place.
 bool insertSortedText(std::vector<std::string> &list, std::string_view text);

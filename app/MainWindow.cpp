@@ -229,6 +229,7 @@ void MainWindow::OPENKESTRUM()
         }
         KESTRUM.commit();
         m_loading = false;
+        m_loadedTexts.clear();
         sortUniqueTexts(CATEGORYQUEUE);
         sortUniqueTexts(ARTISTQUEUE);
         sortAllQueue();

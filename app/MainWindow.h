@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The main window: the one long-lived window of the program. It owns the current
@@ -183,6 +184,7 @@ private:
     TextListSource m_categorySource{CATEGORYQUEUE};
     TextListSource m_artistSource{ARTISTQUEUE};
     bool m_loading = false; // OPENKESTRUM collects rows unsorted and sorts once
+    std::unordered_set<std::string> m_loadedTexts; // categories and suppliers seen by the load
     bool m_splashWait = true;
     bool m_exitRequested = false;
     QSize m_openSize;

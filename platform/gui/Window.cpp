@@ -351,7 +351,8 @@ QWidget *Window::createControl(ControlData &control)
     case ControlKind::Text: {
         auto *label = new QLabel(spec.text, m_client);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(alignmentOf(spec.align));
+        // Fixed texts sit at the top of their box, as the layouts place them.
+        label->setAlignment((alignmentOf(spec.align) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
         if (spec.background.isValid()) {
             label->setAutoFillBackground(true);
             QPalette palette = label->palette();

@@ -40,6 +40,10 @@ WindowSpec sampleSpec()
                                   {MenuItemSpec{QStringLiteral("&New"), QStringLiteral("?NEWITEM"),
                                                 QKeySequence(Qt::CTRL | Qt::Key_N),
                                                 QStringLiteral("Ctrl N")},
+                                   MenuItemSpec::item(QStringLiteral("&Delete"), QStringLiteral("?DELITEM"),
+                                                      QKeySequence(Qt::CTRL | Qt::Key_D)),
+                                   MenuItemSpec::item(QStringLiteral("&Undo"), QStringLiteral("?UNDOITEM"),
+                                                      QKeySequence(Qt::CTRL | Qt::Key_U)),
                                    MenuItemSpec::separator(),
                                    MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
     spec.controls = {
@@ -137,6 +141,24 @@ TEST_F(WindowTest, MenuItemShowsItsShortcutTextAndDeliversAccepted)
     window->setDisabled(QStringLiteral("?NEWITEM"), true);
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(recorder.events.empty());
+}
+
+// The window's menu shortcuts work while an entry has the focus, even where the
+// entry has an editing key of its own on that combination.
+TEST_F(WindowTest, MenuShortcutsWinOverEntryKeys)
+{
+    QString name = QStringLiteral("abc");
+    window->bind(QStringLiteral("?NAME"), bindText(name, 10));
+    auto *edit = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    for (Qt::Key key : {Qt::Key_D, Qt::Key_U, Qt::Key_N}) {
+        recorder.events.clear();
+        QTest::keyClick(edit, key, Qt::ControlModifier);
+        ASSERT_FALSE(recorder.events.empty()) << key;
+        EXPECT_EQ(recorder.events.back().kind, EventKind::Accepted);
+    }
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
 }
 
 TEST_F(WindowTest, ProgramChangesDeliverNothingUserChangesDeliverEvents)
