@@ -73,7 +73,16 @@ char upperAscii(char c)
 
 std::string_view trimRight(std::string_view s)
 {
+    // The notes fields are thousands of mostly blank bytes: step over eight at a time.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
     std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + n - 8, 8);
+        if (word != kBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && s[n - 1] == ' ')
         --n;
     return s.substr(0, n);

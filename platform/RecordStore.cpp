@@ -436,9 +436,6 @@ struct RecordFile::Impl {
 
     int createIndexes()
     {
-        // Building an index is a sort: helper threads and memory make it several times faster.
-        exec("PRAGMA threads = 4");
-        exec("PRAGMA temp_store = MEMORY");
         for (const KeyInfo &k : keyTable()) {
             const std::string &sql = store::createIndexSql(k.id);
             if (sql.empty())
@@ -518,8 +515,10 @@ struct RecordFile::Impl {
             return e;
         }
         sqlite3_busy_timeout(db, 1000);
-        // Only reads until the file has passed: a refused file is never written to.
-        const store::Inspection found = store::inspect(db, true);
+        // Only reads until the file has passed: a refused file is never written to. The
+        // full page check guards writes against spreading damage; a read-only open meets
+        // any damage as an error of the read that reaches it, and skips the check.
+        const store::Inspection found = store::inspect(db, writer);
         if (found.verdict != store::Verdict::Collection &&
             !(acceptDamagedKeys && found.verdict == store::Verdict::KeysDamaged)) {
             StoreError e = verdictError(found);

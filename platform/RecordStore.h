@@ -79,7 +79,8 @@ public:
     // buildKeys() repairs it), 47 not a collection (not SQLite, another program's, a newer
     // layout, triggers, views or tables of its own), 52 this declaration is already open
     // (it stays open), 90 damage or an I/O failure (SQLite's code and text in fileCode and
-    // fileText).
+    // fileText). An open for writing also checks every page (quick_check); a read-only one
+    // leaves that to the reads, which give 90 where they meet damage.
     int open(int mode = kOpenReadWriteDenyWrite);
     // An empty file with every key, put in place of a file of that name in one step; stays
     // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.

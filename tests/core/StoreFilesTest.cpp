@@ -189,6 +189,15 @@ TEST_F(StoreFiles, FilesThatAreNoSoundCollectionAreRefusedAndLeftAsTheyWere)
         const QByteArray before = bytesOf(path);
         const auto entriesBefore = folderEntries(folder.path());
         for (int mode : {kOpenReadWriteDenyWrite, kOpenReadOnlyDenyNone}) {
+            if (c.code == StoreCode::FileSystemError && mode == kOpenReadOnlyDenyNone) {
+                // Only opens for writing check every page; a reader meets the damage as it reads.
+                ASSERT_EQ(file.open(mode), 0);
+                ASSERT_EQ(file.setFileOrder(), 0);
+                EXPECT_EQ(file.next(), StoreCode::FileSystemError);
+                EXPECT_EQ(file.error().fileCode & 0xFF, SQLITE_CORRUPT);
+                ASSERT_EQ(file.close(), 0);
+                continue;
+            }
             EXPECT_EQ(file.open(mode), c.code);
             EXPECT_FALSE(file.isOpen());
             EXPECT_EQ(currentStoreError().code, c.code);
