@@ -1,9 +1,11 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/CollectionGenerator.h"
+#include "bench/MainWindowSession.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -69,6 +71,11 @@ int main(int argc, char **argv)
             rest.push_back(argv[i]);
         }
     }
+    // The program's settings go to the benchmark's folder, never to the user's own.
+    const QString configDir = QDir(dataDir).absoluteFilePath("config");
+    QDir().mkpath(configDir);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir));
+
     int restCount = static_cast<int>(rest.size());
     rest.push_back(nullptr);
 
@@ -95,6 +102,7 @@ int main(int argc, char **argv)
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    endMainWindowSession();
     benchmark::Shutdown();
 
     printTable(results, entries, stdout);

@@ -1,0 +1,106 @@
+#include "app/MainWindow.h"
+#include "bench/BenchSupport.h"
+#include "bench/MainWindowSession.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+
+// The main window on the generated collection: loading it, changing tabs and changing the
+// sort order, each timed until the events they post have run.
+
+using namespace vantrel;
+using namespace vantrel::bench;
+
+namespace {
+
+void BM_OpenKestrum(benchmark::State &state)
+{
+    MainWindow *main = mainWindowSession(state);
+    if (main == nullptr)
+        return;
+    for (auto _ : state) {
+        // As after a report: the file closed, then loaded again (opened, purged, lists built).
+        main->KESTRUM.close();
+        const std::int64_t start = nowNanoseconds();
+        main->OPENKESTRUM();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(secondsSince(start));
+        if (main->TOTALENTRIES != benchFiles().entries) {
+            const std::string message = "loaded " + std::to_string(main->TOTALENTRIES) +
+                                        " entries of " + std::to_string(benchFiles().entries);
+            state.SkipWithError(message.c_str());
+            break;
+        }
+    }
+}
+VANTREL_BENCHMARK(BM_OpenKestrum, 5);
+
+// The tab of the category with the most entries: the longest tab list to build.
+int biggestCategoryTab(const MainWindow &main)
+{
+    std::map<std::string, int> counts;
+    for (const EntryRow &row : main.ALLQUEUE)
+        ++counts[row.category];
+    int best = 0;
+    int bestCount = -1;
+    for (std::size_t i = 0; i < main.CATEGORYQUEUE.size(); ++i) {
+        const auto found = counts.find(main.CATEGORYQUEUE[i]);
+        const int count = found == counts.end() ? 0 : found->second;
+        if (count > bestCount) {
+            bestCount = count;
+            best = static_cast<int>(i);
+        }
+    }
+    return best + 2; // tab 1 is "ALL"
+}
+
+// From "ALL" to the largest category and back, alternately: both directions count.
+void BM_TabChange(benchmark::State &state)
+{
+    MainWindow *main = mainWindowSession(state);
+    if (main == nullptr)
+        return;
+    static int change = 0;
+    const int categoryTab = biggestCategoryTab(*main);
+    for (auto _ : state) {
+        const int target = change++ % 2 == 0 ? categoryTab : 1;
+        const std::int64_t start = nowNanoseconds();
+        main->selectTabAsUser(target);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(secondsSince(start));
+        if (main->CURRENTTAB != target) {
+            state.SkipWithError("the tab did not change");
+            break;
+        }
+    }
+}
+VANTREL_BENCHMARK(BM_TabChange, 10);
+
+// Title order to supplier order and back, alternately, on the "ALL" tab.
+void BM_SortChange(benchmark::State &state)
+{
+    MainWindow *main = mainWindowSession(state);
+    if (main == nullptr)
+        return;
+    if (main->CURRENTTAB != 1) {
+        main->selectTabAsUser(1);
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        const bool bySupplier = main->LISTBYSTARS == 0;
+        const std::int64_t start = nowNanoseconds();
+        main->setSortBySupplier(bySupplier);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(secondsSince(start));
+        if ((main->LISTBYSTARS != 0) != bySupplier) {
+            state.SkipWithError("the sort order did not change");
+            break;
+        }
+    }
+}
+VANTREL_BENCHMARK(BM_SortChange, 6);
+
+} // namespace
