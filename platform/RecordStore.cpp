@@ -8,11 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -339,8 +338,8 @@ struct RecordFile::Impl {
     void finalizeAll()
     {
         resetScan();
-        for (sqlite3_stmt **s : {&insert, &update, &remove, &byPosition, &count, &fileScan,
-                                 &fileSeek})
+        for (sqlite3_stmt **s :
+             {&insert, &update, &remove, &byPosition, &count, &fileScan, &fileSeek})
             finalize(*s);
         for (auto &s : keyScan)
             finalize(s);
@@ -514,6 +513,11 @@ struct RecordFile::Impl {
             closeConnection();
             return e;
         }
+        // SQLite quietly opens a write-protected file read-only: refuse it as the system would.
+        if (writer && sqlite3_db_readonly(db, "main") == 1) {
+            closeConnection();
+            return makeError(StoreCode::AccessDenied);
+        }
         sqlite3_busy_timeout(db, 1000);
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
@@ -537,18 +541,25 @@ struct RecordFile::Impl {
     }
 };
 
-RecordFile::RecordFile(EntryRecord &buffer) : m_buffer(buffer), m_impl(std::make_unique<Impl>(buffer))
-{
-}
+RecordFile::RecordFile(EntryRecord &buffer)
+    : m_buffer(buffer), m_impl(std::make_unique<Impl>(buffer))
+{}
 
 RecordFile::~RecordFile()
 {
+    // A declaration going out of scope must not wipe the error its owner is about to show.
+    const StoreError shown = current();
     close();
+    current() = shown;
 }
 
 void RecordFile::setPath(const QString &path)
 {
-    m_impl->path = path;
+    // Paths come from fixed-width, blank-padded texts.
+    qsizetype n = path.size();
+    while (n > 0 && path[n - 1].isSpace())
+        --n;
+    m_impl->path = path.left(n);
 }
 
 QString RecordFile::path() const
@@ -602,9 +613,9 @@ int RecordFile::close()
 int RecordFile::copy(const QString &from, const QString &to)
 {
     if (const int code = takeInjection(copyInjections(), StoreOp::Copy)) {
-        StoreError e = makeError(code, code == StoreCode::FileSystemError ? SQLITE_IOERR : 0,
-                                 code == StoreCode::FileSystemError ? QStringLiteral("disk I/O error")
-                                                                    : QString());
+        StoreError e = makeError(
+            code, code == StoreCode::FileSystemError ? SQLITE_IOERR : 0,
+            code == StoreCode::FileSystemError ? QStringLiteral("disk I/O error") : QString());
         setCurrentStoreError(e);
         return code;
     }

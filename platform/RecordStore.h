@@ -22,20 +22,20 @@ using RecordPosition = std::int64_t;
 
 namespace StoreCode {
 inline constexpr int NoError = 0;
-inline constexpr int FileNotFound = 2;           // "File Not Found"
-inline constexpr int PathNotFound = 3;           // "Path Not Found"
-inline constexpr int AccessDenied = 5;           // "Access Denied"
-inline constexpr int FileLocked = 32;            // "File Is Already Locked"
-inline constexpr int RecordNotAvailable = 33;    // "Record Not Available"
-inline constexpr int NoCurrentRecord = 35;       // "No Record Selected"
-inline constexpr int FileNotOpen = 37;           // "File Not Open"
-inline constexpr int RecordLimit = 40;           // "Record Limit Exceeded"
-inline constexpr int KeyFileMustBeRebuilt = 46;  // "Key File Must Be Rebuilt"
+inline constexpr int FileNotFound = 2;              // "File Not Found"
+inline constexpr int PathNotFound = 3;              // "Path Not Found"
+inline constexpr int AccessDenied = 5;              // "Access Denied"
+inline constexpr int FileLocked = 32;               // "File Is Already Locked"
+inline constexpr int RecordNotAvailable = 33;       // "Record Not Available"
+inline constexpr int NoCurrentRecord = 35;          // "No Record Selected"
+inline constexpr int FileNotOpen = 37;              // "File Not Open"
+inline constexpr int RecordLimit = 40;              // "Record Limit Exceeded"
+inline constexpr int KeyFileMustBeRebuilt = 46;     // "Key File Must Be Rebuilt"
 inline constexpr int InvalidRecordDeclaration = 47; // "Invalid Record Declaration"
-inline constexpr int FileAlreadyOpen = 52;       // "File Already Open"
-inline constexpr int TransactionFailed = 56;     // "Transaction Failed"
-inline constexpr int InvalidFilter = 800;        // "Invalid Filter Expression"
-inline constexpr int FileSystemError = 90;       // "File System Error": see fileCode/fileText
+inline constexpr int FileAlreadyOpen = 52;          // "File Already Open"
+inline constexpr int TransactionFailed = 56;        // "Transaction Failed"
+inline constexpr int InvalidFilter = 800;           // "Invalid Filter Expression"
+inline constexpr int FileSystemError = 90;          // "File System Error": see fileCode/fileText
 } // namespace StoreCode
 
 // The store's error text for a code ("File Not Found" for 2).
@@ -43,9 +43,9 @@ QString storeErrorText(int code);
 
 struct StoreError {
     int code = 0;
-    QString text;      // the store's text for code
-    int fileCode = 0;  // with code 90: the underlying file-system or SQLite code
-    QString fileText;  // with code 90: its text
+    QString text;     // the store's text for code
+    int fileCode = 0; // with code 90: the underlying file-system or SQLite code
+    QString fileText; // with code 90: its text
 };
 
 // The error left by the most recent store operation of any file (the store's "current error").
@@ -60,7 +60,19 @@ inline constexpr int kOpenReadWriteDenyWrite = 0x22;
 inline constexpr int kOpenReadOnlyDenyNone = 0x40;
 
 // Operations a test can make fail on request (see RecordFile::failNext).
-enum class StoreOp : std::uint8_t { Open, Create, Add, Append, Put, Delete, Get, Next, Begin, Commit, Copy };
+enum class StoreOp : std::uint8_t {
+    Open,
+    Create,
+    Add,
+    Append,
+    Put,
+    Delete,
+    Get,
+    Next,
+    Begin,
+    Commit,
+    Copy
+};
 
 class RecordFile {
 public:
@@ -85,7 +97,8 @@ public:
     // An empty file with every key, put in place of a file of that name in one step; stays
     // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.
     int create();
-    // Inside a transaction: rolled back. In bulk mode: flushed first. Closing a closed file is no error.
+    // Inside a transaction: rolled back. In bulk mode: flushed first. Closing a closed file is no
+    // error.
     int close();
     // Copies a closed file: to a temporary file in the target's folder, synced, renamed into
     // place. Copying a file onto itself (under any name) does nothing; the source is checked

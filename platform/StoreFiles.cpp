@@ -38,10 +38,10 @@ QString temporaryBeside(const QString &target)
 {
     const QFileInfo info(target);
     for (;;) {
-        const QString name = QStringLiteral("%1/.%2.%3.tmp")
-                                 .arg(info.absolutePath(), info.fileName())
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                      QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1/.%2.%3.tmp")
+                .arg(info.absolutePath(), info.fileName())
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
         if (!QFileInfo::exists(name))
             return name;
     }
@@ -152,7 +152,8 @@ StoreError createCollection(const QString &path, int recoverSeconds)
     const QString temporary = temporaryBeside(target);
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(nativeName(temporary).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                 SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(db);
@@ -188,8 +189,9 @@ StoreError copyCollection(const QString &from, const QString &to)
         return {}; // another name of the same file
 
     sqlite3 *src = nullptr;
-    int rc = sqlite3_open_v2(nativeName(sourcePath).constData(), &src,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(nativeName(sourcePath).constData(), &src,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(src);
     if (rc != SQLITE_OK) {
@@ -216,7 +218,9 @@ StoreError copyCollection(const QString &from, const QString &to)
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
     rc = sqlite3_open_v2(nativeName(temporary).constData(), &dest,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                             SQLITE_OPEN_NOMUTEX,
+                         nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(dest);
     if (rc == SQLITE_OK) {
@@ -246,15 +250,17 @@ StoreError rebuildFromRows(const QString &path)
     if (claim.result.code != 0)
         return storeError(claim.result.code, 0, claim.result.detail);
     sqlite3 *src = nullptr;
-    int rc = sqlite3_open_v2(nativeName(target).constData(), &src,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(nativeName(target).constData(), &src,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(src);
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_open_v2(nativeName(temporary).constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                 SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc == SQLITE_OK)
         rc = configureConnection(dest);

@@ -50,7 +50,8 @@ ClaimResult takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
     lock.setStaleLockTime(0); // the program holds a collection for hours: age alone proves nothing
     if (lock.tryLock(0))
         return {};
-    if (lock.error() == QLockFile::LockFailedError && unverifiableAndOld(lock, path, recoverSeconds)) {
+    if (lock.error() == QLockFile::LockFailedError &&
+        unverifiableAndOld(lock, path, recoverSeconds)) {
         lock.removeStaleLockFile();
         if (lock.tryLock(0))
             return {};

@@ -17,8 +17,8 @@ namespace vantrel::store {
 QString canonicalPath(const QString &path);
 
 struct ClaimResult {
-    int code = 0;        // store code: 0, 32 locked by another process, 5 no access, 90
-    QString detail;      // with 90: why
+    int code = 0;   // store code: 0, 32 locked by another process, 5 no access, 90
+    QString detail; // with 90: why
 };
 
 // Records an open of `file` in this process; a writer also takes (or shares) the lock.

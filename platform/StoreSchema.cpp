@@ -220,8 +220,8 @@ int configureConnection(sqlite3 *db)
         rc = sqlite3_create_collation_v2(db, kCaseCollation, SQLITE_UTF8, nullptr, collateCase,
                                          nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr,
-                                         collateNoCase, nullptr);
+        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr, collateNoCase,
+                                         nullptr);
     // No statement of ours comes near these; they bound what a hostile schema can ask for.
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 100000);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);

@@ -4,7 +4,6 @@
 #include "data/EntryRecord.h"
 
 #include <sqlite3.h>
-
 #include <string>
 #include <vector>
 

@@ -110,8 +110,7 @@ namespace {
 class Parser {
 public:
     Parser(const QString &text, std::vector<ViewFilter::Node> &nodes) : m_text(text), m_nodes(nodes)
-    {
-    }
+    {}
 
     bool run(QString *why)
     {
@@ -174,8 +173,8 @@ private:
             m_token.kind = word == QLatin1String("AND")  ? Token::And
                            : word == QLatin1String("OR") ? Token::Or
                                                          : Token::Ident;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && m_pos + 1 < s.size() &&
-                                   s[m_pos + 1].isDigit())) {
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('.') && m_pos + 1 < s.size() && s[m_pos + 1].isDigit())) {
             while (m_pos < s.size() && (s[m_pos].isDigit() || s[m_pos] == QLatin1Char('.')))
                 ++m_pos;
             m_token.kind = Token::Number;

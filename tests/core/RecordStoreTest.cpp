@@ -1,18 +1,18 @@
+#include "platform/RecordStore.h"
+
 #include "data/CollectionKeys.h"
 #include "data/Cp1252.h"
 #include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
 #include "platform/StoreSchema.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -236,6 +236,34 @@ TEST_F(Store, RollbackUndoesEveryStepOfAFailedTransaction)
     EXPECT_EQ(file.recordCount(), 2);
 }
 
+TEST_F(Store, ASecondWriterInThisProcessWaitsForTheTransactionThenGivesUp)
+{
+    EntryRecord other;
+    RecordFile converter(other);
+    converter.setPath(path + "   "); // as a blank-padded path variable holds it
+    ASSERT_EQ(converter.open(), 0);
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    addTitle("pending");
+    EXPECT_EQ(converter.beginTransaction(0), StoreCode::FileLocked);
+    EXPECT_EQ(converter.recordCount(), 0); // it reads what was committed
+    ASSERT_EQ(file.commit(), 0);
+    ASSERT_EQ(converter.beginTransaction(0), 0);
+    EXPECT_EQ(converter.recordCount(), 1);
+    ASSERT_EQ(converter.commit(), 0);
+}
+
+TEST_F(Store, ClosingADeclarationKeepsTheErrorItsOwnerShows)
+{
+    {
+        EntryRecord other;
+        RecordFile scratch(other);
+        scratch.setPath(path);
+        ASSERT_EQ(scratch.open(), 0);
+        EXPECT_EQ(file.get(999), StoreCode::RecordNotAvailable);
+    }
+    EXPECT_EQ(currentStoreError().code, StoreCode::RecordNotAvailable);
+}
+
 TEST_F(Store, ClosingInsideATransactionDiscardsIt)
 {
     ASSERT_EQ(file.beginTransaction(1), 0);
@@ -390,8 +418,8 @@ TEST_F(Store, EveryKeyReadsInItsOrder)
 {
     // Few distinct values, so duplicates, blanks and case twins are common; non-ASCII
     // letters sort by their Windows-1252 upper-case bytes (É 0xC9 after Z, š as Š 0x8A).
-    const std::vector<std::string> pieces = {"", "a", "A", "b", "Z", "\xE9", "\xC9", "\x9A",
-                                             "\x8A", "\xFF", "0", "a ", "ab"};
+    const std::vector<std::string> pieces = {"",     "a",    "A",    "b", "Z",  "\xE9", "\xC9",
+                                             "\x9A", "\x8A", "\xFF", "0", "a ", "ab"};
     const std::vector<std::int64_t> numbers = {0, 0, 1, -5, 250, 100000};
     std::mt19937 random(7);
     std::vector<Row> rows;
@@ -442,13 +470,25 @@ TEST_F(Store, EveryKeyReadsInItsOrder)
 
 TEST_F(Store, TitleOrderFollowsWindows1252Letters)
 {
-    for (const char *t : {"\xC9mile", "zebra", "apple", "Zulu", "\xFF" "es", "\x9C" "uvre",
-                          "Apple", "\xE9t\xE9", "\x8A" "edo", "Mango"})
+    for (const char *t : {"\xC9mile", "zebra", "apple", "Zulu",
+                          "\xFF"
+                          "es",
+                          "\x9C"
+                          "uvre",
+                          "Apple", "\xE9t\xE9",
+                          "\x8A"
+                          "edo",
+                          "Mango"})
         addTitle(t);
     ASSERT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), 0);
-    EXPECT_EQ(titlesInOrder(),
-              (std::vector<std::string>{"apple", "Apple", "Mango", "zebra", "Zulu", "\x8A" "edo",
-                                        "\x9C" "uvre", "\xFF" "es", "\xC9mile", "\xE9t\xE9"}));
+    EXPECT_EQ(titlesInOrder(), (std::vector<std::string>{"apple", "Apple", "Mango", "zebra", "Zulu",
+                                                         "\x8A"
+                                                         "edo",
+                                                         "\x9C"
+                                                         "uvre",
+                                                         "\xFF"
+                                                         "es",
+                                                         "\xC9mile", "\xE9t\xE9"}));
 }
 
 TEST_F(Store, KeyOrderReadsUseTheKeysIndex)

@@ -9,14 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <functional>
-#include <string>
 #include <vector>
 
 using namespace vantrel;
@@ -56,7 +55,8 @@ int rootPage(const QString &path, const std::string &name)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &stmt,
+                       nullptr);
     sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     const int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
     sqlite3_finalize(stmt);
@@ -129,8 +129,7 @@ struct ForeignCase {
 TEST_F(StoreFiles, FilesThatAreNoSoundCollectionAreRefusedAndLeftAsTheyWere)
 {
     const std::vector<ForeignCase> cases = {
-        {"text file",
-         [](StoreFiles &, const QString &p) { writeBytes(p, QByteArray(2000, 'x')); },
+        {"text file", [](StoreFiles &, const QString &p) { writeBytes(p, QByteArray(2000, 'x')); },
          StoreCode::InvalidRecordDeclaration},
         {"empty file", [](StoreFiles &, const QString &p) { writeBytes(p, {}); },
          StoreCode::InvalidRecordDeclaration},
@@ -222,10 +221,13 @@ TEST_F(StoreFiles, KeysThatAreMissingForeignOrDamagedAreRebuiltFromTheRows)
 {
     const std::vector<KeyDamage> cases = {
         {"missing index", [](const QString &p) { runSql(p, "DROP INDEX entry_titlekeykey"); }},
-        {"foreign index", [](const QString &p) { runSql(p, "CREATE INDEX mine ON entry (value)"); }},
+        {"foreign index",
+         [](const QString &p) { runSql(p, "CREATE INDEX mine ON entry (value)"); }},
         {"index of other columns",
          [](const QString &p) {
-             runSql(p, "DROP INDEX entry_locationkey; CREATE INDEX entry_locationkey ON entry (songs)");
+             runSql(
+                 p,
+                 "DROP INDEX entry_locationkey; CREATE INDEX entry_locationkey ON entry (songs)");
          }},
         {"damaged index pages",
          [](const QString &p) { damagePage(p, rootPage(p, "entry_titlekeykey")); }},

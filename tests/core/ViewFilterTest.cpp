@@ -1,11 +1,11 @@
+#include "platform/ViewFilter.h"
+
 #include "data/EntryRecord.h"
 #include "platform/RecordStore.h"
-#include "platform/ViewFilter.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,12 +157,26 @@ TEST(ViewFilter, EvaluatesAsTheReportsExpect)
 
 TEST(ViewFilter, TextThatIsNoFilterIsRefused)
 {
-    for (const char *text : {"", "   ", "MOV:Deleted =", "MOV:Nope = 0", "UPPER(MOV:Title",
-                             "UPPER(MOV:Title) >= UPPER(RangeLow", "MOV:Title <> 'x", "AND",
-                             "MOV:Title = 0 AND", "LOWER(MOV:Title) = 'a'", "MOV:Title == 'a'",
-                             "1.2.3 = 1", "MOV:Title = 'a' XOR MOV:Title = 'b'",
-                             "(MOV:Title = 'a'", "MOV:Title = 'a')", "@", "MOV:Deleted",
-                             "MOV:Title <> ''; DROP TABLE entry", "- = 1", "UPPER() = 'a'"}) {
+    for (const char *text : {"",
+                             "   ",
+                             "MOV:Deleted =",
+                             "MOV:Nope = 0",
+                             "UPPER(MOV:Title",
+                             "UPPER(MOV:Title) >= UPPER(RangeLow",
+                             "MOV:Title <> 'x",
+                             "AND",
+                             "MOV:Title = 0 AND",
+                             "LOWER(MOV:Title) = 'a'",
+                             "MOV:Title == 'a'",
+                             "1.2.3 = 1",
+                             "MOV:Title = 'a' XOR MOV:Title = 'b'",
+                             "(MOV:Title = 'a'",
+                             "MOV:Title = 'a')",
+                             "@",
+                             "MOV:Deleted",
+                             "MOV:Title <> ''; DROP TABLE entry",
+                             "- = 1",
+                             "UPPER() = 'a'"}) {
         QString why;
         EXPECT_FALSE(ViewFilter::parse(text, &why)) << text;
         EXPECT_FALSE(why.isEmpty()) << text;
