@@ -46,8 +46,8 @@ void MainWindow::FIELDPRINTMENU()
         {"?JUSTLABELREPORT", shortReport(9)},
         {"?JUSTCUSTOM1REPORT", shortReport(17)},
         {"?JUSTCUSTOM2REPORT", shortReport(18)},
-        {"?TITLEREPORT",
-         QStringLiteral("Print Sorted by ") + c.caption(1) + QStringLiteral(" - All Fields Included")},
+        {"?TITLEREPORT", QStringLiteral("Print Sorted by ") + c.caption(1) +
+                             QStringLiteral(" - All Fields Included")},
         {"?TITLEREVIEWREPORT",
          QStringLiteral("Print Sorted by ") + c.caption(1) + QStringLiteral(" - Notes Included")},
         {"?JUSTVALUEREPORT", shortReport(8)},

@@ -78,15 +78,18 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
     items.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string &text = displayedKey(rows[i], key);
-        items.push_back(SortItem{packBytes(text, 0), packBytes(text, 8), static_cast<std::uint32_t>(i)});
+        items.push_back(
+            SortItem{packBytes(text, 0), packBytes(text, 8), static_cast<std::uint32_t>(i)});
     }
-    std::stable_sort(items.begin(), items.end(), [&rows, key](const SortItem &a, const SortItem &b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        return compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key)) < 0;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&rows, key](const SortItem &a, const SortItem &b) {
+                         if (a.high != b.high)
+                             return a.high < b.high;
+                         if (a.low != b.low)
+                             return a.low < b.low;
+                         return compareText(displayedKey(rows[a.index], key),
+                                            displayedKey(rows[b.index], key)) < 0;
+                     });
     std::vector<EntryRow> sorted;
     sorted.reserve(rows.size());
     for (const SortItem &item : items)
@@ -96,10 +99,9 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
 
 bool insertSortedText(std::vector<std::string> &list, std::string_view text)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), text,
-                                     [](const std::string &row, std::string_view t) {
-                                         return compareText(row, t) < 0;
-                                     });
+    const auto at = std::lower_bound(
+        list.begin(), list.end(), text,
+        [](const std::string &row, std::string_view t) { return compareText(row, t) < 0; });
     if (at != list.end() && sameText(*at, text))
         return false;
     list.insert(at, std::string(text));
@@ -108,10 +110,9 @@ bool insertSortedText(std::vector<std::string> &list, std::string_view text)
 
 std::int64_t findSortedText(const std::vector<std::string> &list, std::string_view text)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), text,
-                                     [](const std::string &row, std::string_view t) {
-                                         return compareText(row, t) < 0;
-                                     });
+    const auto at = std::lower_bound(
+        list.begin(), list.end(), text,
+        [](const std::string &row, std::string_view t) { return compareText(row, t) < 0; });
     if (at == list.end() || !sameText(*at, text))
         return -1;
     return at - list.begin();
@@ -120,9 +121,10 @@ std::int64_t findSortedText(const std::vector<std::string> &list, std::string_vi
 void sortUniqueTexts(std::vector<std::string> &list)
 {
     std::stable_sort(list.begin(), list.end(), textLess);
-    list.erase(std::unique(list.begin(), list.end(),
-                           [](const std::string &a, const std::string &b) { return sameText(a, b); }),
-               list.end());
+    list.erase(
+        std::unique(list.begin(), list.end(),
+                    [](const std::string &a, const std::string &b) { return sameText(a, b); }),
+        list.end());
 }
 
 void EntryListSource::show(const std::vector<EntryRow> *rows, ListKey key)
@@ -239,10 +241,10 @@ void MainWindow::INSERTQUEUE()
     auto end = ALLQUEUE.end();
     if (PENDINGADD != 0 && !ALLQUEUE.empty() && ALLQUEUE.back().pointer == PENDINGADD)
         --end;
-    const auto at = std::upper_bound(ALLQUEUE.begin(), end, row,
-                                     [key](const EntryRow &a, const EntryRow &b) {
-                                         return compareText(a.*key, b.*key) < 0;
-                                     });
+    const auto at =
+        std::upper_bound(ALLQUEUE.begin(), end, row, [key](const EntryRow &a, const EntryRow &b) {
+            return compareText(a.*key, b.*key) < 0;
+        });
     ALLQUEUE.insert(at, std::move(row));
     refreshList();
 }
@@ -261,8 +263,8 @@ void MainWindow::BUILDTABQUEUE()
     TABQUEUE.clear();
     for (const EntryRow &row : ALLQUEUE)
         if (sameText(row.category, CURRENTTEXT))
-            TABQUEUE.push_back(EntryRow{row.pointer, row.sortKey, row.starKey, row.titleKey,
-                                        row.keyType, {}});
+            TABQUEUE.push_back(
+                EntryRow{row.pointer, row.sortKey, row.starKey, row.titleKey, row.keyType, {}});
     refreshList();
     if (TABQUEUE.empty()) {
         m_window->selectTab(kSheet, 1);

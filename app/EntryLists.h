@@ -22,7 +22,7 @@ struct EntryRow {
     std::string starKey;        // the entry's MOV:ARTISTKEY
     std::string titleKey;       // the entry's MOV:TITLEKEY
     std::uint8_t keyType = 0;
-    std::string category;       // ALLQUEUE only
+    std::string category; // ALLQUEUE only
 };
 
 // Which field of a row is its text in the list.

@@ -6,6 +6,12 @@ namespace vantrel {
 
 using gui::Align;
 using gui::Bevel;
+using gui::font;
+using gui::kAuto;
+using gui::kNavy;
+using gui::MenuItemSpec;
+using gui::MenuSpec;
+using gui::Picture;
 using gui::Control::button;
 using gui::Control::checkBox;
 using gui::Control::combo;
@@ -18,12 +24,6 @@ using gui::Control::panel;
 using gui::Control::sheet;
 using gui::Control::tab;
 using gui::Control::text;
-using gui::font;
-using gui::kAuto;
-using gui::kNavy;
-using gui::MenuItemSpec;
-using gui::MenuSpec;
-using gui::Picture;
 
 namespace {
 
@@ -80,8 +80,10 @@ std::vector<MenuSpec> menus()
           item("Print File Folder Labels (.5\" x 3\")", "?FILEFOLDER5066")}},
         {q("&Reports"),
          q("?REPORTS"),
-         {item("Custom Report", "?CUSTOMREPORT"), separator,
-          item("Print Title List", "?PRINTTITLELIST"), separator,
+         {item("Custom Report", "?CUSTOMREPORT"),
+          separator,
+          item("Print Title List", "?PRINTTITLELIST"),
+          separator,
           item("Print Sorted by Title - Short Report", "?JUSTTITLEREPORT"),
           item("Print Sorted by Supplier - Short Report", "?JUSTARTISTREPORT"),
           item("Print Sorted by Category - Short Report", "?JUSTCATEGORYREPORT"),
@@ -93,8 +95,10 @@ std::vector<MenuSpec> menus()
           item("Print Sorted by Custom1 - Short Report", "?JUSTCUSTOM1REPORT"),
           item("Print Sorted by Custom2 - Short Report", "?JUSTCUSTOM2REPORT"),
           item("Print Sorted by User - Short Report", "?JUSTLENTTOREPORT"),
-          item("Print Sorted by Buy Date - Short Report", "?JUSTLENTDATEREPORT"), separator,
-          item("Print Sorted by Value - Short Report", "?JUSTVALUEREPORT"), separator,
+          item("Print Sorted by Buy Date - Short Report", "?JUSTLENTDATEREPORT"),
+          separator,
+          item("Print Sorted by Value - Short Report", "?JUSTVALUEREPORT"),
+          separator,
           item("Print Sorted by Title - All Fields Included", "?TITLEREPORT"),
           item("Print Sorted by Title - Notes Included", "?TITLEREVIEWREPORT")}},
         {q("&Custom Fields"),
@@ -176,21 +180,21 @@ QString letterUseName(int letter)
 
 gui::WindowSpec mainWindowSpec()
 {
-    gui::WindowSpec spec;
-    spec.label = QStringLiteral("RAVELMONT");
-    spec.caption = QStringLiteral("Vantrel");
-    spec.width = 425;
-    spec.height = 255;
-    spec.font = font(kSansSerif, 8);
-    spec.icon = QStringLiteral("dareveda.ico");
-    spec.modal = false;
-    spec.centred = false;
-    spec.maximised = true;
-    spec.resizable = true;
-    spec.maximiseBox = true;
-    spec.menus = menus();
+    gui::WindowSpec layout;
+    layout.label = QStringLiteral("RAVELMONT");
+    layout.caption = QStringLiteral("Vantrel");
+    layout.width = 425;
+    layout.height = 255;
+    layout.font = font(kSansSerif, 8);
+    layout.icon = QStringLiteral("dareveda.ico");
+    layout.modal = false;
+    layout.centred = false;
+    layout.maximised = true;
+    layout.resizable = true;
+    layout.maximiseBox = true;
+    layout.menus = menus();
 
-    auto &c = spec.controls;
+    auto &c = layout.controls;
     c.push_back(sheet(q("?SHEET"), 3, 3, 417, 249));
     c.push_back(tab(q("?ALL"), q("?SHEET"), q("ALL")));
 
@@ -242,7 +246,7 @@ gui::WindowSpec mainWindowSpec()
         else
             c.push_back(entry(fieldUseName(f.field), f.x, f.row, f.width, 12, f.picture));
     }
-    return spec;
+    return layout;
 }
 
 } // namespace vantrel

@@ -14,20 +14,20 @@ namespace vantrel {
 
 // One field of the entry form: its caption slot, its place and its picture.
 struct FormField {
-    int slot;            // caption slot 1 .. 18: the caption ?FC<slot> beside it
-    Field field;         // bound to MOV:<field>, use name "?MOV:<FIELD>"
-    int row;             // y of the entry
-    bool right;          // right column
-    int x;               // x of the entry
+    int slot;    // caption slot 1 .. 18: the caption ?FC<slot> beside it
+    Field field; // bound to MOV:<field>, use name "?MOV:<FIELD>"
+    int row;     // y of the entry
+    bool right;  // right column
+    int x;       // x of the entry
     int width;
     gui::Picture picture;
-    bool combo;          // drop-down combo over a list (category, supplier)
+    bool combo; // drop-down combo over a list (category, supplier)
 };
 
 // The form in keyboard order: row by row, left before right.
 const std::vector<FormField> &formFields();
-QString fieldUseName(Field field);  // "?MOV:TITLE"
-QString captionUseName(int slot);   // "?FC1"
+QString fieldUseName(Field field);    // "?MOV:TITLE"
+QString captionUseName(int slot);     // "?FC1"
 int captionX(const FormField &field); // 203 left, 317 right
 
 // The eight tool buttons, left to right.
@@ -38,7 +38,7 @@ struct ToolButton {
     const char *label;    // the fixed text under the button
     const char *labelUse; // its use name
     int labelX;
-    int largeLabelX;      // where the large-screen layout puts the text
+    int largeLabelX; // where the large-screen layout puts the text
 };
 const std::array<ToolButton, 8> &toolButtons();
 

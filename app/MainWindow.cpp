@@ -53,13 +53,13 @@ MainWindow::~MainWindow()
 void MainWindow::startUp()
 {
     // 1. The window (it shows, maximised, once the splash has gone).
-    gui::WindowSpec spec = mainWindowSpec();
+    gui::WindowSpec layout = mainWindowSpec();
     if (m_openSize.isValid()) {
-        spec.maximised = false;
-        spec.width = m_openSize.width();
-        spec.height = m_openSize.height();
+        layout.maximised = false;
+        layout.width = m_openSize.width();
+        layout.height = m_openSize.height();
     }
-    m_window = std::make_unique<gui::Window>(spec);
+    m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
 
@@ -203,7 +203,8 @@ void MainWindow::OPENKESTRUM()
 
     // 4, 5. Open it; the settings name it from now on.
     KESTRUM.setPath(KESTRUMFILE);
-    const int openCode = KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
+    const int openCode =
+        KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
     if (openCode != StoreCode::NoError)
         reportOpenFailure();
     else
@@ -338,8 +339,8 @@ void MainWindow::RESOLUTION()
         const QString name = QString::fromLatin1(buttons[i].useName);
         const QRect at = keep(name);
         w.setPosition(name,
-                      static_cast<int>(std::lround(firstButtonX + 25.0 * static_cast<double>(i) *
-                                                                      kLargeScale)),
+                      static_cast<int>(
+                          std::lround(firstButtonX + 25.0 * static_cast<double>(i) * kLargeScale)),
                       static_cast<int>(22 * kLargeScale), at.width(), at.height());
         const QString label = QString::fromLatin1(buttons[i].labelUse);
         w.setPosition(label, scaled(buttons[i].largeLabelX), scaled(42));

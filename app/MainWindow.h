@@ -69,7 +69,7 @@ public:
     void CHECKERROR(const QString &caption);
 
     // --- Commands as the user gives them (also what benchmarks time) ---
-    void selectTabAsUser(int position);     // clicks a tab: the tab change runs
+    void selectTabAsUser(int position);      // clicks a tab: the tab change runs
     void setSortBySupplier(bool bySupplier); // ticks "Sort by Supplier:": the sort change runs
     void jumpToLetter(int letter);           // 1 = A ... 26 = Z
 
@@ -83,11 +83,11 @@ public:
     void DELETECATEGORY();
     void SELECTCURRENTENTRY();
     void DISPLAYSELECTION();
-    void sortAllQueue();                     // re-sort ALLQUEUE by the current order
+    void sortAllQueue(); // re-sort ALLQUEUE by the current order
     void setActiveList(ListId list, ListKey key);
     std::vector<EntryRow> &activeRows();
     const std::vector<EntryRow> &activeRows() const;
-    void refreshList();                      // the list control shows the active list again
+    void refreshList(); // the list control shows the active list again
     int categoryTabCount() const;
 
     // --- Captions (Captions.cpp) ---
@@ -116,13 +116,13 @@ public:
     void refreshThumbnail();
 
     // --- The window's globals ---
-    EntryRecord MOV;           // the entry record buffer
-    EntryRecord CHG;           // scratch copy of an entry
-    EntryRecord CURRENTRECORD; // the shown entry as it was loaded
-    RecordFile KESTRUM{MOV};   // the current collection
-    QString KESTRUMFILE;       // its path (never cut)
-    QString CHANGEFILE;        // target of Save As
-    QString TITLESTRING;       // "'Vantrel'" padded to 40 characters
+    EntryRecord MOV;            // the entry record buffer
+    EntryRecord CHG;            // scratch copy of an entry
+    EntryRecord CURRENTRECORD;  // the shown entry as it was loaded
+    RecordFile KESTRUM{MOV};    // the current collection
+    QString KESTRUMFILE;        // its path (never cut)
+    QString CHANGEFILE;         // target of Save As
+    QString TITLESTRING;        // "'Vantrel'" padded to 40 characters
     std::array<QString, 18> FC; // FC1 .. FC18: the form's captions
 
     std::vector<EntryRow> ALLQUEUE;

@@ -16,15 +16,15 @@ struct Slot {
 };
 
 constexpr Slot kSlots[kCaptionSlots] = {
-    {"Title", Field::TITLE},       {"Category", Field::CATEGORY},
-    {"Supplier", Field::ARTIST},   {"Location", Field::LOCATION},
-    {"Serial #", Field::MEDIA},    {"Rev Level", Field::RATING},
-    {"Support", Field::LENGTH},    {"Value", Field::VALUE},
-    {"Email", Field::LABEL},       {"Install Date", Field::COPYDATE},
-    {"Media", Field::ENGINEER},    {"Warranty", Field::PRODUCER},
+    {"Title", Field::TITLE},         {"Category", Field::CATEGORY},
+    {"Supplier", Field::ARTIST},     {"Location", Field::LOCATION},
+    {"Serial #", Field::MEDIA},      {"Rev Level", Field::RATING},
+    {"Support", Field::LENGTH},      {"Value", Field::VALUE},
+    {"Email", Field::LABEL},         {"Install Date", Field::COPYDATE},
+    {"Media", Field::ENGINEER},      {"Warranty", Field::PRODUCER},
     {"Condition", Field::CONDITION}, {"Buy Price", Field::BUYPRICE},
-    {"User", Field::LENTTO},       {"Buy Date", Field::LENDDATE},
-    {"Custom1", Field::CUSTOM1},   {"Custom2", Field::CUSTOM2},
+    {"User", Field::LENTTO},         {"Buy Date", Field::LENDDATE},
+    {"Custom1", Field::CUSTOM1},     {"Custom2", Field::CUSTOM2},
 };
 
 QString trimRight(const QString &text)
@@ -79,7 +79,8 @@ void FieldCaptions::load(const QString &settingsFile)
 {
     const SettingsFile settings(settingsFile);
     for (int slot = 1; slot <= kCaptionSlots; ++slot) {
-        QString value = settings.value(captionSection(slot), captionKey(slot)).left(captionWidth(slot));
+        QString value =
+            settings.value(captionSection(slot), captionKey(slot)).left(captionWidth(slot));
         if (value.trimmed().isEmpty())
             value = DEF[slot - 1];
         FIELD[slot - 1] = value;

@@ -7,11 +7,11 @@ namespace vantrel {
 
 namespace {
 
+using gui::font;
+using gui::kAuto;
 using gui::Control::button;
 using gui::Control::entry;
 using gui::Control::text;
-using gui::font;
-using gui::kAuto;
 
 constexpr int kFirstRowY = 46;
 constexpr int kRowStep = 16;
@@ -35,18 +35,19 @@ QString entryName(int slot)
 
 gui::WindowSpec customNamesSpec()
 {
-    gui::WindowSpec spec;
-    spec.label = QStringLiteral("P1$CUSTOMNAMES");
-    spec.caption = QStringLiteral("Set Field Names");
-    spec.width = 350;
-    spec.height = 224;
-    spec.font = font(QStringLiteral("MS Sans Serif"), 8);
-    spec.icon = QStringLiteral("dareveda.ico");
+    gui::WindowSpec layout;
+    layout.label = QStringLiteral("P1$CUSTOMNAMES");
+    layout.caption = QStringLiteral("Set Field Names");
+    layout.width = 350;
+    layout.height = 224;
+    layout.font = font(QStringLiteral("MS Sans Serif"), 8);
+    layout.icon = QStringLiteral("dareveda.ico");
 
-    auto &c = spec.controls;
-    c.push_back(text(QStringLiteral("?HEADING"), 0, 8, 350, kAuto, QStringLiteral("Set Field Names"))
-                    .aligned(gui::Align::Center)
-                    .withFont(font(QStringLiteral("MS Sans Serif"), 14, true, gui::kNavy)));
+    auto &c = layout.controls;
+    c.push_back(
+        text(QStringLiteral("?HEADING"), 0, 8, 350, kAuto, QStringLiteral("Set Field Names"))
+            .aligned(gui::Align::Center)
+            .withFont(font(QStringLiteral("MS Sans Serif"), 14, true, gui::kNavy)));
     for (int half : {0, 172}) {
         const QString suffix = half == 0 ? QStringLiteral("1") : QStringLiteral("2");
         c.push_back(text(QStringLiteral("?DEFAULTHEADING") + suffix, half + 14, 32, kAuto, kAuto,
@@ -63,11 +64,11 @@ gui::WindowSpec customNamesSpec()
                           gui::Picture::text(captionWidth(slot))));
     }
     c.push_back(button(QStringLiteral("?CANCELBUTTON"), 60, 198, 60, 16, QStringLiteral("Cancel")));
-    c.push_back(button(QStringLiteral("?BUTTON3"), 140, 198, 70, 16,
-                       QStringLiteral("Reset to Defaults")));
+    c.push_back(
+        button(QStringLiteral("?BUTTON3"), 140, 198, 70, 16, QStringLiteral("Reset to Defaults")));
     c.push_back(button(QStringLiteral("?OKBUTTON"), 230, 198, 60, 16, QStringLiteral("OK"))
                     .defaultButton());
-    return spec;
+    return layout;
 }
 
 void CUSTOMNAMES(QWidget *parent)

@@ -24,8 +24,8 @@ DialogUnits::DialogUnits(const QFont &font)
 {
     const QFontMetrics metrics(font);
     // The average width of the 52 letters, rounded as the classic dialog managers do.
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = qMax(1, (letters / 26 + 1) / 2);
     m_baseY = qMax(1, metrics.height());
 }
@@ -67,7 +67,8 @@ QString faceFor(const QString &layoutFace)
     // texts keep the widths the layouts leave them. Other names are the system's to match.
     static const QString metricFace = [] {
         const QStringList families = QFontDatabase::families();
-        for (const QString &candidate : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")})
+        for (const QString &candidate :
+             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")})
             if (families.contains(candidate))
                 return candidate;
         return QString();

@@ -4,12 +4,12 @@ namespace vantrel::gui {
 
 FontSpec font(const QString &face, int points, bool bold, const QColor &color)
 {
-    FontSpec spec;
-    spec.face = face;
-    spec.points = points;
-    spec.bold = bold;
-    spec.color = color;
-    return spec;
+    FontSpec layout;
+    layout.face = face;
+    layout.points = points;
+    layout.bold = bold;
+    layout.color = color;
+    return layout;
 }
 
 namespace Control {
@@ -18,14 +18,14 @@ namespace {
 
 ControlSpec make(ControlKind kind, const QString &useName, int x, int y, int w, int h)
 {
-    ControlSpec spec;
-    spec.kind = kind;
-    spec.useName = useName;
-    spec.x = x;
-    spec.y = y;
-    spec.width = w;
-    spec.height = h;
-    return spec;
+    ControlSpec layout;
+    layout.kind = kind;
+    layout.useName = useName;
+    layout.x = x;
+    layout.y = y;
+    layout.width = w;
+    layout.height = h;
+    return layout;
 }
 
 } // namespace

@@ -13,7 +13,8 @@
 //
 // Controls are written with the builders below and chained setters:
 //
-//     Control::button("?SAVE", 280, 20, 25, 25).withPicture("file1.ICO").withTip("Save Software Contents")
+//     Control::button("?SAVE", 280, 20, 25, 25).withPicture("file1.ICO").withTip("Save Software
+//     Contents")
 //
 // Later controls of a table lie above earlier ones.
 
@@ -91,21 +92,21 @@ struct ControlSpec {
     QColor background; // invalid: transparent
     QString picture;   // resource picture ("bluedisk.ICO") or picture file
     QString tip;
-    QString parent;    // Option: its group; Tab: its sheet
+    QString parent; // Option: its group; Tab: its sheet
     Picture entryPicture = Picture::text(0);
     Align align = Align::Left;
     Bevel bevel = Bevel::Flat;
-    int dropRows = 0;  // Combo, DropList: rows shown when dropped down
-    int rangeLow = 0;  // Spin, Progress
+    int dropRows = 0; // Combo, DropList: rows shown when dropped down
+    int rangeLow = 0; // Spin, Progress
     int rangeHigh = 100;
     bool isDefault = false;
     bool hidden = false;
     bool disabled = false;
-    bool skip = false;      // not a tab stop
+    bool skip = false; // not a tab stop
     bool readOnly = false;
-    bool textLeft = false;  // CheckBox: text left of the box
-    bool boxed = false;     // OptionGroup: draw a frame with the text as its title
-    bool flat = false;      // Button: no raised face until hovered
+    bool textLeft = false; // CheckBox: text left of the box
+    bool boxed = false;    // OptionGroup: draw a frame with the text as its title
+    bool flat = false;     // Button: no raised face until hovered
 
     ControlSpec &withText(const QString &t) { return text = t, *this; }
     ControlSpec &withFont(const FontSpec &f) { return font = f, *this; }
@@ -152,7 +153,7 @@ ControlSpec spin(const QString &useName, int x, int y, int w, int h, int low, in
 
 // A menu item. An empty text makes a separator.
 struct MenuItemSpec {
-    QString text;         // with its "&" mnemonic
+    QString text; // with its "&" mnemonic
     QString useName;
     QKeySequence shortcut;
     QString shortcutText; // shown after a tab in the menu ("Ctrl N"); empty: Qt's own text
@@ -172,12 +173,12 @@ struct MenuSpec {
 };
 
 struct WindowSpec {
-    QString label;   // the layout's name, for messages and tests ("P1$ABOUT")
+    QString label; // the layout's name, for messages and tests ("P1$ABOUT")
     QString caption;
-    int width = 0;   // dialog units of the client area
+    int width = 0; // dialog units of the client area
     int height = 0;
     FontSpec font = gui::font(QStringLiteral("MS Sans Serif"), 8);
-    QString icon;    // resource picture
+    QString icon; // resource picture
     bool modal = true;
     bool centred = true;
     bool maximised = false;
@@ -185,7 +186,7 @@ struct WindowSpec {
     bool systemMenu = true;
     bool resizable = false;
     bool maximiseBox = false;
-    int timer = 0;   // hundredths of a second between Timer events; 0 = none
+    int timer = 0;     // hundredths of a second between Timer events; 0 = none
     QColor background; // invalid: the style's
     std::vector<MenuSpec> menus;
     std::vector<ControlSpec> controls;

@@ -11,7 +11,7 @@ namespace vantrel::gui {
 
 class QtPlatform : public PlatformServices {
 public:
-    QtPlatform();  // installs itself
+    QtPlatform(); // installs itself
     ~QtPlatform() override;
 
     int message(const MessageRequest &request) override;

@@ -114,7 +114,7 @@ bool isEditKind(ControlKind kind)
 } // namespace
 
 struct Window::ControlData {
-    ControlSpec spec;
+    ControlSpec layout;
     QWidget *widget = nullptr;
     QRect position; // dialog units; width or height may be kAuto
     Binding binding;
@@ -124,9 +124,9 @@ struct Window::ControlData {
     ListModel *model = nullptr;    // List, Combo, DropList
     QPixmap pixmap;                // Image: the picture at its natural size
     std::vector<int> alertKeys;
-    std::vector<QString> tabs;     // Sheet: the texts of its tabs
-    int tabPosition = 0;           // Tab: its position on the sheet
-    QString lastGood;              // TextBox: the last text it accepted
+    std::vector<QString> tabs; // Sheet: the texts of its tabs
+    int tabPosition = 0;       // Tab: its position on the sheet
+    QString lastGood;          // TextBox: the last text it accepted
 };
 
 // ---------------------------------------------------------------------------
@@ -198,30 +198,30 @@ Binding bindReadOnly(std::function<QString()> read)
 // ---------------------------------------------------------------------------
 // Building
 
-Window::Window(const WindowSpec &spec, QWidget *parent)
-    : QWidget(parent ? parent : (spec.modal ? QApplication::activeWindow() : nullptr)),
-      m_spec(spec)
+Window::Window(const WindowSpec &layout, QWidget *parent)
+    : QWidget(parent ? parent : (layout.modal ? QApplication::activeWindow() : nullptr)),
+      m_layout(layout)
 {
     Qt::WindowFlags flags;
-    if (m_spec.frameless)
-        flags = (m_spec.modal ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
-    else if (m_spec.modal)
+    if (m_layout.frameless)
+        flags = (m_layout.modal ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+    else if (m_layout.modal)
         flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                (m_spec.systemMenu ? Qt::WindowSystemMenuHint : Qt::WindowFlags());
+                (m_layout.systemMenu ? Qt::WindowSystemMenuHint : Qt::WindowFlags());
     else
         flags = Qt::Window;
-    if (m_spec.maximiseBox)
+    if (m_layout.maximiseBox)
         flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
-    setObjectName(m_spec.label);
+    setObjectName(m_layout.label);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    const QFont windowFont = makeFont(m_spec.font, QApplication::font());
+    const QFont windowFont = makeFont(m_layout.font, QApplication::font());
     QWidget::setFont(windowFont);
     m_units = DialogUnits(windowFont);
-    if (m_spec.background.isValid()) {
+    if (m_layout.background.isValid()) {
         QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, m_spec.background);
+        palette.setColor(QPalette::Window, m_layout.background);
         setPalette(palette);
         setAutoFillBackground(true);
     }
@@ -230,25 +230,25 @@ Window::Window(const WindowSpec &spec, QWidget *parent)
     m_client->setObjectName(QStringLiteral("client"));
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        const bool tickWaiting = std::any_of(m_pending.begin(), m_pending.end(), [](const Event &e) {
-            return e.kind == EventKind::Timer;
-        });
+        const bool tickWaiting =
+            std::any_of(m_pending.begin(), m_pending.end(),
+                        [](const Event &e) { return e.kind == EventKind::Timer; });
         if (!tickWaiting)
             userEvent(EventKind::Timer, {});
     });
 
     buildMenus();
     build();
-    setWindowTitle(m_spec.caption);
-    if (!m_spec.icon.isEmpty())
-        setIcon(m_spec.icon);
-    if (m_spec.timer > 0)
-        setTimer(m_spec.timer);
+    setWindowTitle(m_layout.caption);
+    if (!m_layout.icon.isEmpty())
+        setIcon(m_layout.icon);
+    if (m_layout.timer > 0)
+        setTimer(m_layout.timer);
 
     const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
-    const QSize clientPixels(m_units.toPixelsX(m_spec.width), m_units.toPixelsY(m_spec.height));
+    const QSize clientPixels(m_units.toPixelsX(m_layout.width), m_units.toPixelsY(m_layout.height));
     resize(clientPixels.width(), clientPixels.height() + menuHeight);
-    if (!m_spec.resizable && !m_spec.maximised)
+    if (!m_layout.resizable && !m_layout.maximised)
         setFixedSize(size());
 }
 
@@ -256,13 +256,14 @@ Window::~Window() = default;
 
 void Window::buildMenus()
 {
-    if (m_spec.menus.empty())
+    if (m_layout.menus.empty())
         return;
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("menubar"));
-    for (const MenuSpec &menuSpec : m_spec.menus) {
+    for (const MenuSpec &menuSpec : m_layout.menus) {
         QMenu *menu = m_menuBar->addMenu(menuSpec.text);
         menu->setObjectName(menuSpec.useName);
+        menu->setSeparatorsCollapsible(false); // two separators in a row are meant
         if (!menuSpec.useName.isEmpty())
             m_menuItems.insert(menuSpec.useName, menu->menuAction());
         for (const MenuItemSpec &item : menuSpec.items) {
@@ -287,31 +288,30 @@ void Window::buildMenus()
 
 void Window::build()
 {
-    for (const ControlSpec &spec : m_spec.controls) {
+    for (const ControlSpec &layout : m_layout.controls) {
         auto data = std::make_shared<ControlData>();
-        data->spec = spec;
-        data->position = QRect(spec.x, spec.y, spec.width, spec.height);
-        const QString key = spec.useName.isEmpty()
-                                ? QStringLiteral("#%1").arg(m_order.size())
-                                : spec.useName;
+        data->layout = layout;
+        data->position = QRect(layout.x, layout.y, layout.width, layout.height);
+        const QString key =
+            layout.useName.isEmpty() ? QStringLiteral("#%1").arg(m_order.size()) : layout.useName;
         m_controls.insert(key, data);
         m_order.push_back(data);
         data->widget = createControl(*data);
         if (data->widget) {
-            data->widget->setObjectName(spec.useName);
-            if (spec.font.color.isValid() || !spec.font.face.isEmpty() || spec.font.points > 0 ||
-                spec.font.bold || spec.font.italic)
-                applyFont(data->widget, spec.font);
-            if (!spec.tip.isEmpty())
-                data->widget->setToolTip(spec.tip);
-            if (spec.skip)
+            data->widget->setObjectName(layout.useName);
+            if (layout.font.color.isValid() || !layout.font.face.isEmpty() ||
+                layout.font.points > 0 || layout.font.bold || layout.font.italic)
+                applyFont(data->widget, layout.font);
+            if (!layout.tip.isEmpty())
+                data->widget->setToolTip(layout.tip);
+            if (layout.skip)
                 data->widget->setFocusPolicy(Qt::ClickFocus);
-            if (spec.disabled)
+            if (layout.disabled)
                 data->widget->setEnabled(false);
-            if (!spec.picture.isEmpty())
-                showPicture(*data, spec.picture, false);
+            if (!layout.picture.isEmpty())
+                showPicture(*data, layout.picture, false);
             place(*data);
-            data->widget->setHidden(spec.hidden);
+            data->widget->setHidden(layout.hidden);
         }
     }
 
@@ -319,7 +319,7 @@ void Window::build()
     for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
         ControlData &prompt = *m_order[i];
         auto *label = qobject_cast<QLabel *>(prompt.widget);
-        if (!label || !prompt.spec.text.contains(QLatin1Char('&')))
+        if (!label || !prompt.layout.text.contains(QLatin1Char('&')))
             continue;
         for (std::size_t j = i + 1; j < m_order.size(); ++j) {
             QWidget *next = m_order[j]->widget;
@@ -344,32 +344,32 @@ void Window::build()
 
 QWidget *Window::createControl(ControlData &control)
 {
-    const ControlSpec &spec = control.spec;
-    const QString name = spec.useName;
+    const ControlSpec &layout = control.layout;
+    const QString name = layout.useName;
     ControlData *d = &control;
-    switch (spec.kind) {
+    switch (layout.kind) {
     case ControlKind::Text: {
-        auto *label = new QLabel(spec.text, m_client);
+        auto *label = new QLabel(layout.text, m_client);
         label->setTextFormat(Qt::PlainText);
         // Fixed texts sit at the top of their box, as the layouts place them.
-        label->setAlignment((alignmentOf(spec.align) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
-        if (spec.background.isValid()) {
+        label->setAlignment((alignmentOf(layout.align) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+        if (layout.background.isValid()) {
             label->setAutoFillBackground(true);
             QPalette palette = label->palette();
-            palette.setColor(QPalette::Window, spec.background);
+            palette.setColor(QPalette::Window, layout.background);
             label->setPalette(palette);
         }
         return label;
     }
     case ControlKind::Entry: {
         auto *edit = new QLineEdit(m_client);
-        edit->setReadOnly(spec.readOnly);
-        const int length = spec.entryPicture.kind == Picture::Kind::Text ? spec.entryPicture.length
-                                                                          : 0;
+        edit->setReadOnly(layout.readOnly);
+        const int length =
+            layout.entryPicture.kind == Picture::Kind::Text ? layout.entryPicture.length : 0;
         edit->setValidator(new TextValidator(length, edit));
         if (length > 0)
             edit->setMaxLength(length);
-        edit->setAlignment(alignmentOf(spec.align));
+        edit->setAlignment(alignmentOf(layout.align));
         connect(edit, &QLineEdit::textEdited, this, [d] { d->dirty = true; });
         connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
             if (d->dirty && m_programChange == 0)
@@ -379,14 +379,15 @@ QWidget *Window::createControl(ControlData &control)
     }
     case ControlKind::TextBox: {
         auto *edit = new QPlainTextEdit(m_client);
-        edit->setReadOnly(spec.readOnly);
+        edit->setReadOnly(layout.readOnly);
         edit->setTabChangesFocus(true);
         connect(edit, &QPlainTextEdit::textChanged, this, [this, d, edit] {
             if (m_programChange > 0)
                 return;
             const QString text = lfToCrlf(edit->toPlainText());
-            const int capacity =
-                d->bound && d->binding.capacity >= 0 ? d->binding.capacity : d->spec.entryPicture.length;
+            const int capacity = d->bound && d->binding.capacity >= 0
+                                     ? d->binding.capacity
+                                     : d->layout.entryPicture.length;
             if ((capacity > 0 && text.size() > capacity) || !cp1252::canEncode(text)) {
                 platform().play(Sound::Beep);
                 ProgramChange change(*this);
@@ -403,18 +404,18 @@ QWidget *Window::createControl(ControlData &control)
         return edit;
     }
     case ControlKind::Button: {
-        auto *button = new QPushButton(spec.text, m_client);
-        if (spec.isDefault)
+        auto *button = new QPushButton(layout.text, m_client);
+        if (layout.isDefault)
             button->setDefault(true);
         button->setAutoDefault(false);
-        button->setFlat(spec.flat);
+        button->setFlat(layout.flat);
         connect(button, &QPushButton::clicked, this,
                 [this, name] { userEvent(EventKind::Accepted, name); });
         return button;
     }
     case ControlKind::CheckBox: {
-        auto *box = new QCheckBox(spec.text, m_client);
-        if (spec.textLeft)
+        auto *box = new QCheckBox(layout.text, m_client);
+        if (layout.textLeft)
             box->setLayoutDirection(Qt::RightToLeft);
         connect(box, &QCheckBox::clicked, this, [this, d, name](bool checked) {
             if (m_programChange > 0)
@@ -435,42 +436,41 @@ QWidget *Window::createControl(ControlData &control)
                 d->binding.write(QString::number(id));
             userEvent(EventKind::Accepted, name);
         });
-        if (!spec.boxed)
+        if (!layout.boxed)
             return nullptr;
-        return new QGroupBox(spec.text, m_client);
+        return new QGroupBox(layout.text, m_client);
     }
     case ControlKind::Option: {
         QAbstractButton *button = nullptr;
-        if (!spec.picture.isEmpty()) {
+        if (!layout.picture.isEmpty()) {
             auto *tool = new QToolButton(m_client);
             tool->setCheckable(true);
             tool->setAutoRaise(true);
-            tool->setText(spec.text);
+            tool->setText(layout.text);
             tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button = tool;
         } else {
-            button = new QRadioButton(spec.text, m_client);
+            button = new QRadioButton(layout.text, m_client);
         }
-        if (ControlData *group = data(spec.parent); group && group->group)
+        if (ControlData *group = data(layout.parent); group && group->group)
             group->group->addButton(button, static_cast<int>(group->group->buttons().size()) + 1);
         return button;
     }
     case ControlKind::Combo:
     case ControlKind::DropList: {
         auto *combo = new QComboBox(m_client);
-        const bool editable = spec.kind == ControlKind::Combo;
+        const bool editable = layout.kind == ControlKind::Combo;
         combo->setEditable(editable);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        if (spec.dropRows > 0)
-            combo->setMaxVisibleItems(spec.dropRows);
+        if (layout.dropRows > 0)
+            combo->setMaxVisibleItems(layout.dropRows);
         auto *model = new ListModel(combo);
         combo->setModel(model);
         if (editable) {
             combo->setCompleter(nullptr);
             QLineEdit *edit = combo->lineEdit();
-            const int length = spec.entryPicture.kind == Picture::Kind::Text
-                                   ? spec.entryPicture.length
-                                   : 0;
+            const int length =
+                layout.entryPicture.kind == Picture::Kind::Text ? layout.entryPicture.length : 0;
             edit->setValidator(new TextValidator(length, edit));
             if (length > 0)
                 edit->setMaxLength(length);
@@ -516,19 +516,19 @@ QWidget *Window::createControl(ControlData &control)
         return tabs;
     }
     case ControlKind::Tab: {
-        ControlData *sheetData = data(spec.parent);
+        ControlData *sheetData = data(layout.parent);
         auto *tabs = sheetData ? qobject_cast<QTabWidget *>(sheetData->widget) : nullptr;
         if (tabs) {
             ProgramChange change(*this);
-            tabs->addTab(new QWidget, escapeMnemonics(spec.text));
-            sheetData->tabs.push_back(spec.text);
+            tabs->addTab(new QWidget, escapeMnemonics(layout.text));
+            sheetData->tabs.push_back(layout.text);
             d->tabPosition = static_cast<int>(sheetData->tabs.size());
         }
         return nullptr;
     }
     case ControlKind::Panel: {
         auto *frame = new QFrame(m_client);
-        switch (spec.bevel) {
+        switch (layout.bevel) {
         case Bevel::Flat:
             frame->setFrameStyle(QFrame::NoFrame);
             break;
@@ -540,10 +540,10 @@ QWidget *Window::createControl(ControlData &control)
             break;
         }
         frame->setLineWidth(2);
-        if (spec.background.isValid()) {
+        if (layout.background.isValid()) {
             frame->setAutoFillBackground(true);
             QPalette palette = frame->palette();
-            palette.setColor(QPalette::Window, spec.background);
+            palette.setColor(QPalette::Window, layout.background);
             frame->setPalette(palette);
         }
         frame->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -556,13 +556,13 @@ QWidget *Window::createControl(ControlData &control)
     }
     case ControlKind::Progress: {
         auto *bar = new QProgressBar(m_client);
-        bar->setRange(spec.rangeLow, spec.rangeHigh);
+        bar->setRange(layout.rangeLow, layout.rangeHigh);
         bar->setTextVisible(false);
         return bar;
     }
     case ControlKind::Spin: {
         auto *spin = new QSpinBox(m_client);
-        spin->setRange(spec.rangeLow, spec.rangeHigh);
+        spin->setRange(layout.rangeLow, layout.rangeHigh);
         connect(spin, &QSpinBox::editingFinished, this, [this, d, name] {
             if (m_programChange > 0)
                 return;
@@ -575,14 +575,14 @@ QWidget *Window::createControl(ControlData &control)
     return nullptr;
 }
 
-void Window::applyFont(QWidget *widget, const FontSpec &spec) const
+void Window::applyFont(QWidget *widget, const FontSpec &layout) const
 {
-    widget->setFont(makeFont(spec, QWidget::font()));
-    if (spec.color.isValid()) {
+    widget->setFont(makeFont(layout, QWidget::font()));
+    if (layout.color.isValid()) {
         QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, spec.color);
-        palette.setColor(QPalette::ButtonText, spec.color);
-        palette.setColor(QPalette::Text, spec.color);
+        palette.setColor(QPalette::WindowText, layout.color);
+        palette.setColor(QPalette::ButtonText, layout.color);
+        palette.setColor(QPalette::Text, layout.color);
         widget->setPalette(palette);
     }
 }
@@ -591,16 +591,18 @@ void Window::place(ControlData &d)
 {
     if (!d.widget)
         return;
-    const QSize hint = d.spec.kind == ControlKind::Image && !d.pixmap.isNull()
+    const QSize hint = d.layout.kind == ControlKind::Image && !d.pixmap.isNull()
                            ? d.pixmap.size()
                            : d.widget->sizeHint();
     const int x = m_units.toPixelsX(d.position.x());
     const int y = m_units.toPixelsY(d.position.y());
-    const int w = d.position.width() == kAuto ? hint.width() : m_units.toPixelsX(d.position.width());
+    const int w =
+        d.position.width() == kAuto ? hint.width() : m_units.toPixelsX(d.position.width());
     const int h =
         d.position.height() == kAuto ? hint.height() : m_units.toPixelsY(d.position.height());
     d.widget->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
-    if (auto *button = qobject_cast<QAbstractButton *>(d.widget); button && !button->icon().isNull()) {
+    if (auto *button = qobject_cast<QAbstractButton *>(d.widget);
+        button && !button->icon().isNull()) {
         const int side = std::max(8, std::min(w, h) - 6);
         button->setIconSize(QSize(side, side));
     }
@@ -619,15 +621,15 @@ void Window::open()
     if (m_opened && isVisible())
         return;
     m_ending = false;
-    if (m_spec.modal)
+    if (m_layout.modal)
         setWindowModality(Qt::ApplicationModal);
-    if (m_spec.maximised) {
+    if (m_layout.maximised) {
         // Without a window manager to maximise it, the window takes the screen itself.
         if (QScreen *screen = QApplication::primaryScreen())
             setGeometry(screen->availableGeometry());
         showMaximized();
     } else {
-        if (m_spec.centred) {
+        if (m_layout.centred) {
             QRect area;
             if (parentWidget() && parentWidget()->isVisible())
                 area = parentWidget()->window()->geometry();
@@ -725,12 +727,12 @@ void Window::handle(const Event &event)
                          event.kind == EventKind::AlertKey || event.kind == EventKind::CloseWindow;
     if (command) {
         for (const auto &d : m_order) {
-            if (!d->dirty || d->spec.useName == event.control || !isEditKind(d->spec.kind))
+            if (!d->dirty || d->layout.useName == event.control || !isEditKind(d->layout.kind))
                 continue;
             const bool accepted = commit(*d);
             if (m_procedure)
                 m_procedure(Event{accepted ? EventKind::Accepted : EventKind::Rejected,
-                                  d->spec.useName, 0});
+                                  d->layout.useName, 0});
         }
     }
     if (m_procedure)
@@ -759,10 +761,10 @@ bool Window::commit(ControlData &d)
     if (!d.bound)
         return true;
     std::optional<QString> value;
-    switch (d.spec.kind) {
+    switch (d.layout.kind) {
     case ControlKind::Entry:
     case ControlKind::Combo:
-        value = parsePicture(d.spec.entryPicture, typed);
+        value = parsePicture(d.layout.entryPicture, typed);
         break;
     case ControlKind::TextBox:
         if (cp1252::canEncode(typed))
@@ -773,25 +775,18 @@ bool Window::commit(ControlData &d)
         break;
     }
     if (value && d.binding.write(*value)) {
-        display(d.spec.useName);
+        display(d.layout.useName);
         return true;
     }
     // Refused: beep, show the variable again and go back to the entry.
     platform().play(Sound::Beep);
-    display(d.spec.useName);
+    display(d.layout.useName);
     QPointer<QWidget> widget = d.widget;
     QTimer::singleShot(0, this, [widget] {
         if (widget)
             widget->setFocus(Qt::OtherFocusReason);
     });
     return false;
-}
-
-void Window::commitEdits(const QWidget *except)
-{
-    for (const auto &d : m_order)
-        if (d->dirty && d->widget != except)
-            commit(*d);
 }
 
 // ---------------------------------------------------------------------------
@@ -829,7 +824,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     if (!widget)
         return false;
     ControlData *owner = m_owners.value(watched, nullptr);
-    const QString name = owner ? owner->spec.useName : QString();
+    const QString name = owner ? owner->layout.useName : QString();
 
     switch (event->type()) {
     case QEvent::FocusIn: {
@@ -848,10 +843,10 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && owner && owner->spec.kind != ControlKind::TextBox &&
-            owner->spec.kind != ControlKind::List && owner->spec.kind != ControlKind::Button) {
+        if (enter && owner && owner->layout.kind != ControlKind::TextBox &&
+            owner->layout.kind != ControlKind::List && owner->layout.kind != ControlKind::Button) {
             for (const auto &d : m_order)
-                if (d->spec.isDefault && d->widget && d->widget->isEnabled() &&
+                if (d->layout.isDefault && d->widget && d->widget->isEnabled() &&
                     d->widget->isVisible()) {
                     if (owner->dirty && m_programChange == 0)
                         userEvent(commit(*owner) ? EventKind::Accepted : EventKind::Rejected, name);
@@ -859,7 +854,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
         }
-        if (key->key() == Qt::Key_Escape && m_spec.modal) {
+        if (key->key() == Qt::Key_Escape && m_layout.modal) {
             userEvent(EventKind::CloseWindow, {});
             return true;
         }
@@ -956,9 +951,9 @@ void Window::setText(const QString &useName, const QString &text)
     if (!d)
         return;
     ProgramChange change(*this);
-    d->spec.text = text;
-    if (d->spec.kind == ControlKind::Tab) {
-        setTabText(d->spec.parent, d->tabPosition, text);
+    d->layout.text = text;
+    if (d->layout.kind == ControlKind::Tab) {
+        setTabText(d->layout.parent, d->tabPosition, text);
         return;
     }
     if (auto *label = qobject_cast<QLabel *>(d->widget))
@@ -985,21 +980,21 @@ QString Window::text(const QString &useName) const
     ControlData *d = data(useName);
     if (!d)
         return {};
-    if (d->spec.kind == ControlKind::Tab)
-        return tabText(d->spec.parent, d->tabPosition);
+    if (d->layout.kind == ControlKind::Tab)
+        return tabText(d->layout.parent, d->tabPosition);
     if (auto *label = qobject_cast<QLabel *>(d->widget))
         return label->text();
     if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
         return edit->text();
     if (qobject_cast<QAbstractButton *>(d->widget))
-        return d->spec.text;
+        return d->layout.text;
     if (auto *combo = qobject_cast<QComboBox *>(d->widget))
         return combo->currentText();
     if (auto *plain = qobject_cast<QPlainTextEdit *>(d->widget))
         return plain->toPlainText();
     if (auto *box = qobject_cast<QGroupBox *>(d->widget))
         return box->title();
-    return d->spec.text;
+    return d->layout.text;
 }
 
 void Window::setTip(const QString &useName, const QString &tip)
@@ -1051,14 +1046,14 @@ void Window::setFont(const QString &useName, const FontSpec &font)
     ControlData *d = data(useName);
     if (!d || !d->widget)
         return;
-    d->spec.font = font;
+    d->layout.font = font;
     applyFont(d->widget, font);
     place(*d);
 }
 
 void Window::setCaption(const QString &caption)
 {
-    m_spec.caption = caption;
+    m_layout.caption = caption;
     setWindowTitle(caption);
 }
 
@@ -1071,7 +1066,7 @@ void Window::setIcon(const QString &picture)
 
 void Window::setTimer(int hundredths)
 {
-    m_spec.timer = hundredths;
+    m_layout.timer = hundredths;
     if (hundredths > 0)
         m_timer->start(hundredths * 10);
     else
@@ -1090,7 +1085,7 @@ QString Window::focusedControl() const
     for (QWidget *w = focused; w && w != this; w = w->parentWidget())
         for (const auto &d : m_order)
             if (d->widget == w)
-                return d->spec.useName;
+                return d->layout.useName;
     return {};
 }
 
@@ -1104,9 +1099,10 @@ void Window::bind(const QString &useName, Binding binding)
         return;
     d->binding = std::move(binding);
     d->bound = true;
-    if (d->binding.capacity > 0 && d->spec.entryPicture.kind == Picture::Kind::Text) {
-        const int picture = d->spec.entryPicture.length;
-        const int length = picture > 0 ? std::min(picture, d->binding.capacity) : d->binding.capacity;
+    if (d->binding.capacity > 0 && d->layout.entryPicture.kind == Picture::Kind::Text) {
+        const int picture = d->layout.entryPicture.length;
+        const int length =
+            picture > 0 ? std::min(picture, d->binding.capacity) : d->binding.capacity;
         QLineEdit *edit = qobject_cast<QLineEdit *>(d->widget);
         if (auto *combo = qobject_cast<QComboBox *>(d->widget))
             edit = combo->lineEdit();
@@ -1115,7 +1111,7 @@ void Window::bind(const QString &useName, Binding binding)
             delete edit->validator();
             edit->setValidator(new TextValidator(length, edit));
         }
-        d->spec.entryPicture.length = length;
+        d->layout.entryPicture.length = length;
     }
     display(useName);
 }
@@ -1124,7 +1120,7 @@ void Window::display()
 {
     for (const auto &d : m_order)
         if (d->bound)
-            display(d->spec.useName);
+            display(d->layout.useName);
 }
 
 void Window::display(const QString &useName)
@@ -1135,20 +1131,20 @@ void Window::display(const QString &useName)
     ProgramChange change(*this);
     const QString value = d->binding.read ? d->binding.read() : QString();
     d->dirty = false;
-    switch (d->spec.kind) {
+    switch (d->layout.kind) {
     case ControlKind::Text:
-        static_cast<QLabel *>(d->widget)->setText(formatPicture(d->spec.entryPicture, value));
+        static_cast<QLabel *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
         if (d->position.width() == kAuto)
             place(*d);
         break;
     case ControlKind::Entry:
-        static_cast<QLineEdit *>(d->widget)->setText(formatPicture(d->spec.entryPicture, value));
+        static_cast<QLineEdit *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
         static_cast<QLineEdit *>(d->widget)->setCursorPosition(0);
         break;
     case ControlKind::Combo: {
         auto *combo = static_cast<QComboBox *>(d->widget);
         combo->setCurrentIndex(-1);
-        combo->setEditText(formatPicture(d->spec.entryPicture, value));
+        combo->setEditText(formatPicture(d->layout.entryPicture, value));
         combo->lineEdit()->setCursorPosition(0);
         break;
     }
@@ -1221,7 +1217,7 @@ void Window::setListSource(const QString &useName, const ListSource *source)
     if (!model)
         return;
     model->setSource(source);
-    if (d->spec.kind == ControlKind::Combo)
+    if (d->layout.kind == ControlKind::Combo)
         display(useName);
 }
 
@@ -1395,8 +1391,9 @@ void Window::setPicture(const QString &useName, const QString &picture)
 
 void Window::showPicture(ControlData &d, const QString &picture, bool resize)
 {
-    d.spec.picture = picture;
-    if (auto *label = qobject_cast<QLabel *>(d.widget); label && d.spec.kind == ControlKind::Image) {
+    d.layout.picture = picture;
+    if (auto *label = qobject_cast<QLabel *>(d.widget);
+        label && d.layout.kind == ControlKind::Image) {
         d.pixmap = loadPicture(picture);
         label->setPixmap(d.pixmap);
         if (resize && !d.pixmap.isNull()) {
@@ -1410,8 +1407,8 @@ void Window::showPicture(ControlData &d, const QString &picture, bool resize)
         const QIcon icon = loadIcon(picture);
         button->setIcon(icon);
         // Until the picture can be shown, the button shows its text.
-        button->setText(icon.isNull() ? (d.spec.text.isEmpty() ? QFileInfo(picture).baseName()
-                                                               : d.spec.text)
+        button->setText(icon.isNull() ? (d.layout.text.isEmpty() ? QFileInfo(picture).baseName()
+                                                                 : d.layout.text)
                                       : QString());
         if (auto *tool = qobject_cast<QToolButton *>(button))
             tool->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly

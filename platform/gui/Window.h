@@ -31,7 +31,7 @@ class QTimer;
 namespace vantrel::gui {
 
 enum class EventKind {
-    Accepted,     // a button pressed, a menu item chosen, an entry left after typing, an option changed
+    Accepted, // a button pressed, a menu item chosen, an entry left after typing, an option changed
     NewSelection, // the user moved to another row of a list or another tab of a sheet
     Selected,     // a control got the focus
     AlertKey,     // an alerted key or mouse key was pressed
@@ -62,7 +62,7 @@ struct Event {
 struct Binding {
     std::function<QString()> read;
     std::function<bool(const QString &)> write; // false: the variable cannot hold it
-    int capacity = -1; // characters the variable holds; -1: unlimited
+    int capacity = -1;                          // characters the variable holds; -1: unlimited
 };
 
 Binding bindText(QString &variable, int capacity = -1);
@@ -85,10 +85,10 @@ class Window : public QWidget {
 public:
     using Procedure = std::function<void(const Event &)>;
 
-    explicit Window(const WindowSpec &spec, QWidget *parent = nullptr);
+    explicit Window(const WindowSpec &layout, QWidget *parent = nullptr);
     ~Window() override;
 
-    const WindowSpec &spec() const { return m_spec; }
+    const WindowSpec &layout() const { return m_layout; }
     const DialogUnits &units() const { return m_units; }
 
     // The window procedure; every event goes there.
@@ -122,8 +122,7 @@ public:
     bool has(const QString &useName) const;
 
     // Position and size in dialog units of the client area.
-    void setPosition(const QString &useName, int x, int y, int width = kAuto,
-                     int height = kAuto);
+    void setPosition(const QString &useName, int x, int y, int width = kAuto, int height = kAuto);
     QRect position(const QString &useName) const;
     // The client area's size in dialog units.
     QSize clientSize() const;
@@ -155,7 +154,7 @@ public:
     // Lists, drop-down lists and combos.
     void setListSource(const QString &useName, const ListSource *source);
     void refreshList(const QString &useName); // rows changed; the selection stays at its number
-    std::int64_t selectedRow(const QString &useName) const;  // 0 when none
+    std::int64_t selectedRow(const QString &useName) const;   // 0 when none
     void selectRow(const QString &useName, std::int64_t row); // no event; 0 clears
 
     // Sheets. Tab positions count from 1.
@@ -170,7 +169,7 @@ public:
     // Check boxes and option groups.
     void setChecked(const QString &useName, bool checked); // no event
     bool isChecked(const QString &useName) const;
-    void selectOption(const QString &group, int number);   // no event; 0 clears
+    void selectOption(const QString &group, int number); // no event; 0 clears
     int selectedOption(const QString &group) const;
 
     // Picture boxes and picture buttons.
@@ -195,12 +194,11 @@ private:
     void place(ControlData &data);
     void runPending();
     void handle(const Event &event);
-    void commitEdits(const QWidget *except);
     bool commit(ControlData &data);
     void userEvent(EventKind kind, const QString &control, int key = 0);
     ControlData *data(const QString &useName) const;
 
-    WindowSpec m_spec;
+    WindowSpec m_layout;
     DialogUnits m_units;
     Procedure m_procedure;
     QWidget *m_client = nullptr;

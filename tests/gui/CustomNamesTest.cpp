@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-
 #include "data/FieldCaptions.h"
 #include "platform/gui/Window.h"
 

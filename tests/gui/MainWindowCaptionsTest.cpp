@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-
 #include "data/FieldCaptions.h"
 
 #include <QAction>
@@ -8,7 +7,8 @@ using namespace vantrel;
 
 namespace {
 
-const QString kDiskettePrefix = QStringLiteral("Print Diskette Labels (2.75\" x 2.75\") / Fields: ");
+const QString kDiskettePrefix =
+    QStringLiteral("Print Diskette Labels (2.75\" x 2.75\") / Fields: ");
 
 class CaptionsTest : public MainWindowFixture {
 protected:
@@ -27,27 +27,33 @@ TEST_F(CaptionsTest, DefaultCaptionsGiveTheFormAndMenuTexts)
     EXPECT_EQ(item("?JUSTARTISTREPORT"), QStringLiteral("Print Sorted by Supplier - Short Report"));
     EXPECT_EQ(item("?PRINTTITLELIST"), QStringLiteral("Print Title List"));
     EXPECT_EQ(item("?JUSTRATINGREPORT"), QStringLiteral("Print Sorted by Support - Short Report"));
-    EXPECT_EQ(item("?JUSTDATEREPORT"), QStringLiteral("Print Sorted by Install Date - Short Report"));
-    EXPECT_EQ(item("?JUSTLENTDATEREPORT"), QStringLiteral("Print Sorted by Buy Date - Short Report"));
+    EXPECT_EQ(item("?JUSTDATEREPORT"),
+              QStringLiteral("Print Sorted by Install Date - Short Report"));
+    EXPECT_EQ(item("?JUSTLENTDATEREPORT"),
+              QStringLiteral("Print Sorted by Buy Date - Short Report"));
     EXPECT_EQ(item("?TITLEREVIEWREPORT"), QStringLiteral("Print Sorted by Title - Notes Included"));
     EXPECT_EQ(item("?TITLEREPORT"), QStringLiteral("Print Sorted by Title - All Fields Included"));
-    EXPECT_EQ(item("?DISKETTE51961"), kDiskettePrefix + QStringLiteral("Title, Supplier, Serial #, Location"));
-    EXPECT_EQ(item("?DISKETTE51962"), kDiskettePrefix + QStringLiteral("Title, Rev Level, Location"));
-    EXPECT_EQ(item("?DISKETTE51963"), kDiskettePrefix + QStringLiteral("Title, User, Serial #, Location"));
+    EXPECT_EQ(item("?DISKETTE51961"),
+              kDiskettePrefix + QStringLiteral("Title, Supplier, Serial #, Location"));
+    EXPECT_EQ(item("?DISKETTE51962"),
+              kDiskettePrefix + QStringLiteral("Title, Rev Level, Location"));
+    EXPECT_EQ(item("?DISKETTE51963"),
+              kDiskettePrefix + QStringLiteral("Title, User, Serial #, Location"));
     EXPECT_EQ(item("?AVERY5160"), QStringLiteral("Print Address Labels (1\" x 2.63\")"));
 
     main->BUILDTEMPFIELDQUEUE();
-    EXPECT_EQ(TEMPFIELDQUEUE,
-              (std::vector<QString>{"Buy Date", "Category", "Condition", "Custom1", "Custom2", "Email",
-                                    "Install Date", "Location", "Media", "Rev Level", "Serial #",
-                                    "Supplier", "Support", "Title", "User", "Warranty"}));
+    EXPECT_EQ(TEMPFIELDQUEUE, (std::vector<QString>{"Buy Date", "Category", "Condition", "Custom1",
+                                                    "Custom2", "Email", "Install Date", "Location",
+                                                    "Media", "Rev Level", "Serial #", "Supplier",
+                                                    "Support", "Title", "User", "Warranty"}));
 }
 
 TEST_F(CaptionsTest, CaptionsFromTheSettingsAreCutToTheirSlotsAndBlanksTakeTheDefault)
 {
     setSetting(QStringLiteral("field3"), QStringLiteral("f3"), QStringLiteral("Vendor"));
     setSetting(QStringLiteral("field2"), QStringLiteral("f2"), QStringLiteral("ABCDEFGHIJKL"));
-    setSetting(QStringLiteral("field10"), QStringLiteral("f10"), QStringLiteral("Installation Day"));
+    setSetting(QStringLiteral("field10"), QStringLiteral("f10"),
+               QStringLiteral("Installation Day"));
     setSetting(QStringLiteral("field4"), QStringLiteral("f4"), QStringLiteral("   "));
     setSetting(QStringLiteral("field1"), QStringLiteral("f1"), QStringLiteral("R&D Tool"));
     start();
@@ -56,7 +62,8 @@ TEST_F(CaptionsTest, CaptionsFromTheSettingsAreCutToTheirSlotsAndBlanksTakeTheDe
     EXPECT_EQ(text(QStringLiteral("?FC10")), QStringLiteral("Installation Da:"));
     EXPECT_EQ(text(QStringLiteral("?FC4")), QStringLiteral("Location:"));
     EXPECT_EQ(item("?JUSTARTISTREPORT"), QStringLiteral("Print Sorted by Vendor - Short Report"));
-    EXPECT_EQ(item("?DISKETTE51961"), kDiskettePrefix + QStringLiteral("R&&D Tool, Vendor, Serial #, Location"));
+    EXPECT_EQ(item("?DISKETTE51961"),
+              kDiskettePrefix + QStringLiteral("R&&D Tool, Vendor, Serial #, Location"));
     // A caption's "&" is shown, not taken as a mnemonic.
     EXPECT_EQ(item("?PRINTTITLELIST"), QStringLiteral("Print R&&D Tool List"));
 }

@@ -4,6 +4,7 @@
 #include "data/StandardDate.h"
 #include "platform/SettingsFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QAbstractButton>
 
 using namespace vantrel;
 
@@ -56,8 +56,9 @@ void MainWindowFixture::TearDown()
     }
 }
 
-QString MainWindowFixture::makeCollection(const QString &name, const std::vector<TestEntry> &entries,
-                                          bool header, const QString &headerTitle)
+QString MainWindowFixture::makeCollection(const QString &name,
+                                          const std::vector<TestEntry> &entries, bool header,
+                                          const QString &headerTitle)
 {
     const QString path = folder.file(name);
     EntryRecord record;
@@ -167,7 +168,8 @@ void MainWindowFixture::clickTab(int position)
 
 void MainWindowFixture::clickLetter(int letter)
 {
-    const QString name = letter == 11 ? QStringLiteral("?KA") : QStringLiteral("?") + QChar(u'A' + letter - 1);
+    const QString name =
+        letter == 11 ? QStringLiteral("?KA") : QStringLiteral("?") + QChar(u'A' + letter - 1);
     QTest::mouseClick(window().control(name), Qt::LeftButton);
     QCoreApplication::processEvents();
 }

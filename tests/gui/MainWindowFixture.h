@@ -8,17 +8,16 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 // One entry of a test collection.
 struct TestEntry {
-    QString title;
-    QString supplier;
-    QString category;
+    QString title{};
+    QString supplier{};
+    QString category{};
     std::uint8_t deleted = 0;
 };
 
@@ -53,8 +52,8 @@ protected:
     void clickLetter(int letter);
     void clickCheck(const QString &useName);
 
-    QStringList rows();        // the texts of the list control
-    QStringList tabs();        // the texts of the sheet's tabs
+    QStringList rows(); // the texts of the list control
+    QStringList tabs(); // the texts of the sheet's tabs
     QString text(const QString &useName);
 
     // Runs `act` on the next modal window once it is open (instead of closing it).

@@ -112,8 +112,8 @@ TEST_F(ListsTest, LetterBarJumpsToTheFirstRowAtOrAfterTheLetter)
           {QStringLiteral("Banana"), QStringLiteral("One")},
           {QStringLiteral("Cherry"), QString()},
           {QStringLiteral("Pear"), QString()}});
-    ASSERT_EQ(rows(),
-              (QStringList{"3D Planner ()", "Banana (One)", "Banana (One)", "Cherry ()", "Pear ()"}));
+    ASSERT_EQ(rows(), (QStringList{"3D Planner ()", "Banana (One)", "Banana (One)", "Cherry ()",
+                                   "Pear ()"}));
     struct Case {
         int letter;
         int row;

@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-
 #include "app/MainLayout.h"
 
 #include <QAction>
@@ -36,7 +35,8 @@ TEST_F(StartupTest, FirstRunCreatesNewfileWithOnlyItsHeaderAndNamesItInTheSettin
 
 TEST_F(StartupTest, ExampleCollectionIsOpenedWhenPresent)
 {
-    makeCollection(QStringLiteral("Example.vtl"), {{QStringLiteral("Word"), QStringLiteral("Acme")}});
+    makeCollection(QStringLiteral("Example.vtl"),
+                   {{QStringLiteral("Word"), QStringLiteral("Acme")}});
     start();
     EXPECT_EQ(window().windowTitle(), kCaptionStart + QStringLiteral(" (Example.vtl)"));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Word (Acme)")});
@@ -56,11 +56,13 @@ TEST_F(StartupTest, ExistingNewfileIsOpenedNeverReplaced)
 TEST_F(StartupTest, NamedCollectionIsOpenedEvenWithAnExampleBeside)
 {
     makeCollection(QStringLiteral("Example.vtl"), {{QStringLiteral("Example"), QString()}});
-    const QString mine = makeCollection(QStringLiteral("mine.vtl"), {{QStringLiteral("Mine"), QString()}});
+    const QString mine =
+        makeCollection(QStringLiteral("mine.vtl"), {{QStringLiteral("Mine"), QString()}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), mine);
     start();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Mine ()")});
-    EXPECT_EQ(window().windowTitle(), kCaptionStart + QStringLiteral(" (") + mine + QLatin1Char(')'));
+    EXPECT_EQ(window().windowTitle(),
+              kCaptionStart + QStringLiteral(" (") + mine + QLatin1Char(')'));
 }
 
 // A collection that cannot be opened is reported by name with the store's error; the
@@ -103,13 +105,12 @@ TEST_F(StartupTest, CollectionThatCannotBeOpenedIsReportedAndTheWindowStaysUsabl
 
 TEST_F(StartupTest, LoadRemovesSupersededAndUntitledRecordsAndNeverListsTheHeader)
 {
-    const QString path = makeCollection(
-        QStringLiteral("c.vtl"),
-        {{QStringLiteral("Old"), QString(), QString(), 1},
-         {QString(), QStringLiteral("Nobody")},
-         {QStringLiteral("Live"), QStringLiteral("Acme")},
-         {QStringLiteral("Gone"), QString(), QString(), 1}},
-        true, QStringLiteral("Header With A Title"));
+    const QString path = makeCollection(QStringLiteral("c.vtl"),
+                                        {{QStringLiteral("Old"), QString(), QString(), 1},
+                                         {QString(), QStringLiteral("Nobody")},
+                                         {QStringLiteral("Live"), QStringLiteral("Acme")},
+                                         {QStringLiteral("Gone"), QString(), QString(), 1}},
+                                        true, QStringLiteral("Header With A Title"));
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
     start();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Live (Acme)")});
@@ -124,10 +125,10 @@ TEST_F(StartupTest, LoadRemovesSupersededAndUntitledRecordsAndNeverListsTheHeade
 
 TEST_F(StartupTest, OnlyDeletedRecordsLoadAsAnEmptyList)
 {
-    const QString path = makeCollection(QStringLiteral("c.vtl"),
-                                        {{QStringLiteral("A"), QString(), QString(), 1},
-                                         {QStringLiteral("B"), QString(), QString(), 1},
-                                         {QStringLiteral("C"), QString(), QString(), 1}});
+    const QString path =
+        makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("A"), QString(), QString(), 1},
+                                                 {QStringLiteral("B"), QString(), QString(), 1},
+                                                 {QStringLiteral("C"), QString(), QString(), 1}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
     start();
     EXPECT_TRUE(rows().isEmpty());
@@ -137,7 +138,8 @@ TEST_F(StartupTest, OnlyDeletedRecordsLoadAsAnEmptyList)
 
 TEST_F(StartupTest, SaveAsCopiesAndSwitchesLeavingTheOldFileAsItWas)
 {
-    const QString path = makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("One"), QString()}});
+    const QString path =
+        makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("One"), QString()}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
     start();
     const QString copy = folder.file(QStringLiteral("copy.vtl"));
@@ -156,7 +158,8 @@ TEST_F(StartupTest, SaveAsCopiesAndSwitchesLeavingTheOldFileAsItWas)
 
 TEST_F(StartupTest, FailedCopyKeepsTheCurrentCollection)
 {
-    const QString path = makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("One"), QString()}});
+    const QString path =
+        makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("One"), QString()}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
     start();
     scripted.answerFile(folder.file(QStringLiteral("no/such/folder/copy.vtl")));
@@ -170,7 +173,8 @@ TEST_F(StartupTest, FailedCopyKeepsTheCurrentCollection)
 
 TEST_F(StartupTest, OpenAndCancelledDialogs)
 {
-    const QString first = makeCollection(QStringLiteral("first.vtl"), {{QStringLiteral("First"), QString()}});
+    const QString first =
+        makeCollection(QStringLiteral("first.vtl"), {{QStringLiteral("First"), QString()}});
     const QString second =
         makeCollection(QStringLiteral("second.vtl"), {{QStringLiteral("Second"), QString()}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), first);
@@ -190,7 +194,8 @@ TEST_F(StartupTest, OpenAndCancelledDialogs)
 
 TEST_F(StartupTest, NewCollectionFromTheFileMenuHasOnlyItsHeaderAndNoNotice)
 {
-    const QString first = makeCollection(QStringLiteral("first.vtl"), {{QStringLiteral("First"), QString()}});
+    const QString first =
+        makeCollection(QStringLiteral("first.vtl"), {{QStringLiteral("First"), QString()}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), first);
     start();
     const QString made = folder.file(QStringLiteral("made.vtl"));
@@ -252,23 +257,29 @@ TEST_F(StartupTest, WindowHasEveryControlAndMenuItemByUseName)
 {
     start();
     for (const char *name :
-         {"?SHEET", "?KESTRUMLIST", "?LISTBYSTARS", "?TOTMOV", "?TOTALENTRIES", "?PANELUSE", "?IMAGE",
-          "?IMAGEBUTTON", "?ADDBUTTON", "?NEW", "?DUPLICATE", "?DELETE", "?SAVE", "?UNDO", "?FIND",
-          "?COMMENT", "?SONGSWINDOW", "?ADDPIC", "?CASTPIC", "?A", "?KA", "?Z", "?MOV:TITLE",
-          "?MOV:CATEGORY", "?MOV:LENDDATE", "?FC1", "?FC18"})
+         {"?SHEET",     "?KESTRUMLIST", "?LISTBYSTARS", "?TOTMOV",       "?TOTALENTRIES",
+          "?PANELUSE",  "?IMAGE",       "?IMAGEBUTTON", "?ADDBUTTON",    "?NEW",
+          "?DUPLICATE", "?DELETE",      "?SAVE",        "?UNDO",         "?FIND",
+          "?COMMENT",   "?SONGSWINDOW", "?ADDPIC",      "?CASTPIC",      "?A",
+          "?KA",        "?Z",           "?MOV:TITLE",   "?MOV:CATEGORY", "?MOV:LENDDATE",
+          "?FC1",       "?FC18"})
         EXPECT_NE(window().control(QString::fromLatin1(name)), nullptr) << name;
     for (const char *name :
-         {"?FILENEW", "?FILEOPEN", "?FILESAVEAS", "?CONVERTTOCSV", "?CONVERTFROMCSV", "?FILEEXIT",
-          "?KESTRUMNEW", "?KESTRUMDUPLICATE", "?KESTRUMDELETE", "?KESTRUMSAVE", "?KESTRUMUNDO",
-          "?KESTRUMFIND", "?GRAPHICVIEW", "?GRAPHICNEW", "?DISKETTE51961", "?AVERY5160",
-          "?FILEFOLDER5066", "?CUSTOMREPORT", "?PRINTTITLELIST", "?JUSTVALUEREPORT",
-          "?TITLEREVIEWREPORT", "?CUSTOMFIELDS", "?VANTREL", "?BRIMWELLSOFTWARE", "?HELPABOUT"})
+         {"?FILENEW",           "?FILEOPEN",     "?FILESAVEAS",     "?CONVERTTOCSV",
+          "?CONVERTFROMCSV",    "?FILEEXIT",     "?KESTRUMNEW",     "?KESTRUMDUPLICATE",
+          "?KESTRUMDELETE",     "?KESTRUMSAVE",  "?KESTRUMUNDO",    "?KESTRUMFIND",
+          "?GRAPHICVIEW",       "?GRAPHICNEW",   "?DISKETTE51961",  "?AVERY5160",
+          "?FILEFOLDER5066",    "?CUSTOMREPORT", "?PRINTTITLELIST", "?JUSTVALUEREPORT",
+          "?TITLEREVIEWREPORT", "?CUSTOMFIELDS", "?VANTREL",        "?BRIMWELLSOFTWARE",
+          "?HELPABOUT"})
         EXPECT_NE(window().menuItem(QString::fromLatin1(name)), nullptr) << name;
 
-    EXPECT_EQ(window().menuItem(QStringLiteral("?KESTRUMNEW"))->text(), QStringLiteral("&New\tCtrl N"));
+    EXPECT_EQ(window().menuItem(QStringLiteral("?KESTRUMNEW"))->text(),
+              QStringLiteral("&New\tCtrl N"));
     EXPECT_EQ(window().menuItem(QStringLiteral("?KESTRUMNEW"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_N));
-    EXPECT_EQ(window().control(QStringLiteral("?NEW"))->toolTip(), QStringLiteral("Add New Software"));
+    EXPECT_EQ(window().control(QStringLiteral("?NEW"))->toolTip(),
+              QStringLiteral("Add New Software"));
     EXPECT_EQ(text(QStringLiteral("?TOTMOV")), QStringLiteral("Total Titles:"));
     EXPECT_EQ(text(QStringLiteral("?LISTBYSTARS")), QStringLiteral("Sort by Supplier:"));
     EXPECT_TRUE(window().isDisabled(QStringLiteral("?UNDO")));
@@ -295,7 +306,8 @@ TEST_F(StartupTest, NotesButtonsOnAnEmptyCollectionAskForAnEntryFirst)
     modalsShown.clear();
     trigger(QStringLiteral("?COMMENT"));
     trigger(QStringLiteral("?SONGSWINDOW"));
-    EXPECT_EQ(modalsShown, (QStringList{QStringLiteral("P1$PRESSADD"), QStringLiteral("P1$PRESSADD")}));
+    EXPECT_EQ(modalsShown,
+              (QStringList{QStringLiteral("P1$PRESSADD"), QStringLiteral("P1$PRESSADD")}));
 }
 
 } // namespace

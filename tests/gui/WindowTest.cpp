@@ -1,6 +1,7 @@
+#include "platform/gui/Window.h"
+
 #include "platform/ScriptedPlatform.h"
 #include "platform/gui/DisplayPicture.h"
-#include "platform/gui/Window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,30 +24,33 @@ class Rows : public ListSource {
 public:
     explicit Rows(std::int64_t count) : m_count(count) {}
     std::int64_t rowCount() const override { return m_count; }
-    QString rowText(std::int64_t row) const override { return QStringLiteral("Row %1").arg(row + 1); }
+    QString rowText(std::int64_t row) const override
+    {
+        return QStringLiteral("Row %1").arg(row + 1);
+    }
     std::int64_t m_count;
 };
 
 WindowSpec sampleSpec()
 {
-    WindowSpec spec;
-    spec.label = QStringLiteral("P1$SAMPLE");
-    spec.caption = QStringLiteral("Sample");
-    spec.width = 200;
-    spec.height = 150;
-    spec.modal = false;
-    spec.menus.push_back(MenuSpec{QStringLiteral("&File"),
-                                  QStringLiteral("?FILE"),
-                                  {MenuItemSpec{QStringLiteral("&New"), QStringLiteral("?NEWITEM"),
-                                                QKeySequence(Qt::CTRL | Qt::Key_N),
-                                                QStringLiteral("Ctrl N")},
-                                   MenuItemSpec::item(QStringLiteral("&Delete"), QStringLiteral("?DELITEM"),
-                                                      QKeySequence(Qt::CTRL | Qt::Key_D)),
-                                   MenuItemSpec::item(QStringLiteral("&Undo"), QStringLiteral("?UNDOITEM"),
-                                                      QKeySequence(Qt::CTRL | Qt::Key_U)),
-                                   MenuItemSpec::separator(),
-                                   MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
-    spec.controls = {
+    WindowSpec layout;
+    layout.label = QStringLiteral("P1$SAMPLE");
+    layout.caption = QStringLiteral("Sample");
+    layout.width = 200;
+    layout.height = 150;
+    layout.modal = false;
+    layout.menus.push_back(
+        MenuSpec{QStringLiteral("&File"),
+                 QStringLiteral("?FILE"),
+                 {MenuItemSpec{QStringLiteral("&New"), QStringLiteral("?NEWITEM"),
+                               QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Ctrl N")},
+                  MenuItemSpec::item(QStringLiteral("&Delete"), QStringLiteral("?DELITEM"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_D)),
+                  MenuItemSpec::item(QStringLiteral("&Undo"), QStringLiteral("?UNDOITEM"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_U)),
+                  MenuItemSpec::separator(),
+                  MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
+    layout.controls = {
         Control::sheet(QStringLiteral("?SHEET"), 3, 3, 190, 140),
         Control::tab(QStringLiteral("?ALL"), QStringLiteral("?SHEET"), QStringLiteral("ALL")),
         Control::entry(QStringLiteral("?NAME"), 10, 20, 60, 12, Picture::text(10)),
@@ -59,10 +63,12 @@ WindowSpec sampleSpec()
                         QStringLiteral("1")),
         Control::option(QStringLiteral("?TWO"), QStringLiteral("?CHOICE"), 30, 90, 20, 12,
                         QStringLiteral("2")),
-        Control::button(QStringLiteral("?OK"), 10, 110, 40, 14, QStringLiteral("&OK")).defaultButton(),
-        Control::text(QStringLiteral("?COUNT"), 60, 110, kAuto, kAuto, QString()).shows(Picture::number(10)),
+        Control::button(QStringLiteral("?OK"), 10, 110, 40, 14, QStringLiteral("&OK"))
+            .defaultButton(),
+        Control::text(QStringLiteral("?COUNT"), 60, 110, kAuto, kAuto, QString())
+            .shows(Picture::number(10)),
     };
-    return spec;
+    return layout;
 }
 
 struct Recorder {
