@@ -156,13 +156,15 @@ struct MenuItemSpec {
     QString text; // with its "&" mnemonic
     QString useName;
     QKeySequence shortcut;
-    QString shortcutText; // shown after a tab in the menu ("Ctrl N"); empty: Qt's own text
+    QString shortcutText;   // shown after a tab in the menu ("Ctrl N"); empty: Qt's own text
+    bool checkable = false; // shows a check mark (Window::setChecked)
 
     static MenuItemSpec item(const QString &text, const QString &useName,
                              const QKeySequence &shortcut = {}, const QString &shortcutText = {})
     {
-        return {text, useName, shortcut, shortcutText};
+        return {text, useName, shortcut, shortcutText, false};
     }
+    MenuItemSpec &withCheck() { return checkable = true, *this; }
     static MenuItemSpec separator() { return {}; }
 };
 

@@ -277,6 +277,7 @@ void Window::buildMenus()
             action->setProperty("shortcutText", item.shortcutText);
             if (!item.shortcut.isEmpty())
                 action->setShortcut(item.shortcut);
+            action->setCheckable(item.checkable);
             if (!item.useName.isEmpty())
                 m_menuItems.insert(item.useName, action);
             const QString useName = item.useName;
@@ -1349,6 +1350,11 @@ void Window::selectTab(const QString &sheetName, int position)
 
 void Window::setChecked(const QString &useName, bool checked)
 {
+    if (QAction *action = menuItem(useName)) {
+        ProgramChange change(*this);
+        action->setChecked(checked);
+        return;
+    }
     if (auto *box = qobject_cast<QAbstractButton *>(control(useName))) {
         ProgramChange change(*this);
         box->setChecked(checked);
@@ -1357,6 +1363,8 @@ void Window::setChecked(const QString &useName, bool checked)
 
 bool Window::isChecked(const QString &useName) const
 {
+    if (QAction *action = menuItem(useName))
+        return action->isChecked();
     auto *box = qobject_cast<QAbstractButton *>(control(useName));
     return box && box->isChecked();
 }

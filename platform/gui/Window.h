@@ -166,7 +166,7 @@ public:
     int selectedTab(const QString &sheet) const;
     void selectTab(const QString &sheet, int position); // no event
 
-    // Check boxes and option groups.
+    // Check boxes, checkable menu items and option groups.
     void setChecked(const QString &useName, bool checked); // no event
     bool isChecked(const QString &useName) const;
     void selectOption(const QString &group, int number); // no event; 0 clears

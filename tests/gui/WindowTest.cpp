@@ -39,17 +39,18 @@ WindowSpec sampleSpec()
     layout.width = 200;
     layout.height = 150;
     layout.modal = false;
-    layout.menus.push_back(
-        MenuSpec{QStringLiteral("&File"),
-                 QStringLiteral("?FILE"),
-                 {MenuItemSpec{QStringLiteral("&New"), QStringLiteral("?NEWITEM"),
-                               QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Ctrl N")},
-                  MenuItemSpec::item(QStringLiteral("&Delete"), QStringLiteral("?DELITEM"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_D)),
-                  MenuItemSpec::item(QStringLiteral("&Undo"), QStringLiteral("?UNDOITEM"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_U)),
-                  MenuItemSpec::separator(),
-                  MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
+    layout.menus.push_back(MenuSpec{
+        QStringLiteral("&File"),
+        QStringLiteral("?FILE"),
+        {MenuItemSpec{QStringLiteral("&New"), QStringLiteral("?NEWITEM"),
+                      QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Ctrl N")},
+         MenuItemSpec::item(QStringLiteral("&Delete"), QStringLiteral("?DELITEM"),
+                            QKeySequence(Qt::CTRL | Qt::Key_D)),
+         MenuItemSpec::item(QStringLiteral("&Undo"), QStringLiteral("?UNDOITEM"),
+                            QKeySequence(Qt::CTRL | Qt::Key_U)),
+         MenuItemSpec::item(QStringLiteral("&Marked"), QStringLiteral("?MARKITEM")).withCheck(),
+         MenuItemSpec::separator(),
+         MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
     layout.controls = {
         Control::sheet(QStringLiteral("?SHEET"), 3, 3, 190, 140),
         Control::tab(QStringLiteral("?ALL"), QStringLiteral("?SHEET"), QStringLiteral("ALL")),
@@ -142,6 +143,13 @@ TEST_F(WindowTest, MenuItemShowsItsShortcutTextAndDeliversAccepted)
 
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?NEWITEM")));
+
+    ASSERT_NE(window->menuItem(QStringLiteral("?MARKITEM")), nullptr);
+    window->menuItem(QStringLiteral("?MARKITEM"))->trigger();
+    EXPECT_TRUE(window->isChecked(QStringLiteral("?MARKITEM")));
+    EXPECT_TRUE(recorder.saw(EventKind::Accepted, QStringLiteral("?MARKITEM")));
+    window->setChecked(QStringLiteral("?MARKITEM"), false);
+    EXPECT_FALSE(window->isChecked(QStringLiteral("?MARKITEM")));
 
     recorder.events.clear();
     window->setDisabled(QStringLiteral("?NEWITEM"), true);
