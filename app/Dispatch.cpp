@@ -108,6 +108,10 @@ void MainWindow::dispatch(const gui::Event &event)
     switch (event.kind) {
     case K::CloseWindow:
         // Closing the window ends the run like Exit.
+        if (!confirmUnsavedEntry()) {
+            m_window->keepOpen();
+            return;
+        }
         m_exitRequested = true;
         return;
     case K::AlertKey:

@@ -1,25 +1,480 @@
 // Entry editing: add, duplicate, save as a new version, delete, and the start of
-// editing when a form control gets the focus. The window dispatches to these; they
-// are filled in with the editing commands.
+// editing when a form control gets the focus.
+//
+// A save never overwrites an entry: inside one transaction the shown version is
+// rewritten marked deleted and the edited version is added as a new record, and
+// only when both have reached the file do the lists change. A save that fails part
+// way is rolled back whole: the shown version stays the live entry, its rows stay
+// in the lists and the form keeps the edits.
 
+#include "app/MainLayout.h"
 #include "app/MainWindow.h"
+#include "data/Cp1252.h"
+#include "data/StandardDate.h"
+#include "data/StandardMessages.h"
+#include "dialogs/Notices.h"
+#include "platform/PlatformServices.h"
+
+#include <algorithm>
 
 namespace vantrel {
 
-void MainWindow::addEntry() {}
+namespace {
 
-void MainWindow::duplicateEntry() {}
+const QString kSheet = QStringLiteral("?SHEET");
+const QString kList = QStringLiteral("?KESTRUMLIST");
 
-void MainWindow::saveEntry() {}
+bool isPendingRow(const std::vector<EntryRow> &rows, RecordPosition pending)
+{
+    return pending != 0 && !rows.empty() && rows.back().pointer == pending;
+}
 
-void MainWindow::deleteEntry() {}
+// Removes the row of `pointer` from rows sorted by `key`: looked up by the entry's
+// key first, anywhere else only when it is not where its key says.
+void eraseRow(std::vector<EntryRow> &rows, std::string EntryRow::*key, std::string_view keyText,
+              RecordPosition pointer)
+{
+    if (rows.empty())
+        return;
+    if (rows.back().pointer == pointer) { // a pending add's row, outside the sorted rows
+        rows.pop_back();
+        return;
+    }
+    const auto less = [key](const EntryRow &row, std::string_view text) {
+        return compareText(row.*key, text) < 0;
+    };
+    auto at = std::lower_bound(rows.begin(), rows.end(), keyText, less);
+    for (; at != rows.end() && sameText((*at).*key, keyText); ++at)
+        if (at->pointer == pointer) {
+            rows.erase(at);
+            return;
+        }
+    std::erase_if(rows, [pointer](const EntryRow &row) { return row.pointer == pointer; });
+}
 
-void MainWindow::startEditing() {}
+// Inserts a row after the rows of an equal key, before a pending add's row.
+void insertRow(std::vector<EntryRow> &rows, std::string EntryRow::*key, EntryRow row,
+               RecordPosition pending)
+{
+    const auto end = isPendingRow(rows, pending) ? rows.end() - 1 : rows.end();
+    const auto at =
+        std::upper_bound(rows.begin(), end, row, [key](const EntryRow &a, const EntryRow &b) {
+            return compareText(a.*key, b.*key) < 0;
+        });
+    rows.insert(at, std::move(row));
+}
 
-void MainWindow::ADDRECORD() {}
+} // namespace
 
-void MainWindow::SAVERECORD() {}
+// ---------------------------------------------------------------------------
+// Enabled states and the rows of one entry
 
-void MainWindow::DELETEPENDINGADD() {}
+void MainWindow::setDeleteEnabled(bool enabled)
+{
+    m_window->setDisabled(QStringLiteral("?DELETE"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMDELETE"), !enabled);
+}
+
+bool MainWindow::onCategoryTab() const
+{
+    return PENDINGFIND == 0 && ACTQUEUE.list == ListId::Tab && !sameText(CURRENTTEXT, "ALL");
+}
+
+void MainWindow::removeEntryRows(RecordPosition pointer, const EntryRecord &version, bool refresh)
+{
+    const std::string_view titleKey = version.text(Field::TITLEKEY);
+    const std::string_view starKey = version.text(Field::ARTISTKEY);
+    const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
+    eraseRow(ALLQUEUE, key, LISTBYSTARS ? starKey : titleKey, pointer);
+    if (onCategoryTab())
+        eraseRow(TABQUEUE, key, LISTBYSTARS ? starKey : titleKey, pointer);
+    if (refresh)
+        refreshList();
+}
+
+void MainWindow::insertEntryRows()
+{
+    // The tab's row first: INSERTQUEUE shows the lists again (a list of many rows takes
+    // a while to show afresh, so once per change).
+    if (onCategoryTab() && sameText(MOV.text(Field::CATEGORY), CURRENTTEXT)) {
+        EntryRow row;
+        row.pointer = KESTRUM.position();
+        row.starKey = MOV.text(Field::ARTISTKEY);
+        row.titleKey = MOV.text(Field::TITLEKEY);
+        insertRow(TABQUEUE, LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey, std::move(row),
+                  PENDINGADD);
+    }
+    INSERTQUEUE();
+}
+
+void MainWindow::keepCurrentTabShown()
+{
+    if (PENDINGFIND != 0 || sameText(CURRENTTEXT, "ALL"))
+        return;
+    const int selected = m_window->selectedTab(kSheet);
+    const QString text = cp1252::toQString(CURRENTTEXT);
+    if (m_window->tabText(kSheet, selected) == text)
+        return;
+    // A category inserted before the shown one moved the labels on: follow the text.
+    for (int position = 2; position <= categoryTabCount() + 1; ++position)
+        if (m_window->tabText(kSheet, position) == text) {
+            m_window->selectTab(kSheet, position);
+            CURRENTTAB = position;
+            return;
+        }
+}
+
+void MainWindow::selectEntry(RecordPosition pointer)
+{
+    SELECTCURRENTENTRY();
+    if (!NEWSORTKEY.empty())
+        return; // a row change shows the row the user clicked
+    // Among rows with equal texts, the entry itself.
+    const std::vector<EntryRow> &rows = activeRows();
+    const std::int64_t selected = m_window->selectedRow(kList);
+    if (selected >= 1 && selected <= static_cast<std::int64_t>(rows.size()) &&
+        rows[static_cast<std::size_t>(selected - 1)].pointer == pointer)
+        return;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].pointer == pointer) {
+            m_window->selectRow(kList, static_cast<std::int64_t>(i) + 1);
+            return;
+        }
+    if (m_window->selectedRow(kList) == 0 && !rows.empty())
+        m_window->selectRow(kList, static_cast<std::int64_t>(rows.size()));
+}
+
+void MainWindow::abandonTransaction(const QString &caption)
+{
+    const StoreError error = currentStoreError();
+    if (KESTRUM.inTransaction())
+        KESTRUM.rollback();
+    setCurrentStoreError(error);
+    CHECKERROR(caption);
+}
+
+// After a pending add was discarded by Save or Delete: the entry shown before the
+// add again, so the form never shows a record that is no longer in the file.
+void MainWindow::showEntryBeforeAdd(const UndoStep *addStep)
+{
+    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    if (activeRows().empty()) {
+        MOV.clear();
+        CURRENTRECORD = MOV;
+        CURRENTPOINTER = 0;
+        CURRENTSORTKEY.clear();
+        RECORDCHANGED = 0;
+        setSaveEnabled(false);
+        m_window->selectRow(kList, 0);
+        m_window->display();
+        refreshThumbnail();
+        if (!ALLQUEUE.empty())
+            DISPLAYSELECTION(); // an emptied category tab goes back to "ALL"
+        return;
+    }
+    if (addStep) {
+        CURRENTSORTKEY = addStep->sortKey;
+        CURRENTKEYTYPE = addStep->keyType;
+    }
+    selectEntry(addStep ? addStep->oldPointer : 0);
+    DISPLAYSELECTION();
+}
+
+const UndoStep *MainWindow::pendingAddStep() const
+{
+    if (!UNDOQUEUE.empty() && UNDOQUEUE.back().action == UndoAction::Add &&
+        UNDOQUEUE.back().pointer == PENDINGADD)
+        return &UNDOQUEUE.back();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void MainWindow::startEditing()
+{
+    if (PENDINGFIND != 0) {
+        setSaveEnabled(false); // the results are a browse view
+        return;
+    }
+    if (!ALLQUEUE.empty()) {
+        setSaveEnabled(true);
+        RECORDCHANGED = 1;
+        return;
+    }
+    PRESSADD(m_window.get());
+}
+
+void MainWindow::addEntry()
+{
+    addOrDuplicate(false);
+}
+
+void MainWindow::duplicateEntry()
+{
+    addOrDuplicate(true);
+}
+
+void MainWindow::addOrDuplicate(bool duplicate)
+{
+    if (PENDINGFIND != 0 || !KESTRUM.isOpen())
+        return;
+    // 1. Where to return when the add is undone.
+    UndoStep step;
+    step.action = UndoAction::Add;
+    step.sortKey = CURRENTSORTKEY;
+    step.keyType = CURRENTKEYTYPE;
+    step.oldPointer = CURRENTPOINTER;
+
+    // 2. A blank entry (on a category tab, in that category), or a copy of the form.
+    CHG = MOV;
+    if (!duplicate) {
+        MOV.clear();
+        if (!sameText(CURRENTTEXT, "ALL"))
+            MOV.setText(Field::CATEGORY, CURRENTTEXT);
+    }
+
+    // 3, 4.
+    if (!ADDRECORD()) {
+        MOV = CHG;
+        m_window->display();
+        return;
+    }
+    CURRENTPOINTER = PENDINGADD;
+    step.pointer = PENDINGADD;
+    UNDOQUEUE.push_back(std::move(step));
+    setUndoEnabled(true);
+    if (duplicate) {
+        m_window->setDisabled(QStringLiteral("?KESTRUMNEW"), false);
+        m_window->setDisabled(QStringLiteral("?KESTRUMDUPLICATE"), false);
+    }
+}
+
+bool MainWindow::ADDRECORD()
+{
+    // 1, 2. On file at once, marked deleted until it is saved with a title.
+    MOV.setByte(Field::DELETED, 1);
+    const StandardStamp stamp = standardNow();
+    MOV.setLong(Field::CREATEDDATE, stamp.date);
+    MOV.setLong(Field::CREATEDTIME, stamp.time);
+    MOV.setLong(Field::CHANGEDDATE, stamp.date);
+    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    if (KESTRUM.add() != StoreCode::NoError) {
+        // Without a record of its own there is no pending add: nothing else may be
+        // taken for it and later discarded.
+        CHECKERROR(QStringLiteral("Can't Add New Record"));
+        return false;
+    }
+    PENDINGADD = KESTRUM.position();
+
+    // 3, 4. A blank row at the end of the shown list stands for it.
+    setAddEnabled(false);
+    EntryRow row;
+    row.pointer = PENDINGADD;
+    activeRows().push_back(std::move(row));
+    refreshList();
+    m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
+    DISPLAYSELECTION();
+
+    // 5. Typing starts at the title.
+    m_window->focus(fieldUseName(Field::TITLE));
+    return true;
+}
+
+void MainWindow::saveEntry()
+{
+    saveShownEntry();
+}
+
+bool MainWindow::saveShownEntry()
+{
+    if (PENDINGFIND != 0 || CURRENTPOINTER == 0)
+        return false;
+    // 1. A new entry without a title is not kept.
+    if (PENDINGADD != 0 && MOV.isBlank(Field::TITLE)) {
+        const UndoStep *step = pendingAddStep();
+        const UndoStep addStep = step ? *step : UndoStep{};
+        DELETEPENDINGADD();
+        showEntryBeforeAdd(step ? &addStep : nullptr);
+        return true;
+    }
+    // 2.
+    PENDINGADD = 0;
+    if (!SAVERECORD())
+        return false;
+    RECORDCHANGED = 0;
+    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    m_window->display(QStringLiteral("?TOTALENTRIES"));
+    return true;
+}
+
+bool MainWindow::SAVERECORD()
+{
+    if (!KESTRUM.isOpen() || CURRENTPOINTER == 0)
+        return false;
+    const RecordPosition oldPointer = CURRENTPOINTER;
+    const bool wasPending = CURRENTRECORD.byteValue(Field::DELETED) != 0;
+    // A failed step takes back the whole save; the form keeps what was typed.
+    const auto fail = [&](const QString &caption) {
+        abandonTransaction(caption);
+        MOV = CHG;
+        if (wasPending)
+            PENDINGADD = oldPointer;
+        NEWSORTKEY.clear();
+        selectEntry(oldPointer);
+        m_window->display();
+        return false;
+    };
+
+    // 1, 3. The edited entry aside.
+    CHG = MOV;
+    if (KESTRUM.beginTransaction(1) != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Begin Save"));
+
+    // 4. The shown version, as it was loaded, marked deleted.
+    if (KESTRUM.get(oldPointer) != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Get Shown Record"));
+    MOV = CURRENTRECORD;
+    MOV.setByte(Field::DELETED, 1);
+    if (KESTRUM.put() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Put Shown Record"));
+
+    // 6. The edited version as a new record: fresh sort strings, a new change time.
+    MOV = CHG;
+    buildKeys(MOV);
+    MOV.setByte(Field::DELETED, 0);
+    const StandardStamp stamp = standardNow();
+    MOV.setLong(Field::CHANGEDDATE, stamp.date);
+    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    if (KESTRUM.add() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Add Saved Record"));
+
+    // 7.
+    if (KESTRUM.commit() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Commit Saved Record"));
+
+    // 2, 8. Only now do the lists change: the old rows leave, the new one comes in
+    // its sorted place.
+    removeEntryRows(oldPointer, CURRENTRECORD, false);
+    insertEntryRows();
+    INSERTCATEGORY();
+    INSERTARTIST();
+
+    // 9. A category inserted before the shown one must not change the tab shown.
+    keepCurrentTabShown();
+
+    // 10, 11.
+    CURRENTPOINTER = KESTRUM.position();
+    UndoStep step;
+    step.action = UndoAction::Save;
+    step.sortKey = CURRENTSORTKEY;
+    step.keyType = CURRENTKEYTYPE;
+    step.pointer = CURRENTPOINTER;
+    step.oldPointer = oldPointer;
+    UNDOQUEUE.push_back(std::move(step));
+    CURRENTSORTKEY = std::string(MOV.text(LISTBYSTARS ? Field::ARTISTKEY : Field::TITLEKEY));
+
+    // 12, 13.
+    PENDINGADD = 0;
+    if (onCategoryTab() && TABQUEUE.empty())
+        BUILDTABQUEUE(); // the entry left the tab's category: back to "ALL"
+    setAddEnabled(true);
+    setUndoEnabled(true);
+
+    // 14.
+    selectEntry(CURRENTPOINTER);
+    DISPLAYSELECTION();
+    return true;
+}
+
+void MainWindow::deleteEntry()
+{
+    if (PENDINGFIND != 0 || !KESTRUM.isOpen())
+        return;
+    // 1. A new entry is discarded outright.
+    if (PENDINGADD != 0) {
+        const UndoStep *step = pendingAddStep();
+        const UndoStep addStep = step ? *step : UndoStep{};
+        DELETEPENDINGADD();
+        showEntryBeforeAdd(step ? &addStep : nullptr);
+        return;
+    }
+    if (ALLQUEUE.empty() || CURRENTPOINTER == 0)
+        return;
+
+    // 4 first: the buffer as it stands, marked deleted, rewritten over the shown
+    // record. Only a deletion that reached the file changes the lists and can be undone.
+    CHG = MOV;
+    if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError) {
+        MOV = CHG;
+        CHECKERROR(QStringLiteral("Can't Get Deleted Record"));
+        return;
+    }
+    MOV = CHG;
+    MOV.setByte(Field::DELETED, 1);
+    if (KESTRUM.put() != StoreCode::NoError) {
+        MOV = CHG;
+        CHECKERROR(QStringLiteral("Can't Put Deleted Record"));
+        return;
+    }
+
+    // 2, 3, 5.
+    UndoStep step;
+    step.action = UndoAction::Delete;
+    step.sortKey = CURRENTSORTKEY;
+    step.keyType = CURRENTKEYTYPE;
+    step.pointer = CURRENTPOINTER;
+    UNDOQUEUE.push_back(std::move(step));
+    removeEntryRows(CURRENTPOINTER, CURRENTRECORD);
+    setUndoEnabled(true);
+
+    // 6, 7. The selection stays at its row number; past the end, the last row.
+    if (m_window->selectedRow(kList) == 0 && !activeRows().empty())
+        m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
+    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    if (onCategoryTab() && TABQUEUE.empty())
+        BUILDTABQUEUE();
+    DISPLAYSELECTION();
+    m_window->display(QStringLiteral("?TOTALENTRIES"));
+    m_window->focus(kList);
+}
+
+void MainWindow::DELETEPENDINGADD()
+{
+    if (PENDINGADD == 0)
+        return;
+    const RecordPosition pending = PENDINGADD;
+    // The pending record is marked deleted: should removing it fail, the next load
+    // removes it. Its row goes in any case.
+    const bool framed = KESTRUM.beginTransaction(1) == StoreCode::NoError;
+    if (KESTRUM.get(pending) == StoreCode::NoError)
+        KESTRUM.deleteCurrent();
+    if (framed && KESTRUM.commit() != StoreCode::NoError && KESTRUM.inTransaction())
+        KESTRUM.rollback();
+    PENDINGADD = 0;
+    EntryRecord blank;
+    removeEntryRows(pending, blank);
+    setAddEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// The end of the run
+
+bool MainWindow::confirmUnsavedEntry()
+{
+    // Find results are a browse view: nothing typed there can be saved.
+    if (PENDINGFIND != 0 || CURRENTPOINTER == 0 || !KESTRUM.isOpen())
+        return true;
+    if (MOV == CURRENTRECORD)
+        return true;
+    switch (STANDARDWARNING(33)) {
+    case Button::Yes:
+        return saveShownEntry();
+    case Button::No:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace vantrel

@@ -399,6 +399,7 @@ void MainWindow::removeFindTab()
         return;
     m_window->removeTab(kSheet, PENDINGFIND);
     PENDINGFIND = 0;
+    restoreCommandsAfterFind();
 }
 
 // ---------------------------------------------------------------------------
@@ -450,8 +451,9 @@ void MainWindow::rowChange()
         else
             DELETEPENDINGADD();
     }
-    if (RECORDCHANGED)
-        SAVERECORD();
+    // A save that failed keeps the edited entry shown, on its own row.
+    if (RECORDCHANGED && !SAVERECORD())
+        return;
     DISPLAYSELECTION();
     NEWSORTKEY.clear();
 }

@@ -196,6 +196,8 @@ void MainWindow::OPENKESTRUM()
     LISTBYSTARS = 0;
     setActiveList(ListId::All, ListKey::TitleKey);
     removeFindTab();
+    discardUndo();
+    PENDINGADD = 0; // the load removes a pending add's record
     while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
         m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
     CATEGORYQUEUE.clear();
@@ -315,6 +317,8 @@ void MainWindow::fileSaveAs()
 
 void MainWindow::fileExit()
 {
+    if (!confirmUnsavedEntry())
+        return;
     m_exitRequested = true;
     m_window->end();
 }

@@ -101,13 +101,17 @@ public:
     void saveEntry();
     void deleteEntry();
     void startEditing();
-    void ADDRECORD();
-    void SAVERECORD();
+    bool ADDRECORD();  // false when the new record could not be added
+    bool SAVERECORD(); // false when the save was taken back: the form keeps the edits
     void DELETEPENDINGADD();
+    // Before the run ends: asks whether to save a changed entry. False: keep running.
+    bool confirmUnsavedEntry();
 
     // --- Undo (Undo.cpp) and find (Find.cpp) ---
     void undo();
-    void find();
+    void discardUndo(); // the steps name positions of a file as it was before a reload
+    void find();        // asks for the text, then searches
+    void find(const QString &text, bool ignoreCase);
     void markFoundText();
 
     // --- Pictures (Graphic.cpp) ---
@@ -157,6 +161,23 @@ private:
     void setSaveEnabled(bool enabled); // Save button and item
     void setUndoEnabled(bool enabled); // Undo button and item
     void removeFindTab();
+    void restoreCommandsAfterFind();
+
+    // Editing and undo (Editing.cpp, Undo.cpp).
+    void setDeleteEnabled(bool enabled); // Delete button and item
+    void addOrDuplicate(bool duplicate);
+    bool saveShownEntry();
+    bool onCategoryTab() const;
+    void removeEntryRows(RecordPosition pointer, const EntryRecord &version, bool refresh = true);
+    void insertEntryRows(); // the file's current record into ALLQUEUE and a category tab's rows
+    void keepCurrentTabShown();
+    void selectEntry(RecordPosition pointer);
+    void abandonTransaction(const QString &caption);
+    void showEntryBeforeAdd(const UndoStep *addStep);
+    const UndoStep *pendingAddStep() const;
+    bool undoAdd(const UndoStep &step);
+    bool undoSave(const UndoStep &step);
+    bool undoDelete(const UndoStep &step);
     void reportOpenFailure();
 
     // Handlers of the dispatch table.

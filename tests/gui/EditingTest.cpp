@@ -1,0 +1,375 @@
+#include "EditingFixture.h"
+#include "data/StandardDate.h"
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+const QString kAdd = QStringLiteral("?NEW");
+const QString kDuplicate = QStringLiteral("?DUPLICATE");
+const QString kSave = QStringLiteral("?SAVE");
+const QString kDelete = QStringLiteral("?DELETE");
+const QString kUndo = QStringLiteral("?UNDO");
+
+std::vector<Entry> threeEntries()
+{
+    return {{"Word", "Acme", "Office"}, {"Chess", "Bits", "Games"}, {"Paint", "Acme", "Office"}};
+}
+
+class EditingTest : public MainWindowTest {};
+
+TEST_F(EditingTest, AddThenSaveListsTheEntryAndLeavesOneRecordAfterReopening)
+{
+    open(threeEntries());
+    ASSERT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    press(kAdd);
+    EXPECT_EQ(listRows().back(), ""); // the pending add's blank row
+    EXPECT_FALSE(enabled(kAdd));
+    EXPECT_FALSE(enabled(kDuplicate));
+    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMNEW")));
+    EXPECT_TRUE(enabled(kSave)) << "the title gets the focus, so editing has started";
+    EXPECT_TRUE(enabled(kUndo));
+    EXPECT_EQ(records().size(), 5u) << "the pending add is on file at once";
+
+    type(Field::TITLE, QStringLiteral("Mail"));
+    type(Field::ARTIST, QStringLiteral("Post"));
+    press(kSave);
+
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Mail (Post)", "Paint (Acme)",
+                                                    "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Mail (Post)");
+    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_TRUE(enabled(kAdd));
+    EXPECT_FALSE(enabled(kSave));
+    const std::vector<EntryRecord> onFile = records();
+    ASSERT_EQ(onFile.size(), 6u);
+    EXPECT_EQ(onFile[4].byteValue(Field::DELETED), 1) << "the pending record stays, marked";
+    EXPECT_TRUE(onFile[4].isBlank(Field::TITLE));
+    EXPECT_EQ(onFile[5].text(Field::TITLE), "Mail");
+    EXPECT_EQ(onFile[5].text(Field::TITLEKEY), "Mail (Post)");
+    EXPECT_EQ(onFile[5].text(Field::ARTISTKEY), "Post (Mail)");
+    EXPECT_EQ(onFile[5].byteValue(Field::DELETED), 0);
+    EXPECT_EQ(onFile[5].longValue(Field::CREATEDDATE), onFile[4].longValue(Field::CREATEDDATE));
+
+    main->OPENKESTRUM();
+    EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint", "Mail"}));
+    EXPECT_TRUE(titlesOf(records(), 1).empty());
+}
+
+TEST_F(EditingTest, SaveWithABlankTitleLeavesTheFileAsItWas)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    const std::vector<EntryRecord> before = records();
+    press(kAdd);
+    type(Field::LOCATION, QStringLiteral("Shelf"));
+    press(kSave);
+
+    const std::vector<EntryRecord> after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "record " << i;
+    EXPECT_EQ(listRows().size(), 3u);
+    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_TRUE(enabled(kAdd));
+    // The entry shown before the add is back in the form.
+    EXPECT_EQ(selectedText(), "Paint (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Paint");
+}
+
+TEST_F(EditingTest, AddOnACategoryTabStartsInThatCategoryAndStaysOnIt)
+{
+    open(threeEntries());
+    clickTab(QStringLiteral("Office"));
+    ASSERT_EQ(listRows(), (std::vector<std::string>{"Paint (Acme)", "Word (Acme)"}));
+    press(kAdd);
+    EXPECT_EQ(edit(Field::CATEGORY)->text(), QStringLiteral("Office"));
+    type(Field::TITLE, QStringLiteral("Draw"));
+    press(kSave);
+
+    EXPECT_EQ(selectedTab(), "Office");
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Draw ()", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Draw ()");
+    EXPECT_EQ(main->ALLQUEUE.size(), 4u);
+}
+
+TEST_F(EditingTest, ChangingTheTitleAndClickingAnotherRowSavesAndShowsTheClickedRow)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::TITLE, QStringLiteral("Atlas"));
+    clickRow("Paint (Acme)"); // row 2 before the save, row 3 after it
+
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Atlas (Acme)", "Chess (Bits)", "Paint (Acme)"}));
+    EXPECT_EQ(selectedText(), "Paint (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Paint");
+    EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Chess", "Paint", "Atlas"}));
+    EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Word"}));
+}
+
+TEST_F(EditingTest, ClickingIntoAFieldWithoutTypingStillWritesANewVersion)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    focusField(Field::LOCATION);
+    EXPECT_TRUE(enabled(kSave));
+    clickRow("Word (Acme)");
+
+    EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Paint", "Chess"}));
+    EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Chess"}));
+    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->UNDOQUEUE.back().action, UndoAction::Save);
+    EXPECT_TRUE(enabled(kUndo));
+}
+
+TEST_F(EditingTest, DeleteRemovesTheRowWithoutAQuestion)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    press(kDelete);
+
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Word (Acme)") << "the selection stays at its row number";
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+    EXPECT_EQ(main->TOTALENTRIES, 2);
+    EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
+    EXPECT_TRUE(enabled(kUndo));
+
+    // Delete in the list does the same; on the last row the selection moves up.
+    list()->setFocus();
+    clickRow("Word (Acme)");
+    QTest::keyClick(list(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)"}));
+    EXPECT_EQ(selectedText(), "Chess (Bits)");
+}
+
+TEST_F(EditingTest, SavingACategoryThatSortsFirstKeepsTheShownCategoryOnItsNewTab)
+{
+    open(threeEntries());
+    clickTab(QStringLiteral("Office"));
+    clickRow("Word (Acme)");
+    type(Field::CATEGORY, QStringLiteral("Art"));
+    press(kSave);
+
+    EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Art", "Games", "Office"}));
+    EXPECT_EQ(selectedTab(), "Office");
+    EXPECT_EQ(main->CURRENTTAB, 4);
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Paint (Acme)"}));
+}
+
+TEST_F(EditingTest, DuplicateGivesAPendingCopyWithAFreshCreationDate)
+{
+    std::vector<Entry> entries = threeEntries();
+    entries[1].contents = "Openings\r\nEndgames";
+    open(entries);
+    setClock([] { return QDateTime(QDate(2021, 3, 4), QTime(10, 0)); });
+    clickRow("Chess (Bits)");
+    type(Field::LOCATION, QStringLiteral("Desk")); // unsaved changes go into the copy
+    press(kDuplicate);
+    setClock({});
+
+    EXPECT_FALSE(enabled(kAdd));
+    EXPECT_FALSE(enabled(kDuplicate));
+    EXPECT_TRUE(enabled(QStringLiteral("?KESTRUMNEW")));
+    EXPECT_TRUE(enabled(QStringLiteral("?KESTRUMDUPLICATE")));
+    EXPECT_EQ(listRows().back(), "");
+    EXPECT_EQ(shown(Field::TITLE), "Chess");
+    EXPECT_EQ(shown(Field::LOCATION), "Desk");
+    const EntryRecord copy = records().back();
+    EXPECT_EQ(copy.byteValue(Field::DELETED), 1);
+    EXPECT_EQ(copy.text(Field::CONTENTS), "Openings\r\nEndgames");
+    EXPECT_EQ(copy.longValue(Field::CREATEDDATE), standardDate(QDate(2021, 3, 4)));
+    EXPECT_EQ(main->PENDINGADD, main->CURRENTPOINTER);
+}
+
+TEST_F(EditingTest, SaveIsEnabledOnlyOnceEditingStarts)
+{
+    open(threeEntries());
+    EXPECT_FALSE(enabled(kSave));
+    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMSAVE")));
+    focusField(Field::MEDIA);
+    EXPECT_TRUE(enabled(kSave));
+    EXPECT_TRUE(enabled(QStringLiteral("?KESTRUMSAVE")));
+    EXPECT_EQ(main->RECORDCHANGED, 1);
+    clickRow(3);
+    EXPECT_FALSE(enabled(kSave));
+    EXPECT_EQ(main->RECORDCHANGED, 0);
+}
+
+TEST_F(EditingTest, FocusOnAnEmptyCollectionAsksForAnAddFirst)
+{
+    open({});
+    focusField(Field::TITLE);
+    QTRY_COMPARE(modalsShown.size(), 1); // the press-Add notice
+    EXPECT_FALSE(enabled(kSave));
+    EXPECT_EQ(main->RECORDCHANGED, 0);
+}
+
+TEST_F(EditingTest, AReloadEndsAPendingAdd)
+{
+    open(threeEntries());
+    press(kAdd);
+    main->OPENKESTRUM(); // as after a report or File Open
+    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(records().size(), 4u);
+    clickRow("Paint (Acme)");
+    press(kDelete);
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
+}
+
+// --- A save is all or nothing ---
+
+struct SaveFailure {
+    StoreOp op;
+    int skip;
+    const char *caption;
+};
+
+void PrintTo(const SaveFailure &failure, std::ostream *out)
+{
+    *out << failure.caption;
+}
+
+class FailingSaveTest : public MainWindowTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(FailingSaveTest, KeepsTheShownVersionLiveAndTheEdits)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    const std::vector<EntryRecord> before = records();
+    type(Field::TITLE, QStringLiteral("Brush"));
+    main->KESTRUM.failNext(GetParam().op, StoreCode::FileSystemError, GetParam().skip);
+    press(kSave);
+
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption.toStdString(), GetParam().caption);
+    EXPECT_TRUE(scripted.messages[0].text.startsWith(QString(10, QLatin1Char(' '))));
+    const std::vector<EntryRecord> after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "record " << i;
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Paint (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Brush");
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_FALSE(main->KESTRUM.inTransaction());
+
+    // Once the store works again, the same Save goes through.
+    press(kSave);
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Brush (Acme)", "Chess (Bits)", "Word (Acme)"}));
+    EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FailingSaveTest,
+                         ::testing::Values(SaveFailure{StoreOp::Begin, 0, "Can't Begin Save"},
+                                           SaveFailure{StoreOp::Put, 0, "Can't Put Shown Record"},
+                                           SaveFailure{StoreOp::Add, 0, "Can't Add Saved Record"},
+                                           SaveFailure{StoreOp::Commit, 0,
+                                                       "Can't Commit Saved Record"}));
+
+TEST_F(EditingTest, AFailedSaveOnRowChangeStaysOnTheEditedEntry)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::TITLE, QStringLiteral("Atlas"));
+    main->KESTRUM.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    clickRow("Chess (Bits)");
+
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Add Saved Record"));
+    EXPECT_EQ(selectedText(), "Word (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Atlas");
+    EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
+}
+
+TEST_F(EditingTest, AFailedSaveOfANewEntryKeepsItPending)
+{
+    open(threeEntries());
+    press(kAdd);
+    type(Field::TITLE, QStringLiteral("Mail"));
+    const RecordPosition pending = main->PENDINGADD;
+    main->KESTRUM.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    press(kSave);
+
+    EXPECT_EQ(main->PENDINGADD, pending);
+    EXPECT_FALSE(enabled(kAdd));
+    EXPECT_EQ(shown(Field::TITLE), "Mail");
+    EXPECT_EQ(listRows().back(), "");
+    press(kSave);
+    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(rowOf("Mail ()"), 2);
+}
+
+TEST_F(EditingTest, AFailedAddLeavesNoPendingRecordThatCouldBeDiscarded)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    main->KESTRUM.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    press(kAdd);
+
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Add New Record"));
+    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(enabled(kAdd));
+    EXPECT_EQ(shown(Field::TITLE), "Paint");
+    press(kDelete); // deletes the shown entry, as ever; nothing is removed for good
+    EXPECT_EQ(records().size(), 4u);
+}
+
+// --- Leaving with a changed entry ---
+
+TEST_F(EditingTest, ExitAsksAboutAChangedEntry)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    focusField(Field::LOCATION);
+    press(QStringLiteral("?FILEEXIT"));
+    EXPECT_TRUE(scripted.messages.empty()) << "focus alone changes nothing";
+    EXPECT_TRUE(main->exitRequested());
+}
+
+struct ExitAnswer {
+    int button;
+    bool ends;
+    bool saved;
+};
+
+void PrintTo(const ExitAnswer &answer, std::ostream *out)
+{
+    *out << "button " << answer.button;
+}
+
+class ExitQuestionTest : public MainWindowTest, public ::testing::WithParamInterface<ExitAnswer> {};
+
+TEST_P(ExitQuestionTest, AnswersTheQuestion)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::LOCATION, QStringLiteral("Attic"));
+    scripted.answerMessage(GetParam().button);
+    window().close(); // the close box
+
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
+    EXPECT_EQ(scripted.messages[0].text,
+              QStringLiteral("Do you want to save the changes to this record?"));
+    EXPECT_EQ(main->exitRequested(), GetParam().ends);
+    EXPECT_EQ(titlesOf(records(), 1).size(), GetParam().saved ? 1u : 0u);
+    if (!GetParam().ends)
+        EXPECT_EQ(shown(Field::LOCATION), "Attic");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestionTest,
+                         ::testing::Values(ExitAnswer{Button::Yes, true, true},
+                                           ExitAnswer{Button::No, true, false},
+                                           ExitAnswer{Button::Cancel, false, false}));
+
+} // namespace

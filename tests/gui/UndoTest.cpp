@@ -1,0 +1,201 @@
+#include "EditingFixture.h"
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+const QString kAdd = QStringLiteral("?NEW");
+const QString kSave = QStringLiteral("?SAVE");
+const QString kDelete = QStringLiteral("?DELETE");
+const QString kUndo = QStringLiteral("?UNDO");
+
+std::vector<Entry> threeEntries()
+{
+    return {{"Word", "Acme", "Office"}, {"Chess", "Bits", "Games"}, {"Paint", "Acme", "Office"}};
+}
+
+class UndoTest : public MainWindowTest {};
+
+TEST_F(UndoTest, IsDisabledUntilAStepIsRecordedAndAfterTheLastIsTakenBack)
+{
+    open(threeEntries());
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
+    clickRow("Word (Acme)");
+    type(Field::TITLE, QStringLiteral("Words"));
+    press(kSave);
+    EXPECT_TRUE(enabled(kUndo));
+    EXPECT_TRUE(enabled(QStringLiteral("?KESTRUMUNDO")));
+
+    press(kUndo);
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+    EXPECT_EQ(selectedText(), "Word (Acme)");
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    const std::vector<EntryRecord> onFile = records();
+    EXPECT_EQ(onFile.back().text(Field::TITLE), "Words");
+    EXPECT_EQ(onFile.back().byteValue(Field::DELETED), 1);
+    EXPECT_EQ(titlesOf(onFile, 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
+    EXPECT_EQ(window().focusedControl(), QStringLiteral("?KESTRUMLIST"));
+}
+
+TEST_F(UndoTest, BringsADeletedEntryBackInSortedPlaceAndSelectsIt)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    press(kDelete);
+    clickRow("Word (Acme)");
+    press(kUndo);
+
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Chess (Bits)");
+    EXPECT_EQ(shown(Field::TITLE), "Chess");
+    EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{});
+    EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
+}
+
+TEST_F(UndoTest, TakesBackAnAddBeforeItIsSaved)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    press(kAdd);
+    type(Field::TITLE, QStringLiteral("Mail"));
+    press(kUndo);
+
+    EXPECT_EQ(records().size(), 4u) << "the pending record is removed from the file";
+    EXPECT_EQ(listRows().size(), 3u);
+    EXPECT_EQ(selectedText(), "Paint (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Paint");
+    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_TRUE(enabled(kAdd));
+    EXPECT_FALSE(enabled(kUndo));
+}
+
+TEST_F(UndoTest, AddSaveThenUndoTwiceLeavesTheBlankRowUntilTheNextLoad)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    press(kAdd);
+    type(Field::TITLE, QStringLiteral("Mail"));
+    press(kSave);
+
+    press(kUndo); // the save
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"", "Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "");
+    EXPECT_TRUE(enabled(kUndo));
+    press(kUndo); // the add
+    EXPECT_EQ(selectedText(), "Paint (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Paint");
+    EXPECT_EQ(listRows().front(), "");
+    EXPECT_FALSE(enabled(kUndo));
+
+    main->OPENKESTRUM();
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(records().size(), 4u);
+}
+
+TEST_F(UndoTest, StepsBackThroughThreeSavesInReverseOrder)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    for (const char *title : {"Chess 2", "Chess 3", "Chess 4"}) {
+        type(Field::TITLE, QString::fromLatin1(title));
+        press(kSave);
+    }
+    EXPECT_EQ(selectedText(), "Chess 4 (Bits)");
+    for (const char *title : {"Chess 3", "Chess 2", "Chess"}) {
+        press(kUndo);
+        EXPECT_EQ(shown(Field::TITLE), title);
+        EXPECT_EQ(selectedText(), std::string(title) + " (Bits)");
+        EXPECT_EQ(listRows().size(), 3u);
+    }
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
+}
+
+TEST_F(UndoTest, UndoingASaveBringsBackACategoryThatOnlyTheOldVersionHad)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    type(Field::CATEGORY, QStringLiteral("Office"));
+    press(kSave);
+    clickTab(QStringLiteral("Games")); // now empty: the tab goes
+    EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Office"}));
+    press(kUndo);
+    EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
+    EXPECT_EQ(rowOf("Chess (Bits)"), 1);
+}
+
+TEST_F(UndoTest, AStepWhoseRecordCannotBeReadStaysInPlace)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    press(kDelete);
+    main->KESTRUM.failNext(StoreOp::Get, StoreCode::RecordNotAvailable);
+    press(kUndo);
+    EXPECT_EQ(listRows().size(), 2u);
+    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_TRUE(enabled(kUndo));
+
+    press(kUndo); // the same step again
+    EXPECT_EQ(listRows().size(), 3u);
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+}
+
+TEST_F(UndoTest, AnUndoOfASaveThatCannotFinishChangesNothing)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::TITLE, QStringLiteral("Words"));
+    press(kSave);
+    const std::vector<EntryRecord> before = records();
+    // The new version is marked, then restoring the previous version fails.
+    main->KESTRUM.failNext(StoreOp::Put, StoreCode::FileSystemError, 1);
+    press(kUndo);
+
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Put Undo Old Record"));
+    const std::vector<EntryRecord> after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "record " << i;
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Words (Acme)"}));
+    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
+
+    press(kUndo);
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+}
+
+TEST_F(UndoTest, AReloadDiscardsTheSteps)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    press(kDelete);
+    ASSERT_TRUE(enabled(kUndo));
+    main->OPENKESTRUM();
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
+}
+
+TEST_F(UndoTest, AnAddOnAnEmptyCollectionCanBeTakenBack)
+{
+    open({});
+    press(kAdd);
+    type(Field::TITLE, QStringLiteral("First"));
+    press(kSave);
+    press(kUndo);
+    press(kUndo);
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_FALSE(enabled(kUndo));
+}
+
+} // namespace
