@@ -200,10 +200,11 @@ private:
     void helpContents();
     void helpSearch();
 
-    std::unique_ptr<gui::Window> m_window;
+    // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;
     TextListSource m_categorySource{CATEGORYQUEUE};
     TextListSource m_artistSource{ARTISTQUEUE};
+    std::unique_ptr<gui::Window> m_window;
     bool m_loading = false; // OPENKESTRUM collects rows unsorted and sorts once
     std::unordered_set<std::string> m_loadedTexts; // categories and suppliers seen by the load
     bool m_splashWait = true;
