@@ -32,7 +32,7 @@ bool isPendingRow(const std::vector<EntryRow> &rows, RecordPosition pending)
 // Removes the row of `pointer` from rows sorted by `key`: looked up by the entry's
 // key first, anywhere else only when it is not where its key says.
 void eraseRow(std::vector<EntryRow> &rows, std::string EntryRow::*key, std::string_view keyText,
-              RecordPosition pointer)
+              RecordPosition pointer, RecordPosition pending)
 {
     if (rows.empty())
         return;
@@ -43,8 +43,9 @@ void eraseRow(std::vector<EntryRow> &rows, std::string EntryRow::*key, std::stri
     const auto less = [key](const EntryRow &row, std::string_view text) {
         return compareText(row.*key, text) < 0;
     };
-    auto at = std::lower_bound(rows.begin(), rows.end(), keyText, less);
-    for (; at != rows.end() && sameText((*at).*key, keyText); ++at)
+    const auto end = isPendingRow(rows, pending) ? rows.end() - 1 : rows.end();
+    auto at = std::lower_bound(rows.begin(), end, keyText, less);
+    for (; at != end && sameText((*at).*key, keyText); ++at)
         if (at->pointer == pointer) {
             rows.erase(at);
             return;
@@ -85,9 +86,10 @@ void MainWindow::removeEntryRows(RecordPosition pointer, const EntryRecord &vers
     const std::string_view titleKey = version.text(Field::TITLEKEY);
     const std::string_view starKey = version.text(Field::ARTISTKEY);
     const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
-    eraseRow(ALLQUEUE, key, LISTBYSTARS ? starKey : titleKey, pointer);
+    const std::string_view keyText = LISTBYSTARS ? starKey : titleKey;
+    eraseRow(ALLQUEUE, key, keyText, pointer, PENDINGADD);
     if (onCategoryTab())
-        eraseRow(TABQUEUE, key, LISTBYSTARS ? starKey : titleKey, pointer);
+        eraseRow(TABQUEUE, key, keyText, pointer, PENDINGADD);
     if (refresh)
         refreshList();
 }

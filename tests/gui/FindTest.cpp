@@ -118,16 +118,23 @@ TEST_F(FindTest, ResultsAreInTitleKeyOrderWhateverTheSortOrder)
 
 TEST_F(FindTest, MarksTheFoundTextFieldByFieldTheLastKeepingTheFocus)
 {
-    std::vector<Entry> entries = {{"Tarot", "Tarot Co", "Cards", "Tarot box"}};
+    std::vector<Entry> entries = {{"Tarot", "Tarot Co", "Cards", "Tarot box"},
+                                  {"Deck", "Tarot Co", "Cards", "Shelf", "About tarot"}};
     open(entries);
     main->find(QStringLiteral("tarot"), true);
 
-    ASSERT_EQ(listRows(), (std::vector<std::string>{"Tarot (Tarot Co)"}));
+    ASSERT_EQ(listRows(), (std::vector<std::string>{"Deck (Tarot Co)", "Tarot (Tarot Co)"}));
+    // Only the supplier holds it: marked there; the notes are not marked.
+    EXPECT_EQ(window().focusWidget(), control(Field::ARTIST));
+    EXPECT_EQ(edit(Field::ARTIST)->selectedText(), QStringLiteral("Tarot"));
+
     // The supplier is marked first; the location after it keeps the focus and its mark.
+    clickRow("Tarot (Tarot Co)");
+    EXPECT_EQ(window().focusWidget(), control(Field::LOCATION));
     EXPECT_EQ(edit(Field::LOCATION)->selectedText(), QStringLiteral("Tarot"));
     EXPECT_EQ(edit(Field::TITLE)->selectedText(), QString()) << "the title is not marked";
-    EXPECT_EQ(window().focusWidget(), control(Field::LOCATION));
     EXPECT_FALSE(enabled(kSave)) << "the focus does not start editing on the results";
+    EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{}) << "nothing was saved";
 }
 
 TEST_F(FindTest, MarksTheTextWhereItStartsInTheField)
