@@ -29,7 +29,10 @@ namespace {
 // usual console lines on stderr so that stdout holds only the table.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
-    explicit CollectingReporter(std::vector<Measurement> &results) : m_results(results) {}
+    // Plain lines without colours: they usually end up in a log.
+    explicit CollectingReporter(std::vector<Measurement> &results)
+        : ConsoleReporter(OO_None), m_results(results)
+    {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -59,9 +62,7 @@ int main(int argc, char **argv)
 
     QString dataDir = QDir::current().filePath("bench-data");
     std::int64_t entries = 100000;
-    // Plain console lines unless asked otherwise: they usually end up in a log.
-    static char noColor[] = "--benchmark_color=false";
-    std::vector<char *> rest{argv[0], noColor};
+    std::vector<char *> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
             dataDir = QString::fromLocal8Bit(argv[++i]);
