@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -76,6 +77,7 @@ void endMainWindowSession()
     if (g_session->main)
         g_session->main->shutDown();
     g_session.reset();
+    QFile::remove(workPath("mainwindow.vtl"));
 }
 
 } // namespace vantrel::bench
