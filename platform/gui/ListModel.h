@@ -17,13 +17,20 @@ public:
 
     void setSource(const ListSource *source);
     const ListSource *source() const { return m_source; }
-    void rowsChanged(); // the source's rows changed in any way
+    // The source's rows changed in any way. The views are told which row numbers came or
+    // went at the end and that the rest may show other texts: nothing is laid out afresh
+    // and the current row keeps its number while it still exists.
+    void rowsChanged();
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    int sourceRows() const;
+
     const ListSource *m_source = nullptr;
+    int m_rows = 0; // the rows the views know of
 };
 
 } // namespace vantrel::gui

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -91,6 +92,13 @@ QString qtFileFilter(const QString &barSeparated)
     return filters.join(QStringLiteral(";;"));
 }
 
+QString defaultSuffix(const QString &nameFilter)
+{
+    static const QRegularExpression onePattern(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    const QRegularExpressionMatch match = onePattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QtPlatform::QtPlatform()
 {
     setPlatform(this);
@@ -133,6 +141,13 @@ bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
     dialog.setNameFilters(qtFileFilter(request.filter).split(QStringLiteral(";;")));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.save) {
+        // A name typed without an extension gets the one of the chosen file type.
+        dialog.setDefaultSuffix(defaultSuffix(dialog.selectedNameFilter()));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString &filter) { dialog.setDefaultSuffix(defaultSuffix(filter)); });
+    }
     if (!path.trimmed().isEmpty()) {
         const QFileInfo current(path.trimmed());
         dialog.setDirectory(current.absolutePath());

@@ -31,5 +31,8 @@ private:
 // "Vantrel|*.vtl|ALL|*.*" as Qt writes filters: "Vantrel (*.vtl);;ALL (*.*)".
 // Several patterns of one name may be separated by ";" ("*.jpg;*.jpeg").
 QString qtFileFilter(const QString &barSeparated);
+// The extension a save dialog adds to a name typed without one, for a file type of
+// qtFileFilter's form: "vtl" for "Vantrel (*.vtl)", none for "ALL (*.*)" or several patterns.
+QString defaultSuffix(const QString &nameFilter);
 
 } // namespace vantrel::gui

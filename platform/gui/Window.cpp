@@ -16,10 +16,10 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -28,7 +28,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
@@ -70,11 +72,60 @@ private:
     int m_maxLength;
 };
 
-// The list box: rows indented a little, as the layouts ask.
-class ListView : public QListView {
+// The list box: one column of rows of one height, indented a little as the layouts ask.
+// It is a table without headers: a table places its rows by their number, where a list
+// view lays every row out again whenever one comes or goes, which takes a while at a
+// hundred thousand rows.
+class ListBox : public QTableView {
 public:
-    explicit ListView(QWidget *parent) : QListView(parent) {}
+    explicit ListBox(QWidget *parent) : QTableView(parent)
+    {
+        horizontalHeader()->hide();
+        horizontalHeader()->setStretchLastSection(true);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setMinimumSectionSize(1);
+        setShowGrid(false);
+        setWordWrap(false);
+        setCornerButtonEnabled(false);
+        setTabKeyNavigation(false); // Tab leaves the list, as it leaves any control
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fitRowsToFont();
+    }
+
     void setIndent(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QTableView::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fitRowsToFont();
+    }
+
+    // Home and End go to the first and last row, as in any list.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+private:
+    // Every row is as high as a row of text in the list's font.
+    void fitRowsToFont()
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.text = QStringLiteral("Xg");
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        const int height =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        verticalHeader()->setDefaultSectionSize(std::max(height, fontMetrics().height()));
+    }
 };
 
 QString escapeMnemonics(QString text)
@@ -127,6 +178,7 @@ struct Window::ControlData {
     std::vector<QString> tabs; // Sheet: the texts of its tabs
     int tabPosition = 0;       // Tab: its position on the sheet
     QString lastGood;          // TextBox: the last text it accepted
+    bool shownAfresh = false;  // the program showed its variable again while it had the focus
 };
 
 // ---------------------------------------------------------------------------
@@ -371,7 +423,7 @@ QWidget *Window::createControl(ControlData &control)
         if (length > 0)
             edit->setMaxLength(length);
         edit->setAlignment(alignmentOf(layout.align));
-        connect(edit, &QLineEdit::textEdited, this, [d] { d->dirty = true; });
+        connect(edit, &QLineEdit::textEdited, this, [this, d] { edited(*d); });
         connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
             if (d->dirty && m_programChange == 0)
                 userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
@@ -400,7 +452,7 @@ QWidget *Window::createControl(ControlData &control)
                 return;
             }
             d->lastGood = text;
-            d->dirty = true;
+            edited(*d);
         });
         return edit;
     }
@@ -475,7 +527,7 @@ QWidget *Window::createControl(ControlData &control)
             edit->setValidator(new TextValidator(length, edit));
             if (length > 0)
                 edit->setMaxLength(length);
-            connect(edit, &QLineEdit::textEdited, this, [d] { d->dirty = true; });
+            connect(edit, &QLineEdit::textEdited, this, [this, d] { edited(*d); });
             connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
                 if (d->dirty && m_programChange == 0)
                     userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
@@ -484,25 +536,22 @@ QWidget *Window::createControl(ControlData &control)
         connect(combo, &QComboBox::activated, this, [this, d, name](int) {
             if (m_programChange > 0)
                 return;
-            d->dirty = true;
+            edited(*d);
             userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
         });
         return combo;
     }
     case ControlKind::List: {
-        auto *view = new ListView(m_client);
+        auto *view = new ListBox(m_client);
         auto *model = new ListModel(view);
         view->setModel(model);
-        view->setUniformItemSizes(true);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setIndent(m_units.toPixelsX(2));
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, name](const QModelIndex &current) {
                     if (m_programChange == 0 && current.isValid())
                         userEvent(EventKind::NewSelection, name);
                 });
-        connect(view, &QListView::activated, this,
+        connect(view, &QAbstractItemView::activated, this,
                 [this, name] { userEvent(EventKind::Accepted, name); });
         return view;
     }
@@ -745,6 +794,15 @@ void Window::handle(const Event &event)
     }
 }
 
+void Window::edited(ControlData &d)
+{
+    d.dirty = true;
+    if (d.shownAfresh && m_programChange == 0) {
+        d.shownAfresh = false;
+        userEvent(EventKind::Selected, d.layout.useName);
+    }
+}
+
 bool Window::commit(ControlData &d)
 {
     if (!d.widget)
@@ -832,8 +890,18 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Coming back to the window restores the focus; that is not a new selection.
         if (owner && widget == owner->widget && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason)
+            reason != Qt::PopupFocusReason) {
+            owner->shownAfresh = false;
             userEvent(EventKind::Selected, name);
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // The menu's keys come first: an entry would take some of them for itself (Ctrl+U
+        // and Ctrl+D delete text in a line edit on some desktops) and the command be lost.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (owner && isMenuShortcut(QKeySequence(key->keyCombination())))
+            return true;
         break;
     }
     case QEvent::KeyPress: {
@@ -900,6 +968,13 @@ QWidget *Window::control(const QString &useName) const
 {
     ControlData *d = data(useName);
     return d ? d->widget : nullptr;
+}
+
+bool Window::isMenuShortcut(const QKeySequence &keys) const
+{
+    return std::any_of(m_menuItems.cbegin(), m_menuItems.cend(), [&keys](const QAction *item) {
+        return !item->shortcut().isEmpty() && item->shortcut() == keys;
+    });
 }
 
 QAction *Window::menuItem(const QString &useName) const
@@ -1132,20 +1207,31 @@ void Window::display(const QString &useName)
     ProgramChange change(*this);
     const QString value = d->binding.read ? d->binding.read() : QString();
     d->dirty = false;
+    if (d->widget && d->widget->hasFocus())
+        d->shownAfresh = true;
     switch (d->layout.kind) {
     case ControlKind::Text:
         static_cast<QLabel *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
         if (d->position.width() == kAuto)
             place(*d);
         break;
-    case ControlKind::Entry:
-        static_cast<QLineEdit *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
-        static_cast<QLineEdit *>(d->widget)->setCursorPosition(0);
+    case ControlKind::Entry: {
+        // The entry being typed into keeps its cursor when its text stays.
+        auto *edit = static_cast<QLineEdit *>(d->widget);
+        const QString shown = formatPicture(d->layout.entryPicture, value);
+        if (edit->text() == shown && edit->hasFocus())
+            break;
+        edit->setText(shown);
+        edit->setCursorPosition(0);
         break;
+    }
     case ControlKind::Combo: {
         auto *combo = static_cast<QComboBox *>(d->widget);
+        const QString shown = formatPicture(d->layout.entryPicture, value);
+        if (combo->currentText() == shown && combo->hasFocus())
+            break;
         combo->setCurrentIndex(-1);
-        combo->setEditText(formatPicture(d->layout.entryPicture, value));
+        combo->setEditText(shown);
         combo->lineEdit()->setCursorPosition(0);
         break;
     }
@@ -1211,7 +1297,7 @@ void Window::setListSource(const QString &useName, const ListSource *source)
         return;
     ProgramChange change(*this);
     ListModel *model = nullptr;
-    if (auto *view = qobject_cast<QListView *>(d->widget))
+    if (auto *view = qobject_cast<QAbstractItemView *>(d->widget))
         model = static_cast<ListModel *>(view->model());
     else if (auto *combo = qobject_cast<QComboBox *>(d->widget))
         model = static_cast<ListModel *>(combo->model());
@@ -1228,11 +1314,11 @@ void Window::refreshList(const QString &useName)
     if (!d || !d->widget)
         return;
     ProgramChange change(*this);
-    if (auto *view = qobject_cast<QListView *>(d->widget)) {
+    if (auto *view = qobject_cast<QAbstractItemView *>(d->widget)) {
         const std::int64_t row = selectedRow(useName);
         static_cast<ListModel *>(view->model())->rowsChanged();
-        if (row > 0 && row <= view->model()->rowCount())
-            selectRow(useName, row);
+        // A row number past the end selects nothing, whatever the view made current.
+        selectRow(useName, row <= view->model()->rowCount() ? row : 0);
         return;
     }
     if (auto *combo = qobject_cast<QComboBox *>(d->widget)) {
@@ -1250,7 +1336,7 @@ void Window::refreshList(const QString &useName)
 std::int64_t Window::selectedRow(const QString &useName) const
 {
     QWidget *widget = control(useName);
-    if (auto *view = qobject_cast<QListView *>(widget)) {
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
         // The current row: a click makes it current before it marks it selected.
         const QModelIndex current = view->currentIndex();
         return current.isValid() ? current.row() + 1 : 0;
@@ -1264,7 +1350,7 @@ void Window::selectRow(const QString &useName, std::int64_t row)
 {
     QWidget *widget = control(useName);
     ProgramChange change(*this);
-    if (auto *view = qobject_cast<QListView *>(widget)) {
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
         if (row <= 0 || row > view->model()->rowCount()) {
             view->selectionModel()->clear();
             return;

@@ -33,7 +33,8 @@ namespace vantrel::gui {
 enum class EventKind {
     Accepted, // a button pressed, a menu item chosen, an entry left after typing, an option changed
     NewSelection, // the user moved to another row of a list or another tab of a sheet
-    Selected,     // a control got the focus
+    Selected,     // a control got the focus, or the user typed into the control holding the
+                  // focus after the program had shown its variable afresh (as if entered anew)
     AlertKey,     // an alerted key or mouse key was pressed
     Timer,        // the window's timer ticked
     OpenWindow,   // the window has opened (delivered once)
@@ -195,8 +196,10 @@ private:
     void runPending();
     void handle(const Event &event);
     bool commit(ControlData &data);
+    void edited(ControlData &data); // the user changed what a control shows
     void userEvent(EventKind kind, const QString &control, int key = 0);
     ControlData *data(const QString &useName) const;
+    bool isMenuShortcut(const QKeySequence &keys) const;
 
     WindowSpec m_layout;
     DialogUnits m_units;

@@ -13,11 +13,11 @@
 #include "platform/gui/Window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -134,7 +134,10 @@ protected:
 
     bool enabled(const QString &useName) { return !window().isDisabled(useName); }
 
-    QListView *list() { return window().controlAs<QListView>(QStringLiteral("?KESTRUMLIST")); }
+    QAbstractItemView *list()
+    {
+        return window().controlAs<QAbstractItemView>(QStringLiteral("?KESTRUMLIST"));
+    }
 
     std::vector<std::string> listRows()
     {

@@ -5,10 +5,10 @@
 #include "platform/SettingsFile.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -144,7 +144,7 @@ void MainWindowFixture::whenModal(std::function<void(QWidget *)> act)
 
 void MainWindowFixture::clickRow(int row)
 {
-    auto *view = window().controlAs<QListView>(QStringLiteral("?KESTRUMLIST"));
+    auto *view = window().controlAs<QAbstractItemView>(QStringLiteral("?KESTRUMLIST"));
     ASSERT_NE(view, nullptr);
     const QModelIndex index = view->model()->index(row - 1, 0);
     view->scrollTo(index);
@@ -183,7 +183,7 @@ void MainWindowFixture::clickCheck(const QString &useName)
 QStringList MainWindowFixture::rows()
 {
     QStringList out;
-    auto *view = window().controlAs<QListView>(QStringLiteral("?KESTRUMLIST"));
+    auto *view = window().controlAs<QAbstractItemView>(QStringLiteral("?KESTRUMLIST"));
     for (int row = 0; row < view->model()->rowCount(); ++row)
         out << view->model()->index(row, 0).data().toString();
     return out;

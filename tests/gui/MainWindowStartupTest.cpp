@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
 #include "app/MainLayout.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QListView>
 
 using namespace vantrel;
 

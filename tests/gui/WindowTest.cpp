@@ -3,15 +3,19 @@
 #include "platform/ScriptedPlatform.h"
 #include "platform/gui/DisplayPicture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,8 @@ WindowSpec sampleSpec()
                             QKeySequence(Qt::CTRL | Qt::Key_D)),
          MenuItemSpec::item(QStringLiteral("&Undo"), QStringLiteral("?UNDOITEM"),
                             QKeySequence(Qt::CTRL | Qt::Key_U)),
+         MenuItemSpec::item(QStringLiteral("&All"), QStringLiteral("?ALLITEM"),
+                            QKeySequence(Qt::CTRL | Qt::Key_A)),
          MenuItemSpec::item(QStringLiteral("&Marked"), QStringLiteral("?MARKITEM")).withCheck(),
          MenuItemSpec::separator(),
          MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
@@ -158,7 +164,8 @@ TEST_F(WindowTest, MenuItemShowsItsShortcutTextAndDeliversAccepted)
 }
 
 // The window's menu shortcuts work while an entry has the focus, even where the
-// entry has an editing key of its own on that combination.
+// entry has an editing key of its own on that combination: Ctrl+A selects all on every
+// desktop, Ctrl+D and Ctrl+U delete text on some.
 TEST_F(WindowTest, MenuShortcutsWinOverEntryKeys)
 {
     QString name = QStringLiteral("abc");
@@ -166,7 +173,7 @@ TEST_F(WindowTest, MenuShortcutsWinOverEntryKeys)
     auto *edit = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
     edit->setFocus();
     edit->setCursorPosition(0);
-    for (Qt::Key key : {Qt::Key_D, Qt::Key_U, Qt::Key_N}) {
+    for (Qt::Key key : {Qt::Key_D, Qt::Key_U, Qt::Key_N, Qt::Key_A}) {
         recorder.events.clear();
         QTest::keyClick(edit, key, Qt::ControlModifier);
         ASSERT_FALSE(recorder.events.empty()) << key;
@@ -190,7 +197,7 @@ TEST_F(WindowTest, ProgramChangesDeliverNothingUserChangesDeliverEvents)
     EXPECT_EQ(window->tabText(QStringLiteral("?SHEET"), 2), QStringLiteral("R&D"));
     EXPECT_EQ(window->selectedOption(QStringLiteral("?CHOICE")), 2);
 
-    auto *view = window->controlAs<QListView>(QStringLiteral("?ROWS"));
+    auto *view = window->controlAs<QAbstractItemView>(QStringLiteral("?ROWS"));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(0, 0)).center());
     EXPECT_TRUE(recorder.saw(EventKind::NewSelection, QStringLiteral("?ROWS")));
@@ -338,6 +345,60 @@ TEST_F(WindowTest, ListOfManyRowsSelectsAndKeepsTheRowNumberOnRefresh)
     EXPECT_TRUE(recorder.events.empty());
 }
 
+TEST_F(WindowTest, ListKeysMoveByRowsAndTabLeavesTheList)
+{
+    Rows rows(50);
+    window->setListSource(QStringLiteral("?ROWS"), &rows);
+    QWidget *list = window->control(QStringLiteral("?ROWS"));
+    list->setFocus();
+    window->selectRow(QStringLiteral("?ROWS"), 10);
+    const struct {
+        Qt::Key key;
+        std::int64_t row;
+    } moves[] = {{Qt::Key_End, 50}, {Qt::Key_Up, 49}, {Qt::Key_Home, 1}, {Qt::Key_Down, 2}};
+    for (const auto &move : moves) {
+        recorder.events.clear();
+        QTest::keyClick(list, move.key);
+        EXPECT_EQ(window->selectedRow(QStringLiteral("?ROWS")), move.row) << move.key;
+        EXPECT_TRUE(recorder.saw(EventKind::NewSelection, QStringLiteral("?ROWS"))) << move.key;
+    }
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_NE(window->focusedControl(), QStringLiteral("?ROWS"));
+}
+
+// An entry that keeps the focus while the program shows its variable afresh is
+// entered anew as soon as the user types into it again.
+TEST_F(WindowTest, TypingIntoAnEntryShownAfreshReportsItSelectedAgain)
+{
+    QString name = QStringLiteral("abc");
+    window->bind(QStringLiteral("?NAME"), bindText(name, 10));
+    auto *edit = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
+    edit->setFocus();
+    QTRY_VERIFY(recorder.saw(EventKind::Selected, QStringLiteral("?NAME")));
+    const auto selections = [this] {
+        return std::count_if(recorder.events.begin(), recorder.events.end(), [](const Event &e) {
+            return e.kind == EventKind::Selected && e.control == QStringLiteral("?NAME");
+        });
+    };
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("d"));
+    EXPECT_EQ(selections(), 1);
+
+    window->update(QStringLiteral("?NAME"));
+    ASSERT_EQ(name, QStringLiteral("abcd"));
+    window->display();
+    EXPECT_EQ(edit->cursorPosition(), 4) << "the text is the same: the cursor stays";
+    QTest::keyClicks(edit, QStringLiteral("ef"));
+    EXPECT_EQ(selections(), 2);
+    EXPECT_EQ(edit->text(), QStringLiteral("abcdef"));
+
+    // Shown afresh while another control has the focus: its own focus reports it.
+    window->control(QStringLiteral("?PRICE"))->setFocus();
+    window->display();
+    QTest::keyClicks(edit, QStringLiteral("g"));
+    EXPECT_EQ(selections(), 2);
+}
+
 TEST_F(WindowTest, FixedTextShowsItsVariable)
 {
     std::int32_t count = 0;
@@ -358,4 +419,37 @@ TEST(QtPlatformTest, BarSeparatedFiltersBecomeQtFilters)
               QStringLiteral("Vantrel (*.vtl);;ALL (*.*)"));
     EXPECT_EQ(vantrel::gui::qtFileFilter(QStringLiteral("JPEG|*.jpg;*.jpeg")),
               QStringLiteral("JPEG (*.jpg *.jpeg)"));
+}
+
+TEST(QtPlatformTest, ASaveDialogAddsTheExtensionOfTheChosenFileType)
+{
+    using vantrel::gui::defaultSuffix;
+    EXPECT_EQ(defaultSuffix(QStringLiteral("Vantrel (*.vtl)")), QStringLiteral("vtl"));
+    EXPECT_EQ(defaultSuffix(QStringLiteral("ALL (*.*)")), QString());
+    EXPECT_EQ(defaultSuffix(QStringLiteral("JPEG (*.jpg *.jpeg)")), QString());
+
+    vantrel::gui::QtPlatform desktop;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The user types a name without an extension and presses Save.
+    QTimer typer;
+    typer.setInterval(10);
+    QObject::connect(&typer, &QTimer::timeout, [&typer] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name =
+            dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return;
+        typer.stop();
+        name->setText(QStringLiteral("Mine"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typer.start();
+    vantrel::FileDialogRequest request;
+    request.title = QStringLiteral("Save Vantrel File As ...");
+    request.filter = QStringLiteral("Vantrel|*.vtl|ALL|*.*");
+    request.save = true;
+    QString path = dir.filePath(QStringLiteral("Current.vtl"));
+    ASSERT_TRUE(desktop.fileDialog(request, path));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Mine.vtl"));
 }
