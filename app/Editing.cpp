@@ -24,47 +24,6 @@ namespace {
 const QString kSheet = QStringLiteral("?SHEET");
 const QString kList = QStringLiteral("?KESTRUMLIST");
 
-bool isPendingRow(const std::vector<EntryRow> &rows, RecordPosition pending)
-{
-    return pending != 0 && !rows.empty() && rows.back().pointer == pending;
-}
-
-// Removes the row of `pointer` from rows sorted by `key`: looked up by the entry's
-// key first, anywhere else only when it is not where its key says.
-void eraseRow(std::vector<EntryRow> &rows, std::string EntryRow::*key, std::string_view keyText,
-              RecordPosition pointer, RecordPosition pending)
-{
-    if (rows.empty())
-        return;
-    if (rows.back().pointer == pointer) { // a pending add's row, outside the sorted rows
-        rows.pop_back();
-        return;
-    }
-    const auto less = [key](const EntryRow &row, std::string_view text) {
-        return compareText(row.*key, text) < 0;
-    };
-    const auto end = isPendingRow(rows, pending) ? rows.end() - 1 : rows.end();
-    auto at = std::lower_bound(rows.begin(), end, keyText, less);
-    for (; at != end && sameText((*at).*key, keyText); ++at)
-        if (at->pointer == pointer) {
-            rows.erase(at);
-            return;
-        }
-    std::erase_if(rows, [pointer](const EntryRow &row) { return row.pointer == pointer; });
-}
-
-// Inserts a row after the rows of an equal key, before a pending add's row.
-void insertRow(std::vector<EntryRow> &rows, std::string EntryRow::*key, EntryRow row,
-               RecordPosition pending)
-{
-    const auto end = isPendingRow(rows, pending) ? rows.end() - 1 : rows.end();
-    const auto at =
-        std::upper_bound(rows.begin(), end, row, [key](const EntryRow &a, const EntryRow &b) {
-            return compareText(a.*key, b.*key) < 0;
-        });
-    rows.insert(at, std::move(row));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -83,13 +42,10 @@ bool MainWindow::onCategoryTab() const
 
 void MainWindow::removeEntryRows(RecordPosition pointer, const EntryRecord &version, bool refresh)
 {
-    const std::string_view titleKey = version.text(Field::TITLEKEY);
-    const std::string_view starKey = version.text(Field::ARTISTKEY);
-    const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
-    const std::string_view keyText = LISTBYSTARS ? starKey : titleKey;
-    eraseRow(ALLQUEUE, key, keyText, pointer, PENDINGADD);
+    const std::string_view keyText = version.text(LISTBYSTARS ? Field::ARTISTKEY : Field::TITLEKEY);
+    eraseRow(ALLQUEUE, orderKey(), keyText, pointer, PENDINGADD);
     if (onCategoryTab())
-        eraseRow(TABQUEUE, key, keyText, pointer, PENDINGADD);
+        eraseRow(TABQUEUE, orderKey(), keyText, pointer, PENDINGADD);
     if (refresh)
         refreshList();
 }
@@ -99,12 +55,9 @@ void MainWindow::insertEntryRows()
     // The tab's row first: INSERTQUEUE shows the lists again (a list of many rows takes
     // a while to show afresh, so once per change).
     if (onCategoryTab() && sameText(MOV.text(Field::CATEGORY), CURRENTTEXT)) {
-        EntryRow row;
-        row.pointer = KESTRUM.position();
-        row.starKey = MOV.text(Field::ARTISTKEY);
-        row.titleKey = MOV.text(Field::TITLEKEY);
-        insertRow(TABQUEUE, LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey, std::move(row),
-                  PENDINGADD);
+        EntryRow row = currentRecordRow();
+        row.category.clear(); // TABQUEUE rows carry no category
+        insertSortedRow(TABQUEUE, orderKey(), std::move(row), PENDINGADD);
     }
     INSERTQUEUE();
 }
@@ -131,15 +84,23 @@ void MainWindow::selectEntry(RecordPosition pointer)
     SELECTCURRENTENTRY();
     if (!NEWSORTKEY.empty())
         return; // a row change shows the row the user clicked
-    // Among rows with equal texts, the entry itself.
+    // Among rows with equal texts, the entry itself: in the run of that text first.
     const std::vector<EntryRow> &rows = activeRows();
+    const auto count = static_cast<std::int64_t>(rows.size());
     const std::int64_t selected = m_window->selectedRow(kList);
-    if (selected >= 1 && selected <= static_cast<std::int64_t>(rows.size()) &&
-        rows[static_cast<std::size_t>(selected - 1)].pointer == pointer)
-        return;
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    if (selected >= 1 && selected <= count) {
+        const std::string &text = displayedKey(rows[selected - 1], ACTQUEUE.key);
+        for (std::int64_t i = selected - 1;
+             i < count && sameText(displayedKey(rows[i], ACTQUEUE.key), text); ++i)
+            if (rows[i].pointer == pointer) {
+                if (i != selected - 1)
+                    m_window->selectRow(kList, i + 1);
+                return;
+            }
+    }
+    for (std::int64_t i = 0; i < count; ++i)
         if (rows[i].pointer == pointer) {
-            m_window->selectRow(kList, static_cast<std::int64_t>(i) + 1);
+            m_window->selectRow(kList, i + 1);
             return;
         }
     if (m_window->selectedRow(kList) == 0 && !rows.empty())
@@ -182,6 +143,15 @@ void MainWindow::showEntryBeforeAdd(const UndoStep *addStep)
     DISPLAYSELECTION();
 }
 
+UndoStep MainWindow::undoStepHere(std::uint8_t action) const
+{
+    UndoStep step;
+    step.action = action;
+    step.sortKey = CURRENTSORTKEY;
+    step.keyType = CURRENTKEYTYPE;
+    return step;
+}
+
 const UndoStep *MainWindow::pendingAddStep() const
 {
     if (!UNDOQUEUE.empty() && UNDOQUEUE.back().action == UndoAction::Add &&
@@ -222,11 +192,24 @@ void MainWindow::addOrDuplicate(bool duplicate)
     if (PENDINGFIND != 0 || !KESTRUM.isOpen())
         return;
     // 1. Where to return when the add is undone.
-    UndoStep step;
-    step.action = UndoAction::Add;
-    step.sortKey = CURRENTSORTKEY;
-    step.keyType = CURRENTKEYTYPE;
+    UndoStep step = undoStepHere(UndoAction::Add);
     step.oldPointer = CURRENTPOINTER;
+
+    // The menu offers New and Duplicate again while a copy is pending: the new add takes
+    // the place of the pending one, which goes as a tab change would discard it, and
+    // undoing the new add returns to the entry shown before the first.
+    const bool replacing = PENDINGADD != 0;
+    if (replacing) {
+        if (const UndoStep *pending = pendingAddStep()) {
+            step = *pending;
+            UNDOQUEUE.pop_back(); // its record is gone: nothing left to undo
+        } else {
+            step.oldPointer = 0;
+        }
+        const EntryRecord shown = MOV; // the copy as typed, for a duplicate of it
+        DELETEPENDINGADD();
+        MOV = shown;
+    }
 
     // 2. A blank entry (on a category tab, in that category), or a copy of the form.
     CHG = MOV;
@@ -239,6 +222,11 @@ void MainWindow::addOrDuplicate(bool duplicate)
     // 3, 4.
     if (!ADDRECORD()) {
         MOV = CHG;
+        if (replacing) {
+            setUndoEnabled(!UNDOQUEUE.empty());
+            showEntryBeforeAdd(&step);
+            return;
+        }
         m_window->display();
         return;
     }
@@ -367,10 +355,7 @@ bool MainWindow::SAVERECORD()
 
     // 10, 11.
     CURRENTPOINTER = KESTRUM.position();
-    UndoStep step;
-    step.action = UndoAction::Save;
-    step.sortKey = CURRENTSORTKEY;
-    step.keyType = CURRENTKEYTYPE;
+    UndoStep step = undoStepHere(UndoAction::Save);
     step.pointer = CURRENTPOINTER;
     step.oldPointer = oldPointer;
     UNDOQUEUE.push_back(std::move(step));
@@ -421,10 +406,7 @@ void MainWindow::deleteEntry()
     }
 
     // 2, 3, 5.
-    UndoStep step;
-    step.action = UndoAction::Delete;
-    step.sortKey = CURRENTSORTKEY;
-    step.keyType = CURRENTKEYTYPE;
+    UndoStep step = undoStepHere(UndoAction::Delete);
     step.pointer = CURRENTPOINTER;
     UNDOQUEUE.push_back(std::move(step));
     removeEntryRows(CURRENTPOINTER, CURRENTRECORD);

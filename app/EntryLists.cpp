@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace vantrel {
 
@@ -127,6 +128,71 @@ void sortUniqueTexts(std::vector<std::string> &list)
         list.end());
 }
 
+namespace {
+
+// Where the sorted rows end: before a pending add's row.
+std::vector<EntryRow>::const_iterator sortedEnd(const std::vector<EntryRow> &rows,
+                                                RecordPosition pending)
+{
+    if (pending != 0 && !rows.empty() && rows.back().pointer == pending)
+        return rows.end() - 1;
+    return rows.end();
+}
+
+std::vector<EntryRow>::const_iterator firstNotBefore(const std::vector<EntryRow> &rows, ListKey key,
+                                                     std::string_view keyText,
+                                                     RecordPosition pending)
+{
+    return std::lower_bound(rows.begin(), sortedEnd(rows, pending), keyText,
+                            [key](const EntryRow &row, std::string_view text) {
+                                return compareText(displayedKey(row, key), text) < 0;
+                            });
+}
+
+} // namespace
+
+void insertSortedRow(std::vector<EntryRow> &rows, ListKey key, EntryRow row, RecordPosition pending)
+{
+    const auto at = std::upper_bound(
+        rows.cbegin(), sortedEnd(rows, pending), row, [key](const EntryRow &a, const EntryRow &b) {
+            return compareText(displayedKey(a, key), displayedKey(b, key)) < 0;
+        });
+    rows.insert(at, std::move(row));
+}
+
+void eraseRow(std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
+              RecordPosition pointer, RecordPosition pending)
+{
+    if (rows.empty())
+        return;
+    if (rows.back().pointer == pointer) { // a pending add's row, outside the sorted rows
+        rows.pop_back();
+        return;
+    }
+    const auto end = sortedEnd(rows, pending);
+    for (auto at = firstNotBefore(rows, key, keyText, pending);
+         at != end && sameText(displayedKey(*at, key), keyText); ++at)
+        if (at->pointer == pointer) {
+            rows.erase(at);
+            return;
+        }
+    // Not where its key says: wherever it is.
+    std::erase_if(rows, [pointer](const EntryRow &row) { return row.pointer == pointer; });
+}
+
+std::int64_t firstRowOf(const std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
+                        RecordPosition pending)
+{
+    const auto end = sortedEnd(rows, pending);
+    const auto at = firstNotBefore(rows, key, keyText, pending);
+    if (at != end && sameText(displayedKey(*at, key), keyText))
+        return at - rows.begin();
+    // Only a pending add's row is left, after all the sorted ones.
+    if (end != rows.end() && sameText(displayedKey(rows.back(), key), keyText))
+        return static_cast<std::int64_t>(rows.size()) - 1;
+    return -1;
+}
+
 void EntryListSource::show(const std::vector<EntryRow> *rows, ListKey key)
 {
     m_rows = rows;
@@ -207,7 +273,7 @@ void MainWindow::setActiveList(ListId list, ListKey key)
 
 void MainWindow::refreshList()
 {
-    if (m_loading || !m_window)
+    if (!m_window)
         return;
     m_listSource.show(&activeRows(), ACTQUEUE.key);
     m_window->refreshList(kList);
@@ -220,11 +286,16 @@ int MainWindow::categoryTabCount() const
 
 void MainWindow::sortAllQueue()
 {
-    sortRows(ALLQUEUE, LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey);
+    sortRows(ALLQUEUE, orderKey());
     refreshList();
 }
 
-void MainWindow::INSERTQUEUE()
+ListKey MainWindow::orderKey() const
+{
+    return LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey;
+}
+
+EntryRow MainWindow::currentRecordRow() const
 {
     EntryRow row;
     row.pointer = KESTRUM.position();
@@ -232,30 +303,50 @@ void MainWindow::INSERTQUEUE()
     row.titleKey = MOV.text(Field::TITLEKEY);
     row.keyType = 0;
     row.category = MOV.text(Field::CATEGORY);
-    if (m_loading) {
-        ALLQUEUE.push_back(std::move(row)); // sorted once the load is done
-        return;
-    }
-    const auto key = LISTBYSTARS ? &EntryRow::starKey : &EntryRow::titleKey;
-    // A pending add's blank row stays at the end, outside the sorted rows.
-    auto end = ALLQUEUE.end();
-    if (PENDINGADD != 0 && !ALLQUEUE.empty() && ALLQUEUE.back().pointer == PENDINGADD)
-        --end;
-    const auto at =
-        std::upper_bound(ALLQUEUE.begin(), end, row, [key](const EntryRow &a, const EntryRow &b) {
-            return compareText(a.*key, b.*key) < 0;
-        });
-    ALLQUEUE.insert(at, std::move(row));
+    return row;
+}
+
+void MainWindow::INSERTQUEUE()
+{
+    insertSortedRow(ALLQUEUE, orderKey(), currentRecordRow(), PENDINGADD);
     refreshList();
 }
 
-void MainWindow::DELETEQUEUE()
+void MainWindow::loadEntries(bool withCategoriesAndSuppliers)
 {
-    const RecordPosition position = KESTRUM.position();
-    std::erase_if(ALLQUEUE, [position](const EntryRow &row) { return row.pointer == position; });
-    if (!sameText(CURRENTTEXT, "ALL"))
-        BUILDTABQUEUE();
-    refreshList();
+    ALLQUEUE.clear();
+    if (!KESTRUM.isOpen())
+        return;
+    // The rows are collected as they come and sorted once; the texts likewise.
+    std::unordered_set<std::string> categories;
+    std::unordered_set<std::string> suppliers;
+    KESTRUM.beginTransaction(1);
+    KESTRUM.setFileOrder();
+    if (KESTRUM.next() == StoreCode::NoError) { // the header record
+        while (KESTRUM.next() == StoreCode::NoError) {
+            if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
+                KESTRUM.deleteCurrent();
+                continue;
+            }
+            if (withCategoriesAndSuppliers) {
+                if (const std::string_view c = MOV.text(Field::CATEGORY); !c.empty())
+                    categories.emplace(c);
+                if (const std::string_view a = MOV.text(Field::ARTIST); !a.empty())
+                    suppliers.emplace(a);
+            }
+            ALLQUEUE.push_back(currentRecordRow());
+        }
+    }
+    KESTRUM.commit();
+    // The superseded versions the undo steps name are gone.
+    discardUndo();
+    if (withCategoriesAndSuppliers) {
+        CATEGORYQUEUE.assign(categories.begin(), categories.end());
+        ARTISTQUEUE.assign(suppliers.begin(), suppliers.end());
+        sortUniqueTexts(CATEGORYQUEUE);
+        sortUniqueTexts(ARTISTQUEUE);
+    }
+    sortAllQueue();
 }
 
 void MainWindow::BUILDTABQUEUE()
@@ -275,15 +366,7 @@ void MainWindow::BUILDTABQUEUE()
 void MainWindow::INSERTCATEGORY()
 {
     const std::string_view category = MOV.text(Field::CATEGORY);
-    if (category.empty())
-        return;
-    if (m_loading) {
-        // Collected once each, sorted when the load is done.
-        if (m_loadedTexts.insert("C" + std::string(category)).second)
-            CATEGORYQUEUE.emplace_back(category);
-        return;
-    }
-    if (!insertSortedText(CATEGORYQUEUE, category))
+    if (category.empty() || !insertSortedText(CATEGORYQUEUE, category))
         return;
     // The new tab goes after the category tabs (before a find-results tab); the labels
     // then move into list order.
@@ -307,14 +390,7 @@ void MainWindow::INSERTCATEGORY()
 void MainWindow::INSERTARTIST()
 {
     const std::string_view artist = MOV.text(Field::ARTIST);
-    if (artist.empty())
-        return;
-    if (m_loading) {
-        if (m_loadedTexts.insert("A" + std::string(artist)).second)
-            ARTISTQUEUE.emplace_back(artist);
-        return;
-    }
-    if (insertSortedText(ARTISTQUEUE, artist))
+    if (!artist.empty() && insertSortedText(ARTISTQUEUE, artist))
         m_window->refreshList(fieldUseName(Field::ARTIST));
 }
 
@@ -344,12 +420,10 @@ void MainWindow::SELECTCURRENTENTRY()
 {
     if (!NEWSORTKEY.empty())
         CURRENTSORTKEY = NEWSORTKEY;
-    const std::vector<EntryRow> &rows = activeRows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (sameText(displayedKey(rows[i], ACTQUEUE.key), CURRENTSORTKEY)) {
-            m_window->selectRow(kList, static_cast<std::int64_t>(i) + 1);
-            break;
-        }
+    // The first row of that text: the list is sorted by it.
+    const std::int64_t row = firstRowOf(activeRows(), ACTQUEUE.key, CURRENTSORTKEY, PENDINGADD);
+    if (row >= 0)
+        m_window->selectRow(kList, row + 1);
     refreshThumbnail();
 }
 
@@ -417,14 +491,13 @@ void MainWindow::tabChange()
     if (sameText(text, CURRENTTEXT))
         return;
     DELETEPENDINGADD();
-    const ListKey key = LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey;
     if (sameText(text, "ALL")) {
         CURRENTTEXT = "ALL";
-        setActiveList(ListId::All, key);
+        setActiveList(ListId::All, orderKey());
     } else {
         CURRENTTEXT = text;
         TABQUEUE.clear();
-        setActiveList(ListId::Tab, key);
+        setActiveList(ListId::Tab, orderKey());
         BUILDTABQUEUE();
         if (TABQUEUE.empty()) {
             DELETECATEGORY();
@@ -478,34 +551,16 @@ void MainWindow::sortChange()
     DELETEPENDINGADD();
 
     // Reload the rows from the file in the new order, removing superseded versions.
-    ALLQUEUE.clear();
-    if (KESTRUM.isOpen()) {
-        m_loading = true;
-        KESTRUM.beginTransaction(1);
-        KESTRUM.setFileOrder();
-        if (KESTRUM.next() == StoreCode::NoError) { // the header record
-            while (KESTRUM.next() == StoreCode::NoError) {
-                if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
-                    KESTRUM.deleteCurrent();
-                    continue;
-                }
-                INSERTQUEUE();
-            }
-        }
-        KESTRUM.commit();
-        m_loading = false;
-    }
-    sortAllQueue();
+    loadEntries(false);
 
     CURRENTTAB = m_window->selectedTab(kSheet);
     const std::string text = tabTextBytes(m_window->tabText(kSheet, CURRENTTAB));
-    const ListKey key = LISTBYSTARS ? ListKey::StarKey : ListKey::TitleKey;
     if (sameText(text, "ALL")) {
         CURRENTTEXT = "ALL";
-        setActiveList(ListId::All, key);
+        setActiveList(ListId::All, orderKey());
     } else {
         CURRENTTEXT = text;
-        setActiveList(ListId::Tab, key);
+        setActiveList(ListId::Tab, orderKey());
         BUILDTABQUEUE();
     }
 

@@ -44,6 +44,20 @@ const std::string &displayedKey(const EntryRow &row, ListKey key);
 // Sorts rows by one of their keys, keeping rows with equal keys in their order.
 void sortRows(std::vector<EntryRow> &rows, ListKey key);
 
+// Entry lists are sorted by their displayed key, apart from the blank row of a pending
+// add (the row of `pending`, when it is not 0), which stands at the end. Rows of equal
+// keys keep the order in which they came.
+//
+// Inserts `row` after the rows of an equal key, before a pending add's row.
+void insertSortedRow(std::vector<EntryRow> &rows, ListKey key, EntryRow row,
+                     RecordPosition pending);
+// Removes the row of `pointer`, looked for among the rows of `keyText` first.
+void eraseRow(std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
+              RecordPosition pointer, RecordPosition pending);
+// The position of the first row whose key is `keyText`, or -1.
+std::int64_t firstRowOf(const std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
+                        RecordPosition pending);
+
 // Sorted lists of distinct texts (CATEGORYQUEUE, ARTISTQUEUE).
 // True when `text` was not in the list and has been inserted in sorted place.
 bool insertSortedText(std::vector<std::string> &list, std::string_view text);

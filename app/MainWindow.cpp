@@ -213,30 +213,8 @@ void MainWindow::OPENKESTRUM()
         writeSetting(kCurrentFileSection, kCurrentFileKey, KESTRUMFILE.trimmed(), kSettingsFile);
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
-    ALLQUEUE.clear();
     TABQUEUE.clear();
-    if (KESTRUM.isOpen()) {
-        m_loading = true;
-        KESTRUM.beginTransaction(1);
-        KESTRUM.setFileOrder();
-        if (KESTRUM.next() == StoreCode::NoError) { // the header record
-            while (KESTRUM.next() == StoreCode::NoError) {
-                if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
-                    KESTRUM.deleteCurrent();
-                    continue;
-                }
-                INSERTCATEGORY();
-                INSERTARTIST();
-                INSERTQUEUE();
-            }
-        }
-        KESTRUM.commit();
-        m_loading = false;
-        m_loadedTexts.clear();
-        sortUniqueTexts(CATEGORYQUEUE);
-        sortUniqueTexts(ARTISTQUEUE);
-        sortAllQueue();
-    }
+    loadEntries(true);
 
     // 9. A tab per category after "ALL".
     for (const std::string &category : CATEGORYQUEUE)

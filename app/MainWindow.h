@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 // The main window: the one long-lived window of the program. It owns the current
@@ -75,7 +74,6 @@ public:
 
     // --- Entry lists, tabs and sort orders (EntryLists.cpp) ---
     void INSERTQUEUE();
-    void DELETEQUEUE();
     void BUILDTABQUEUE();
     void INSERTCATEGORY();
     void INSERTARTIST();
@@ -84,6 +82,12 @@ public:
     void SELECTCURRENTENTRY();
     void DISPLAYSELECTION();
     void sortAllQueue(); // re-sort ALLQUEUE by the current order
+    // OPENKESTRUM's and the sort change's reading of the collection: ALLQUEUE (and, when
+    // asked, the category and supplier lists) from the live entries, every superseded or
+    // untitled record removed from the file for good.
+    void loadEntries(bool withCategoriesAndSuppliers);
+    ListKey orderKey() const;          // the key of the current order: title or supplier
+    EntryRow currentRecordRow() const; // the row of the file's current record (in MOV)
     void setActiveList(ListId list, ListKey key);
     std::vector<EntryRow> &activeRows();
     const std::vector<EntryRow> &activeRows() const;
@@ -168,7 +172,10 @@ private:
     void addOrDuplicate(bool duplicate);
     bool saveShownEntry();
     bool onCategoryTab() const;
+    // DELETEQUEUE: the rows of the entry at `pointer` leave the lists, found by the key
+    // they have in `version`.
     void removeEntryRows(RecordPosition pointer, const EntryRecord &version, bool refresh = true);
+    UndoStep undoStepHere(std::uint8_t action) const; // with the key of the entry shown
     void insertEntryRows(); // the file's current record into ALLQUEUE and a category tab's rows
     void keepCurrentTabShown();
     void selectEntry(RecordPosition pointer);
@@ -205,8 +212,6 @@ private:
     TextListSource m_categorySource{CATEGORYQUEUE};
     TextListSource m_artistSource{ARTISTQUEUE};
     std::unique_ptr<gui::Window> m_window;
-    bool m_loading = false; // OPENKESTRUM collects rows unsorted and sorts once
-    std::unordered_set<std::string> m_loadedTexts; // categories and suppliers seen by the load
     bool m_splashWait = true;
     bool m_exitRequested = false;
     QSize m_openSize;

@@ -222,6 +222,212 @@ TEST_F(EditingTest, AReloadEndsAPendingAdd)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
 }
 
+// --- The keys of the list, the menu and the buttons give the same commands ---
+
+// How a command is given: a button or menu item by use name, or a key in the list.
+struct Way {
+    const char *useName;
+    Qt::Key key;
+};
+
+void PrintTo(const Way &way, std::ostream *out)
+{
+    *out << (way.useName ? way.useName : "a key in the list");
+}
+
+class CommandWayTest : public MainWindowTest, public ::testing::WithParamInterface<Way> {
+protected:
+    void give()
+    {
+        if (GetParam().useName) {
+            press(QString::fromLatin1(GetParam().useName));
+            return;
+        }
+        list()->setFocus();
+        QTest::keyClick(list(), GetParam().key);
+        settle();
+    }
+};
+
+class AddWayTest : public CommandWayTest {};
+
+TEST_P(AddWayTest, AddsAPendingEntryAndStartsTypingAtTheTitle)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    give();
+
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)", ""}));
+    EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 4);
+    EXPECT_EQ(shown(Field::TITLE), "");
+    EXPECT_EQ(window().focusedControl(), QStringLiteral("?MOV:TITLE"));
+    for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
+        EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(enabled(kSave));
+    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->UNDOQUEUE[0].action, UndoAction::Add);
+    EXPECT_EQ(main->UNDOQUEUE[0].sortKey, "Paint (Acme)");
+    EXPECT_EQ(records().size(), 5u);
+    EXPECT_EQ(records().back().byteValue(Field::DELETED), 1);
+    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_TRUE(scripted.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AddWayTest,
+                         ::testing::Values(Way{"?NEW", Qt::Key_unknown},
+                                           Way{"?KESTRUMNEW", Qt::Key_unknown},
+                                           Way{nullptr, Qt::Key_Insert}));
+
+class DeleteWayTest : public CommandWayTest {};
+
+TEST_P(DeleteWayTest, DeletesTheShownEntryWithoutAQuestion)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    give();
+
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_TRUE(modalsShown.empty());
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Word (Acme)");
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+    EXPECT_EQ(main->TOTALENTRIES, 2);
+    EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
+    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->UNDOQUEUE[0].action, UndoAction::Delete);
+    EXPECT_TRUE(enabled(kUndo));
+    EXPECT_EQ(window().focusedControl(), QStringLiteral("?KESTRUMLIST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DeleteWayTest,
+                         ::testing::Values(Way{"?DELETE", Qt::Key_unknown},
+                                           Way{"?KESTRUMDELETE", Qt::Key_unknown},
+                                           Way{nullptr, Qt::Key_Delete}));
+
+// --- Finding a row again by its text ---
+
+TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
+{
+    open({{"Word", "Acme", "Office", "Shelf"},
+          {"Chess", "Bits", "Games"},
+          {"Word", "Acme", "Office", "Box"},
+          {"Solo", "", "Games"}});
+    ASSERT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Solo ()", "Word (Acme)", "Word (Acme)"}));
+    // Saving the second of two equal rows shows that entry again, not the first.
+    clickRow(4);
+    ASSERT_EQ(shown(Field::LOCATION), "Box");
+    type(Field::LOCATION, QStringLiteral("Drawer"));
+    press(kSave);
+    EXPECT_EQ(shown(Field::LOCATION), "Drawer");
+    const std::int64_t selected = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
+    ASSERT_GE(selected, 3);
+    EXPECT_EQ(main->ALLQUEUE[static_cast<std::size_t>(selected - 1)].pointer, main->CURRENTPOINTER);
+
+    // By text alone, the first of the equal rows.
+    main->CURRENTSORTKEY = "Word (Acme)";
+    main->SELECTCURRENTENTRY();
+    EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 3);
+
+    // In supplier order a blank text is first found among the entries without a supplier,
+    // then (with none left) on a pending add's row at the end.
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    settle();
+    press(kAdd);
+    ASSERT_EQ(listRows().front(), "");
+    ASSERT_EQ(listRows().back(), "");
+    main->CURRENTSORTKEY.clear();
+    main->SELECTCURRENTENTRY();
+    EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 1);
+    press(kDelete); // discards the pending add
+    clickRow(1);
+    ASSERT_EQ(shown(Field::TITLE), "Solo");
+    press(kDelete);
+    press(kAdd);
+    ASSERT_EQ(listRows(),
+              (std::vector<std::string>{"Acme (Word)", "Acme (Word)", "Bits (Chess)", ""}));
+    main->CURRENTSORTKEY.clear();
+    main->SELECTCURRENTENTRY();
+    EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 4);
+}
+
+// --- Typing that follows a save ---
+
+TEST_F(EditingTest, TypingOnInTheFieldAfterASaveStartsEditingAgain)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    type(Field::LOCATION, QStringLiteral("Desk"));
+    QTest::keyClick(edit(Field::LOCATION), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Paint", "Chess"}));
+    ASSERT_FALSE(enabled(kSave));
+    ASSERT_EQ(window().focusedControl(), QStringLiteral("?MOV:LOCATION"));
+
+    // The field still has the focus: typing there is editing as well.
+    QTest::keyClicks(edit(Field::LOCATION), QStringLiteral(" 2"));
+    settle();
+    EXPECT_TRUE(enabled(kSave));
+    EXPECT_EQ(main->RECORDCHANGED, 1);
+    clickRow("Word (Acme)");
+
+    const std::vector<EntryRecord> onFile = records();
+    EXPECT_EQ(onFile.back().text(Field::TITLE), "Chess");
+    EXPECT_EQ(onFile.back().text(Field::LOCATION), "Desk 2");
+    EXPECT_EQ(onFile.back().byteValue(Field::DELETED), 0);
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+}
+
+// --- A second add while a copy is pending ---
+
+TEST_F(EditingTest, NewWhileACopyIsPendingReplacesTheCopy)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    press(kDuplicate);
+    ASSERT_TRUE(enabled(QStringLiteral("?KESTRUMNEW")));
+    press(QStringLiteral("?KESTRUMNEW"));
+
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)", ""}));
+    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_EQ(shown(Field::TITLE), "") << "a new entry, not the copy";
+    const std::vector<EntryRecord> onFile = records();
+    ASSERT_EQ(onFile.size(), 5u) << "the copy's record is gone";
+    EXPECT_TRUE(onFile.back().isBlank(Field::TITLE));
+    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->UNDOQUEUE[0].pointer, main->PENDINGADD);
+
+    // Undoing the add returns to the entry shown before the copy.
+    press(kUndo);
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(selectedText(), "Chess (Bits)");
+    EXPECT_EQ(shown(Field::TITLE), "Chess");
+    EXPECT_EQ(main->TOTALENTRIES, 3);
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_EQ(records().size(), 4u);
+}
+
+TEST_F(EditingTest, DuplicateWhileACopyIsPendingCopiesItAsTyped)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    press(kDuplicate);
+    type(Field::TITLE, QStringLiteral("Chess 2"));
+    press(QStringLiteral("?KESTRUMDUPLICATE"));
+
+    EXPECT_EQ(listRows().size(), 4u);
+    EXPECT_EQ(listRows().back(), "");
+    EXPECT_EQ(shown(Field::TITLE), "Chess 2");
+    EXPECT_EQ(records().size(), 5u);
+    type(Field::TITLE, QStringLiteral("Chess 3"));
+    press(kSave);
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Chess 3 (Bits)",
+                                                    "Paint (Acme)", "Word (Acme)"}));
+}
+
 // --- A save is all or nothing ---
 
 struct SaveFailure {

@@ -186,6 +186,28 @@ TEST_F(UndoTest, AReloadDiscardsTheSteps)
     EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
 }
 
+// The sort change reads the collection again and removes the superseded and deleted
+// records for good: the steps that name them can no longer be taken back.
+TEST_F(UndoTest, ASortChangeEndsTheStepsWhoseRecordsItRemoved)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::TITLE, QStringLiteral("Words"));
+    press(kSave);
+    clickRow("Chess (Bits)");
+    press(kDelete);
+    ASSERT_EQ(main->UNDOQUEUE.size(), 2u);
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    settle();
+
+    EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{});
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Acme (Paint)", "Acme (Words)"}));
+    EXPECT_TRUE(scripted.messages.empty());
+}
+
 TEST_F(UndoTest, AnAddOnAnEmptyCollectionCanBeTakenBack)
 {
     open({});
