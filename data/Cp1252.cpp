@@ -95,40 +95,44 @@ std::optional<std::string> fromUtf8(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        std::size_t extra = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else {
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = p + utf8.size();
+    while (p != end) {
+        if (*p >= 0xF0)
             return std::nullopt; // four-byte forms are never in Windows-1252
-        }
-        if (i + extra >= utf8.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<unsigned char>(utf8[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (cont & 0x3F);
-        }
-        const auto byte = fromUnicode(cp);
+        const auto byte = readUtf8Char(p, end);
         if (!byte)
             return std::nullopt;
         out.push_back(static_cast<char>(*byte));
-        i += extra + 1;
     }
     return out;
+}
+
+std::optional<unsigned char> readUtf8Char(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char lead = *p++;
+    if (lead < 0x80)
+        return lead;
+    char32_t cp;
+    int extra;
+    if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F;
+        extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F;
+        extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+        cp = lead & 0x07;
+        extra = 3;
+    } else {
+        return std::nullopt;
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (p == end || (*p & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    return fromUnicode(cp);
 }
 
 unsigned char upper(unsigned char c)

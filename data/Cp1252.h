@@ -24,6 +24,11 @@ bool canEncode(const QString &text);
 std::string toUtf8(std::string_view bytes);
 // Nothing when the UTF-8 is malformed or holds a character that cannot be held.
 std::optional<std::string> fromUtf8(std::string_view utf8);
+// One character of UTF-8 text at p (before end), p moved past the bytes it read: its
+// byte, or nothing when Windows-1252 cannot hold it or the sequence is malformed or cut
+// short (p then stands at the first byte that does not continue it). A four-byte form
+// is read whole, as the one character it is.
+std::optional<unsigned char> readUtf8Char(const unsigned char *&p, const unsigned char *end);
 
 // Upper case within Windows-1252 (a-z, the accented small letters, š œ ž ÿ).
 unsigned char upper(unsigned char c);

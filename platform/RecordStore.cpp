@@ -41,42 +41,8 @@ void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, 
     std::memcpy(out, utf8, n);
     const unsigned char *p = utf8 + n;
     const unsigned char *end = utf8 + length;
-    while (p != end && n < width) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            out[n++] = c;
-            ++p;
-            continue;
-        }
-        // A non-ASCII character: decode one UTF-8 sequence.
-        char32_t cp;
-        int extra;
-        if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out[n++] = '?';
-            ++p;
-            continue;
-        }
-        ++p;
-        bool valid = true;
-        for (int k = 0; k < extra; ++k) {
-            if (p == end || (*p & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (*p++ & 0x3F);
-        }
-        const auto byte = valid ? cp1252::fromUnicode(cp) : std::nullopt;
-        out[n++] = byte ? *byte : '?';
-    }
+    while (p != end && n < width)
+        out[n++] = *p < 0x80 ? *p++ : cp1252::readUtf8Char(p, end).value_or('?');
     if (n < width)
         std::memset(out + n, ' ', width - n);
 }

@@ -16,29 +16,15 @@ namespace {
 // by another tool) still gives a fixed byte per sequence, so the order stays total.
 inline unsigned char nextCp1252(const unsigned char *&p, const unsigned char *end)
 {
-    const unsigned char lead = *p++;
-    if (lead < 0x80)
-        return lead;
-    char32_t cp;
-    int extra;
-    if ((lead & 0xE0) == 0xC0) {
-        cp = lead & 0x1F;
-        extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-        cp = lead & 0x0F;
-        extra = 2;
-    } else {
+    if (*p < 0x80)
+        return *p++;
+    // Here a four-byte form counts as a '?' for each of its bytes (where a read gives one
+    // '?' for it): the order the indexes of existing files were built in.
+    if (*p >= 0xF0) {
+        ++p;
         return '?';
     }
-    for (int k = 0; k < extra; ++k) {
-        if (p == end || (*p & 0xC0) != 0x80)
-            return '?';
-        cp = (cp << 6) | (*p++ & 0x3F);
-    }
-    if (cp >= 0xA0 && cp <= 0xFF)
-        return static_cast<unsigned char>(cp);
-    const auto byte = cp1252::fromUnicode(cp);
-    return byte ? *byte : '?';
+    return cp1252::readUtf8Char(p, end).value_or('?');
 }
 
 int collateCase(void *, int aLength, const void *a, int bLength, const void *b)

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -511,4 +512,57 @@ TEST_F(Store, KeyOrderReadsUseTheKeysIndex)
         }
     }
     EXPECT_EQ(indexed, 18); // every key a report or label reads
+}
+
+// Titles written by another tool need not be text Windows-1252 can hold, nor even sound
+// UTF-8: each reads and sorts as a fixed text of '?' for what cannot be held.
+TEST_F(Store, TextFromAnotherToolReadsAndSortsWithQuestionMarks)
+{
+    struct Case {
+        const char *stored; // UTF-8, or not quite
+        const char *reads;
+        const char *sortsAs; // what the key order compares it as
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80", "Caf\xE9 \x80"},
+        {"\xC4\x80ge", "?ge", "?ge"}, // a character Windows-1252 lacks
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a?b", "a????b"},            // a four-byte form
+        {"\xC3(x", "?(x", "?(x"},     // a sequence cut short
+        {"\xE2\x82(x", "?(x", "?(x"}, // cut short after two bytes
+        {"\x80x", "?x", "?x"},        // a lone continuation byte
+        {"\xFFx", "?x", "?x"},        // never a lead byte
+        {"x\xE2\x82", "x?", "x?"},    // cut short by the end
+    };
+    ASSERT_EQ(file.close(), 0);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    store::configureConnection(db);
+    for (const Case &c : cases) {
+        sqlite3_stmt *stmt = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db, "INSERT INTO entry (title) VALUES (?1)", -1, &stmt, nullptr),
+            SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, c.stored, -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << c.stored;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+
+    ASSERT_EQ(file.open(), 0);
+    ASSERT_EQ(file.setFileOrder(), 0);
+    for (const Case &c : cases) {
+        ASSERT_EQ(file.next(), 0) << c.stored;
+        EXPECT_EQ(rec.text(Field::TITLE), c.reads) << c.stored;
+        const std::string sortsAs = cp1252::toUtf8(c.sortsAs);
+        const auto *stored = reinterpret_cast<const unsigned char *>(c.stored);
+        const auto *expected = reinterpret_cast<const unsigned char *>(sortsAs.data());
+        for (bool noCase : {false, true}) {
+            EXPECT_EQ(store::compareStored(stored, static_cast<int>(std::strlen(c.stored)),
+                                           expected, static_cast<int>(sortsAs.size()), noCase),
+                      0)
+                << c.stored;
+        }
+    }
 }
