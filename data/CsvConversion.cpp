@@ -2,6 +2,7 @@
 
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
+#include "platform/StoreFiles.h"
 #include "platform/StoreLocks.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace vantrel {
@@ -32,16 +30,12 @@ QString replaceExtension(const QString &path, const QString &extension)
     return path.left(dot + 1) + extension;
 }
 
-StoreError makeError(int code, int fileCode = 0, const QString &fileText = {})
+using store::storeError;
+
+StoreError deviceError(const QFileDevice &file)
 {
-    StoreError e;
-    e.code = code;
-    e.text = storeErrorText(code);
-    if (code == StoreCode::FileSystemError) {
-        e.fileCode = fileCode;
-        e.fileText = fileText;
-    }
-    return e;
+    return storeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
+                      file.errorString());
 }
 
 // A file that could not be opened, in the store's terms.
@@ -50,20 +44,13 @@ StoreError openError(const QFileDevice &file, const QString &path, bool forWriti
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists())
-        return makeError(StoreCode::PathNotFound);
+        return storeError(StoreCode::PathNotFound);
     if (!forWriting && !info.exists())
-        return makeError(StoreCode::FileNotFound);
+        return storeError(StoreCode::FileNotFound);
     if (forWriting ? !folder.isWritable() || (info.exists() && !info.isWritable())
                    : !info.isReadable())
-        return makeError(StoreCode::AccessDenied);
-    return makeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
-                     file.errorString());
-}
-
-StoreError deviceError(const QFileDevice &file)
-{
-    return makeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
-                     file.errorString());
+        return storeError(StoreCode::AccessDenied);
+    return deviceError(file);
 }
 
 // Checks done before any file is touched.
@@ -110,18 +97,6 @@ void removeCollectionFiles(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
         QFile::remove(path + QLatin1String(suffix));
-}
-
-// Replaces `to` in one step: a reader of `to` sees the old file or the new one.
-bool renameOver(const QString &from, const QString &to, StoreError &error)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    const int err = errno;
-    error = makeError(err == EACCES || err == EPERM ? StoreCode::AccessDenied
-                                                    : StoreCode::FileSystemError,
-                      err, QString::fromLocal8Bit(std::strerror(err)));
-    return false;
 }
 
 } // namespace
@@ -256,8 +231,8 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     // Held until the new file is in place: the collection the main window (or another copy
     // of the program) has open is never replaced under it.
     const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, 0);
-    if (claim.result.code != 0)
-        return fail(result, makeError(claim.result.code, 0, claim.result.detail));
+    if (claim.error.code != 0)
+        return fail(result, claim.error);
 
     // Built under a name of its own beside the target; renamed over it when complete.
     QString partPath;
@@ -320,10 +295,9 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return abandon(KESTRUM1.error(), 0);
     source.close();
 
-    StoreError renameError;
-    if (!renameOver(partPath, collectionPath, renameError)) {
+    if (StoreError e = store::renameOver(partPath, collectionPath); e.code != 0) {
         removeCollectionFiles(partPath);
-        return fail(result, renameError);
+        return fail(result, e);
     }
     return result;
 }

@@ -109,40 +109,8 @@ int takeInjection(std::vector<Injection> &injections, StoreOp op)
     return 0;
 }
 
-StoreError makeError(int code, int fileCode = 0, QString fileText = {})
-{
-    return store::storeError(code, fileCode, std::move(fileText));
-}
-
 using store::sqliteError;
-
-// What an inspection found, as the store's error.
-StoreError verdictError(const store::Inspection &found)
-{
-    switch (found.verdict) {
-    case store::Verdict::Collection:
-        return {};
-    case store::Verdict::KeysDamaged:
-        return makeError(StoreCode::KeyFileMustBeRebuilt);
-    case store::Verdict::Foreign:
-        return makeError(StoreCode::InvalidRecordDeclaration);
-    case store::Verdict::Damaged:
-    case store::Verdict::Failed:
-        break;
-    }
-    return makeError(StoreCode::FileSystemError, found.sqliteCode,
-                     QString::fromStdString(found.message));
-}
-
-StoreError missingFileError(const QString &path)
-{
-    if (path.trimmed().isEmpty())
-        return makeError(StoreCode::FileNotFound);
-    const QFileInfo info(path);
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return makeError(StoreCode::PathNotFound);
-    return makeError(StoreCode::FileNotFound);
-}
+using store::storeError;
 
 void finalize(sqlite3_stmt *&stmt)
 {
@@ -247,7 +215,7 @@ struct RecordFile::Impl {
         return e.code;
     }
     int ok() { return set({}); }
-    int fail(int code) { return set(makeError(code)); }
+    int fail(int code) { return set(storeError(code)); }
     int failSqlite(int rc) { return set(sqliteError(rc, db)); }
     int injected(StoreOp op)
     {
@@ -255,7 +223,7 @@ struct RecordFile::Impl {
         if (code == 0)
             return 0;
         if (code == StoreCode::FileSystemError)
-            return set(makeError(code, SQLITE_IOERR, QStringLiteral("disk I/O error")));
+            return set(storeError(code, SQLITE_IOERR, QStringLiteral("disk I/O error")));
         return fail(code);
     }
 
@@ -453,16 +421,13 @@ struct RecordFile::Impl {
     StoreError openChecked(int mode, bool acceptDamagedKeys,
                            std::vector<std::string> *foreignIndexes = nullptr)
     {
-        const QFileInfo info(path);
-        if (path.trimmed().isEmpty() || !info.exists())
-            return missingFileError(path);
-        if (info.isDir())
-            return makeError(StoreCode::AccessDenied);
+        if (StoreError refused = store::checkExistingFile(path); refused.code != 0)
+            return refused;
         const QString canonical = store::canonicalPath(path);
         const bool wantsWrite = isWriterMode(mode);
-        const store::ClaimResult claim = store::claimOpen(canonical, wantsWrite, recoverSeconds);
-        if (claim.code != 0)
-            return makeError(claim.code, 0, claim.detail);
+        if (StoreError refused = store::claimOpen(canonical, wantsWrite, recoverSeconds);
+            refused.code != 0)
+            return refused;
         openedAs = canonical;
         writer = wantsWrite;
 
@@ -473,8 +438,8 @@ struct RecordFile::Impl {
         if (rc == SQLITE_OK)
             rc = store::configureConnection(db);
         if (rc != SQLITE_OK) {
-            StoreError e = (rc & 0xFF) == SQLITE_CANTOPEN && !info.isReadable()
-                               ? makeError(StoreCode::AccessDenied)
+            StoreError e = (rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo(path).isReadable()
+                               ? storeError(StoreCode::AccessDenied)
                                : sqliteError(rc, db);
             closeConnection();
             return e;
@@ -482,7 +447,7 @@ struct RecordFile::Impl {
         // SQLite quietly opens a write-protected file read-only: refuse it as the system would.
         if (writer && sqlite3_db_readonly(db, "main") == 1) {
             closeConnection();
-            return makeError(StoreCode::AccessDenied);
+            return storeError(StoreCode::AccessDenied);
         }
         sqlite3_busy_timeout(db, 1000);
         // Only reads until the file has passed: a refused file is never written to. The
@@ -491,7 +456,7 @@ struct RecordFile::Impl {
         const store::Inspection found = store::inspect(db, writer);
         if (found.verdict != store::Verdict::Collection &&
             !(acceptDamagedKeys && found.verdict == store::Verdict::KeysDamaged)) {
-            StoreError e = verdictError(found);
+            StoreError e = store::inspectionError(found);
             closeConnection();
             return e;
         }
@@ -579,7 +544,7 @@ int RecordFile::close()
 int RecordFile::copy(const QString &from, const QString &to)
 {
     if (const int code = takeInjection(copyInjections(), StoreOp::Copy)) {
-        StoreError e = makeError(
+        StoreError e = storeError(
             code, code == StoreCode::FileSystemError ? SQLITE_IOERR : 0,
             code == StoreCode::FileSystemError ? QStringLiteral("disk I/O error") : QString());
         setCurrentStoreError(e);

@@ -53,23 +53,21 @@ void removeWithSideFiles(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-StoreError missingSource(const QString &path)
+// 2 for a blank name, 3 when the folder it names does not exist.
+StoreError folderError(const QString &path)
 {
     if (path.trimmed().isEmpty())
         return storeError(StoreCode::FileNotFound);
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return storeError(StoreCode::PathNotFound);
-    return storeError(StoreCode::FileNotFound);
+    return {};
 }
 
 StoreError checkTargetFolder(const QString &path)
 {
-    if (path.trimmed().isEmpty())
-        return storeError(StoreCode::FileNotFound);
-    const QFileInfo info(path);
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return storeError(StoreCode::PathNotFound);
-    if (info.isDir())
+    if (StoreError e = folderError(path); e.code != 0)
+        return e;
+    if (QFileInfo(path).isDir())
         return storeError(StoreCode::AccessDenied);
     return {};
 }
@@ -95,13 +93,9 @@ StoreError putInPlace(const QString &temporary, const QString &target)
     QFile::remove(target + QLatin1String("-journal"));
     QFile::remove(target + QLatin1String("-wal"));
     QFile::remove(target + QLatin1String("-shm"));
-    if (std::rename(nativeName(temporary).constData(), nativeName(target).constData()) != 0) {
-        const int err = errno;
+    if (StoreError e = renameOver(temporary, target); e.code != 0) {
         removeWithSideFiles(temporary);
-        if (err == EACCES || err == EPERM)
-            return storeError(StoreCode::AccessDenied);
-        return storeError(StoreCode::FileSystemError, err,
-                          QString::fromLocal8Bit(std::strerror(err)));
+        return e;
     }
     syncPath(QFileInfo(target).absolutePath(), true);
     return {};
@@ -140,14 +134,53 @@ StoreError sqliteError(int rc, sqlite3 *db)
     return storeError(StoreCode::FileSystemError, rc, QString::fromUtf8(text));
 }
 
+StoreError inspectionError(const Inspection &found)
+{
+    switch (found.verdict) {
+    case Verdict::Collection:
+        return {};
+    case Verdict::KeysDamaged:
+        return storeError(StoreCode::KeyFileMustBeRebuilt);
+    case Verdict::Foreign:
+        return storeError(StoreCode::InvalidRecordDeclaration);
+    case Verdict::Damaged:
+    case Verdict::Failed:
+        break;
+    }
+    return storeError(StoreCode::FileSystemError, found.sqliteCode,
+                      QString::fromStdString(found.message));
+}
+
+StoreError checkExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.exists()) {
+        const StoreError folder = folderError(path);
+        return folder.code != 0 ? folder : storeError(StoreCode::FileNotFound);
+    }
+    if (info.isDir())
+        return storeError(StoreCode::AccessDenied);
+    return {};
+}
+
+StoreError renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(nativeName(from).constData(), nativeName(to).constData()) == 0)
+        return {};
+    const int err = errno;
+    if (err == EACCES || err == EPERM)
+        return storeError(StoreCode::AccessDenied);
+    return storeError(StoreCode::FileSystemError, err, QString::fromLocal8Bit(std::strerror(err)));
+}
+
 StoreError createCollection(const QString &path, int recoverSeconds)
 {
     if (StoreError e = checkTargetFolder(path); e.code != 0)
         return e;
     const QString target = canonicalPath(path);
     const ExclusiveClaim claim = claimExclusive(target, recoverSeconds);
-    if (claim.result.code != 0)
-        return storeError(claim.result.code, 0, claim.result.detail);
+    if (claim.error.code != 0)
+        return claim.error;
 
     const QString temporary = temporaryBeside(target);
     sqlite3 *db = nullptr;
@@ -170,11 +203,8 @@ StoreError createCollection(const QString &path, int recoverSeconds)
 
 StoreError copyCollection(const QString &from, const QString &to)
 {
-    const QFileInfo source(from);
-    if (from.trimmed().isEmpty() || !source.exists())
-        return missingSource(from);
-    if (source.isDir())
-        return storeError(StoreCode::AccessDenied);
+    if (StoreError e = checkExistingFile(from); e.code != 0)
+        return e;
     if (StoreError e = checkTargetFolder(to); e.code != 0)
         return e;
     const QString sourcePath = canonicalPath(from);
@@ -200,20 +230,18 @@ StoreError copyCollection(const QString &from, const QString &to)
         return e;
     }
     sqlite3_busy_timeout(src, 1000);
+    // Keys in need of a rebuild are copied as they are: the copy then gives 46 as the
+    // source does, and is repaired the same way.
     const Inspection found = inspect(src, true);
-    if (found.verdict == Verdict::Foreign || found.verdict == Verdict::Damaged ||
-        found.verdict == Verdict::Failed) {
+    if (found.verdict != Verdict::Collection && found.verdict != Verdict::KeysDamaged) {
         sqlite3_close_v2(src);
-        if (found.verdict == Verdict::Foreign)
-            return storeError(StoreCode::InvalidRecordDeclaration);
-        return storeError(StoreCode::FileSystemError, found.sqliteCode,
-                          QString::fromStdString(found.message));
+        return inspectionError(found);
     }
 
     const ExclusiveClaim claim = claimExclusive(target, 0);
-    if (claim.result.code != 0) {
+    if (claim.error.code != 0) {
         sqlite3_close_v2(src);
-        return storeError(claim.result.code, 0, claim.result.detail);
+        return claim.error;
     }
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
@@ -247,8 +275,8 @@ StoreError rebuildFromRows(const QString &path)
 {
     const QString target = canonicalPath(path);
     const ExclusiveClaim claim = claimExclusive(target, 0);
-    if (claim.result.code != 0)
-        return storeError(claim.result.code, 0, claim.result.detail);
+    if (claim.error.code != 0)
+        return claim.error;
     sqlite3 *src = nullptr;
     int rc =
         sqlite3_open_v2(nativeName(target).constData(), &src,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RecordStore.h"
+#include "platform/StoreSchema.h"
 
 #include <QString>
 
@@ -13,6 +14,16 @@ namespace vantrel::store {
 StoreError storeError(int code, int fileCode = 0, QString fileText = {});
 // The store code for an SQLite result other than success (db may be null).
 StoreError sqliteError(int rc, sqlite3 *db);
+// What an inspection found: none for a sound collection, 46, 47, or 90 with SQLite's code.
+StoreError inspectionError(const Inspection &found);
+
+// Before a file is read: 2 when it is missing (3 when its folder is missing too), 5 when
+// it is a folder.
+StoreError checkExistingFile(const QString &path);
+
+// Renames `from` over `to` in one step, so that a reader of `to` sees the old file or the
+// new one: 5 when that is not allowed, 90 for any other failure.
+StoreError renameOver(const QString &from, const QString &to);
 
 // An empty collection with every key, put in place of `path` in one step.
 StoreError createCollection(const QString &path, int recoverSeconds);

@@ -1,5 +1,7 @@
 #include "platform/StoreLocks.h"
 
+#include "platform/StoreFiles.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
@@ -45,7 +47,7 @@ bool unverifiableAndOld(QLockFile &lock, const QString &path, int recoverSeconds
     return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) >= recoverSeconds;
 }
 
-ClaimResult takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
+StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
 {
     lock.setStaleLockTime(0); // the program holds a collection for hours: age alone proves nothing
     if (lock.tryLock(0))
@@ -58,11 +60,12 @@ ClaimResult takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
     }
     switch (lock.error()) {
     case QLockFile::LockFailedError:
-        return {32, {}};
+        return storeError(StoreCode::FileLocked);
     case QLockFile::PermissionError:
-        return {5, {}};
+        return storeError(StoreCode::AccessDenied);
     default:
-        return {90, QStringLiteral("cannot create the lock file %1").arg(path)};
+        return storeError(StoreCode::FileSystemError, 0,
+                          QStringLiteral("cannot create the lock file %1").arg(path));
     }
 }
 
@@ -80,16 +83,16 @@ QString canonicalPath(const QString &path)
     return folder + QLatin1Char('/') + info.fileName();
 }
 
-ClaimResult claimOpen(const QString &file, bool writer, int recoverSeconds)
+StoreError claimOpen(const QString &file, bool writer, int recoverSeconds)
 {
     OpenFile &entry = openFiles()[file];
     if (writer && entry.writers == 0) {
         auto lock = std::make_unique<QLockFile>(lockPath(file));
-        const ClaimResult result = takeLock(*lock, lockPath(file), recoverSeconds);
-        if (result.code != 0) {
+        StoreError refused = takeLock(*lock, lockPath(file), recoverSeconds);
+        if (refused.code != 0) {
             if (entry.opens == 0)
                 openFiles().erase(file);
-            return result;
+            return refused;
         }
         entry.lock = std::move(lock);
     }
@@ -125,12 +128,12 @@ ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds)
 {
     ExclusiveClaim claim;
     if (isOpenHere(file)) {
-        claim.result = {52, {}};
+        claim.error = storeError(StoreCode::FileAlreadyOpen);
         return claim;
     }
     claim.lock = std::make_unique<QLockFile>(lockPath(file));
-    claim.result = takeLock(*claim.lock, lockPath(file), recoverSeconds);
-    if (claim.result.code != 0)
+    claim.error = takeLock(*claim.lock, lockPath(file), recoverSeconds);
+    if (claim.error.code != 0)
         claim.lock.reset();
     return claim;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RecordStore.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,22 +18,19 @@ namespace vantrel::store {
 // The name every opener of the same file agrees on (symbolic links resolved).
 QString canonicalPath(const QString &path);
 
-struct ClaimResult {
-    int code = 0;   // store code: 0, 32 locked by another process, 5 no access, 90
-    QString detail; // with 90: why
-};
-
 // Records an open of `file` in this process; a writer also takes (or shares) the lock.
+// 32 when another process holds it, 5 when the lock file may not be made, 90 when it
+// cannot be made for another reason.
 // recoverSeconds > 0: a lock whose holder cannot be checked (unreadable, from another
 // machine) and that is older than that many seconds counts as left over and is removed.
-ClaimResult claimOpen(const QString &file, bool writer, int recoverSeconds);
+StoreError claimOpen(const QString &file, bool writer, int recoverSeconds);
 void releaseOpen(const QString &file, bool writer);
 bool isOpenHere(const QString &file);
 
 // Sole use of `file` for replacing it (create, copy onto it): refused while the file is
 // open in this process (52) or locked by another (32). The lock goes with the handle.
 struct ExclusiveClaim {
-    ClaimResult result;
+    StoreError error;
     std::unique_ptr<QLockFile> lock;
     ExclusiveClaim();
     ExclusiveClaim(ExclusiveClaim &&) noexcept;

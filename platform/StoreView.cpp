@@ -1,4 +1,5 @@
 #include "platform/RecordStore.h"
+#include "platform/StoreFiles.h"
 #include "platform/ViewFilter.h"
 
 #include <map>
@@ -9,10 +10,7 @@ namespace {
 
 int report(int code)
 {
-    StoreError e;
-    e.code = code;
-    e.text = storeErrorText(code);
-    setCurrentStoreError(e);
+    setCurrentStoreError(store::storeError(code));
     return code;
 }
 
