@@ -367,19 +367,6 @@ struct RecordFile::Impl {
         return SQLITE_OK;
     }
 
-    int createIndexes()
-    {
-        for (const KeyInfo &k : keyTable()) {
-            const std::string &sql = store::createIndexSql(k.id);
-            if (sql.empty())
-                continue;
-            const int rc = exec(sql.c_str());
-            if (rc != SQLITE_OK)
-                return rc;
-        }
-        return SQLITE_OK;
-    }
-
     // Every index dropped and built afresh from the rows, foreign ones removed.
     int rebuildIndexes(const std::vector<std::string> &foreign)
     {
@@ -393,7 +380,7 @@ struct RecordFile::Impl {
         if (rc == SQLITE_OK)
             rc = dropIndexes();
         if (rc == SQLITE_OK)
-            rc = createIndexes();
+            rc = store::createIndexes(db);
         if (ownTransaction)
             rc = rc == SQLITE_OK ? exec("COMMIT") : (exec("ROLLBACK"), rc);
         indexesDropped = false;
@@ -815,7 +802,7 @@ int RecordFile::flush()
         return d.fail(StoreCode::FileNotOpen);
     if (!d.bulk)
         return d.ok();
-    int rc = d.indexesDropped ? d.createIndexes() : SQLITE_OK;
+    int rc = d.indexesDropped ? store::createIndexes(d.db) : SQLITE_OK;
     if (rc == SQLITE_OK)
         rc = d.exec("COMMIT");
     d.bulk = false;

@@ -72,6 +72,25 @@ StoreError checkTargetFolder(const QString &path)
     return {};
 }
 
+// Every connection to a file the store makes, with the settings each needs.
+int openConnection(const QString &path, int access, sqlite3 **db)
+{
+    const int rc = sqlite3_open_v2(nativeName(path).constData(), db,
+                                   access | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    return rc == SQLITE_OK ? configureConnection(*db) : rc;
+}
+
+int openToRead(const QString &path, sqlite3 **db)
+{
+    return openConnection(path, SQLITE_OPEN_READONLY, db);
+}
+
+// The temporary file a replacement is written into.
+int openNew(const QString &path, sqlite3 **db)
+{
+    return openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+}
+
 StoreError openingError(int rc, sqlite3 *db, const QString &path)
 {
     if ((rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
@@ -99,6 +118,18 @@ StoreError putInPlace(const QString &temporary, const QString &target)
     }
     syncPath(QFileInfo(target).absolutePath(), true);
     return {};
+}
+
+// The end of every replacement: a failed one leaves nothing behind, a finished one takes
+// the target's place.
+StoreError finishReplacement(const StoreError &failure, const QString &temporary,
+                             const QString &target)
+{
+    if (failure.code != 0) {
+        removeWithSideFiles(temporary);
+        return failure;
+    }
+    return putInPlace(temporary, target);
 }
 
 } // namespace
@@ -184,21 +215,12 @@ StoreError createCollection(const QString &path, int recoverSeconds)
 
     const QString temporary = temporaryBeside(target);
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(nativeName(temporary).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
-                                 SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc == SQLITE_OK)
-        rc = configureConnection(db);
+    int rc = openNew(temporary, &db);
     if (rc == SQLITE_OK)
         rc = writeEmptyLayout(db);
-    StoreError e = rc == SQLITE_OK ? StoreError{} : openingError(rc, db, temporary);
+    const StoreError e = rc == SQLITE_OK ? StoreError{} : openingError(rc, db, temporary);
     sqlite3_close_v2(db);
-    if (e.code != 0) {
-        removeWithSideFiles(temporary);
-        return e;
-    }
-    return putInPlace(temporary, target);
+    return finishReplacement(e, temporary, target);
 }
 
 StoreError copyCollection(const QString &from, const QString &to)
@@ -219,11 +241,7 @@ StoreError copyCollection(const QString &from, const QString &to)
         return {}; // another name of the same file
 
     sqlite3 *src = nullptr;
-    int rc =
-        sqlite3_open_v2(nativeName(sourcePath).constData(), &src,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = configureConnection(src);
+    int rc = openToRead(sourcePath, &src);
     if (rc != SQLITE_OK) {
         StoreError e = sqliteError(rc, src);
         sqlite3_close_v2(src);
@@ -245,12 +263,7 @@ StoreError copyCollection(const QString &from, const QString &to)
     }
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
-    rc = sqlite3_open_v2(nativeName(temporary).constData(), &dest,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
-                             SQLITE_OPEN_NOMUTEX,
-                         nullptr);
-    if (rc == SQLITE_OK)
-        rc = configureConnection(dest);
+    rc = openNew(temporary, &dest);
     if (rc == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(dest, "main", src, "main");
         if (!backup) {
@@ -261,14 +274,10 @@ StoreError copyCollection(const QString &from, const QString &to)
             rc = rc == SQLITE_DONE ? finished : rc;
         }
     }
-    StoreError e = rc == SQLITE_OK ? StoreError{} : openingError(rc, dest, temporary);
+    const StoreError e = rc == SQLITE_OK ? StoreError{} : openingError(rc, dest, temporary);
     sqlite3_close_v2(dest);
     sqlite3_close_v2(src);
-    if (e.code != 0) {
-        removeWithSideFiles(temporary);
-        return e;
-    }
-    return putInPlace(temporary, target);
+    return finishReplacement(e, temporary, target);
 }
 
 StoreError rebuildFromRows(const QString &path)
@@ -278,20 +287,11 @@ StoreError rebuildFromRows(const QString &path)
     if (claim.error.code != 0)
         return claim.error;
     sqlite3 *src = nullptr;
-    int rc =
-        sqlite3_open_v2(nativeName(target).constData(), &src,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = configureConnection(src);
+    int rc = openToRead(target, &src);
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
     if (rc == SQLITE_OK)
-        rc = sqlite3_open_v2(nativeName(temporary).constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
-                                 SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc == SQLITE_OK)
-        rc = configureConnection(dest);
+        rc = openNew(temporary, &dest);
     auto run = [&](sqlite3 *db, const std::string &sql) {
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
@@ -338,21 +338,15 @@ StoreError rebuildFromRows(const QString &path)
     run(dest, "DELETE FROM sqlite_sequence WHERE name = 'entry'");
     run(dest, "INSERT INTO sqlite_sequence (name, seq) VALUES ('entry', max(" +
                   std::to_string(highest) + ", (SELECT coalesce(max(rowid), 0) FROM entry)))");
-    for (const KeyInfo &key : keyTable()) {
-        if (!createIndexSql(key.id).empty())
-            run(dest, createIndexSql(key.id));
-    }
-    run(dest, "PRAGMA application_id = " + std::to_string(kApplicationId));
-    run(dest, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    if (rc == SQLITE_OK)
+        rc = createIndexes(dest);
+    if (rc == SQLITE_OK)
+        rc = writeMarks(dest);
     run(dest, "COMMIT");
-    StoreError e = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, dest ? dest : src);
+    const StoreError e = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, dest ? dest : src);
     sqlite3_close_v2(dest);
     sqlite3_close_v2(src);
-    if (e.code != 0) {
-        removeWithSideFiles(temporary);
-        return e;
-    }
-    return putInPlace(temporary, target);
+    return finishReplacement(e, temporary, target);
 }
 
 } // namespace vantrel::store

@@ -282,18 +282,34 @@ int writeEmptyLayout(sqlite3 *db)
         rc = exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
         rc = exec(db, createTableSql().c_str());
-    for (const KeyInfo &key : keyTable()) {
-        if (rc == SQLITE_OK && !createIndexSql(key.id).empty())
-            rc = exec(db, createIndexSql(key.id).c_str());
-    }
     if (rc == SQLITE_OK)
-        rc = exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+        rc = createIndexes(db);
     if (rc == SQLITE_OK)
-        rc = exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+        rc = writeMarks(db);
     if (rc == SQLITE_OK)
         rc = exec(db, "COMMIT");
     if (rc != SQLITE_OK)
         exec(db, "ROLLBACK");
+    return rc;
+}
+
+int createIndexes(sqlite3 *db)
+{
+    for (const KeyInfo &key : keyTable()) {
+        const std::string &sql = createIndexSql(key.id);
+        if (sql.empty())
+            continue;
+        if (const int rc = exec(db, sql.c_str()); rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+int writeMarks(sqlite3 *db)
+{
+    int rc = exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+    if (rc == SQLITE_OK)
+        rc = exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     return rc;
 }
 

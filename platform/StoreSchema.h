@@ -44,6 +44,10 @@ std::string fileOrderSql(bool seek);
 
 // Writes the empty layout (table, indexes, marks) into an open, empty database.
 int writeEmptyLayout(sqlite3 *db);
+// Every index of the layout, built from the rows there are; stops at the first failure.
+int createIndexes(sqlite3 *db);
+// The application id and schema version that mark a collection file.
+int writeMarks(sqlite3 *db);
 
 enum class Verdict {
     Collection,  // ours and sound
