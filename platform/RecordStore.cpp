@@ -112,6 +112,14 @@ int takeInjection(std::vector<Injection> &injections, StoreOp op)
 using store::sqliteError;
 using store::storeError;
 
+// A failure a test asked for; an I/O failure comes with SQLite's code and text for one.
+StoreError injectedError(int code)
+{
+    if (code == StoreCode::FileSystemError)
+        return storeError(code, SQLITE_IOERR, QStringLiteral("disk I/O error"));
+    return storeError(code);
+}
+
 void finalize(sqlite3_stmt *&stmt)
 {
     sqlite3_finalize(stmt);
@@ -203,7 +211,6 @@ struct RecordFile::Impl {
     bool bulk = false;
     bool indexesDropped = false;
     int recoverSeconds = 0;
-    bool quickScan = false;
 
     std::vector<Injection> injections;
     std::array<std::string, kFieldCount> utf8; // per-field scratch for binding
@@ -217,14 +224,34 @@ struct RecordFile::Impl {
     int ok() { return set({}); }
     int fail(int code) { return set(storeError(code)); }
     int failSqlite(int rc) { return set(sqliteError(rc, db)); }
+    int result(int rc) { return rc == SQLITE_OK ? ok() : failSqlite(rc); }
     int injected(StoreOp op)
     {
         const int code = takeInjection(injections, op);
-        if (code == 0)
-            return 0;
-        if (code == StoreCode::FileSystemError)
-            return set(storeError(code, SQLITE_IOERR, QStringLiteral("disk I/O error")));
-        return fail(code);
+        return code == 0 ? 0 : set(injectedError(code));
+    }
+
+    // The refusals operations start with, each giving its code (0: go on). A failure a
+    // test asked for comes first, then 37 for a file that is not open; a write is also
+    // refused with 5 on a file opened read-only, and a change of the current record with
+    // 35 when there is none.
+    int refuseUnopened() { return db ? 0 : fail(StoreCode::FileNotOpen); }
+    int refuse(StoreOp op)
+    {
+        const int code = injected(op);
+        return code != 0 ? code : refuseUnopened();
+    }
+    int refuseWrite(StoreOp op)
+    {
+        if (int code = refuse(op))
+            return code;
+        return writer ? 0 : fail(StoreCode::AccessDenied);
+    }
+    int refuseChange(StoreOp op)
+    {
+        if (int code = refuseWrite(op))
+            return code;
+        return currentPosition != 0 ? 0 : fail(StoreCode::NoCurrentRecord);
     }
 
     int prepare(sqlite3_stmt *&stmt, const std::string &sql)
@@ -351,6 +378,22 @@ struct RecordFile::Impl {
     }
 
     int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    // Before a row is written: the read in progress stops where it is, and in bulk mode
+    // the indexes go until the flush.
+    int beforeWrite()
+    {
+        pauseScan();
+        return bulk && !indexesDropped ? dropIndexes() : SQLITE_OK;
+    }
+
+    // Steps a statement that writes: 0 once it is done, else its error.
+    int runWrite(sqlite3_stmt *stmt)
+    {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE ? 0 : failSqlite(rc);
+    }
 
     int dropIndexes()
     {
@@ -530,14 +573,9 @@ int RecordFile::close()
 
 int RecordFile::copy(const QString &from, const QString &to)
 {
-    if (const int code = takeInjection(copyInjections(), StoreOp::Copy)) {
-        StoreError e = storeError(
-            code, code == StoreCode::FileSystemError ? SQLITE_IOERR : 0,
-            code == StoreCode::FileSystemError ? QStringLiteral("disk I/O error") : QString());
-        setCurrentStoreError(e);
-        return code;
-    }
-    const StoreError e = store::copyCollection(from, to);
+    const int injectedCode = takeInjection(copyInjections(), StoreOp::Copy);
+    const StoreError e =
+        injectedCode ? injectedError(injectedCode) : store::copyCollection(from, to);
     setCurrentStoreError(e);
     return e.code;
 }
@@ -545,24 +583,15 @@ int RecordFile::copy(const QString &from, const QString &to)
 int RecordFile::add()
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Add))
+    if (int code = d.refuseWrite(StoreOp::Add))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
-    if (!d.writer)
-        return d.fail(StoreCode::AccessDenied);
-    d.pauseScan();
-    if (d.bulk && !d.indexesDropped) {
-        if (int rc = d.dropIndexes(); rc != SQLITE_OK)
-            return d.failSqlite(rc);
-    }
+    if (int rc = d.beforeWrite(); rc != SQLITE_OK)
+        return d.failSqlite(rc);
     if (int rc = d.prepare(d.insert, store::insertSql()); rc != SQLITE_OK)
         return d.failSqlite(rc);
     d.bindRecord(d.insert);
-    const int rc = sqlite3_step(d.insert);
-    sqlite3_reset(d.insert);
-    if (rc != SQLITE_DONE)
-        return d.failSqlite(rc);
+    if (int code = d.runWrite(d.insert))
+        return code;
     d.currentPosition = sqlite3_last_insert_rowid(d.db);
     return d.ok();
 }
@@ -578,27 +607,16 @@ int RecordFile::append()
 int RecordFile::put()
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Put))
+    if (int code = d.refuseChange(StoreOp::Put))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
-    if (!d.writer)
-        return d.fail(StoreCode::AccessDenied);
-    if (d.currentPosition == 0)
-        return d.fail(StoreCode::NoCurrentRecord);
-    d.pauseScan();
-    if (d.bulk && !d.indexesDropped) {
-        if (int rc = d.dropIndexes(); rc != SQLITE_OK)
-            return d.failSqlite(rc);
-    }
+    if (int rc = d.beforeWrite(); rc != SQLITE_OK)
+        return d.failSqlite(rc);
     if (int rc = d.prepare(d.update, store::updateSql()); rc != SQLITE_OK)
         return d.failSqlite(rc);
     d.bindRecord(d.update);
     sqlite3_bind_int64(d.update, kFieldCount + 1, d.currentPosition);
-    const int rc = sqlite3_step(d.update);
-    sqlite3_reset(d.update);
-    if (rc != SQLITE_DONE)
-        return d.failSqlite(rc);
+    if (int code = d.runWrite(d.update))
+        return code;
     if (sqlite3_changes64(d.db) == 0)
         return d.fail(StoreCode::RecordNotAvailable);
     return d.ok();
@@ -607,22 +625,14 @@ int RecordFile::put()
 int RecordFile::deleteCurrent()
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Delete))
+    if (int code = d.refuseChange(StoreOp::Delete))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
-    if (!d.writer)
-        return d.fail(StoreCode::AccessDenied);
-    if (d.currentPosition == 0)
-        return d.fail(StoreCode::NoCurrentRecord);
     d.pauseScan();
     if (int rc = d.prepare(d.remove, "DELETE FROM entry WHERE rowid = ?1"); rc != SQLITE_OK)
         return d.failSqlite(rc);
     sqlite3_bind_int64(d.remove, 1, d.currentPosition);
-    const int rc = sqlite3_step(d.remove);
-    sqlite3_reset(d.remove);
-    if (rc != SQLITE_DONE)
-        return d.failSqlite(rc);
+    if (int code = d.runWrite(d.remove))
+        return code;
     if (sqlite3_changes64(d.db) == 0)
         return d.fail(StoreCode::RecordNotAvailable);
     d.currentPosition = 0;
@@ -632,12 +642,9 @@ int RecordFile::deleteCurrent()
 int RecordFile::get(RecordPosition position)
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Get))
+    if (int code = d.refuse(StoreOp::Get))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
-    const std::string sql = "SELECT " + store::selectColumns() + " FROM entry WHERE rowid = ?1";
-    if (int rc = d.prepare(d.byPosition, sql); rc != SQLITE_OK)
+    if (int rc = d.prepare(d.byPosition, store::selectByPositionSql()); rc != SQLITE_OK)
         return d.failSqlite(rc);
     sqlite3_bind_int64(d.byPosition, 1, position);
     const int rc = sqlite3_step(d.byPosition);
@@ -661,8 +668,8 @@ RecordPosition RecordFile::position() const
 int RecordFile::setFileOrder()
 {
     Impl &d = *m_impl;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
+    if (int code = d.refuseUnopened())
+        return code;
     d.resetScan();
     d.order = Impl::Order::File;
     return d.ok();
@@ -671,8 +678,8 @@ int RecordFile::setFileOrder()
 int RecordFile::setKeyOrder(KeyId key)
 {
     Impl &d = *m_impl;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
+    if (int code = d.refuseUnopened())
+        return code;
     if (keyInfo(key).dynamic)
         return d.fail(StoreCode::InvalidRecordDeclaration);
     d.resetScan();
@@ -684,10 +691,8 @@ int RecordFile::setKeyOrder(KeyId key)
 int RecordFile::next()
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Next))
+    if (int code = d.refuse(StoreOp::Next))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
     if (d.order == Impl::Order::None || d.atEnd)
         return d.fail(StoreCode::RecordNotAvailable);
     if (!d.scan) {
@@ -723,28 +728,22 @@ int RecordFile::next()
 int RecordFile::beginTransaction(int waitSeconds)
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Begin))
+    if (int code = d.refuse(StoreOp::Begin))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
     if (d.transaction || d.bulk)
         return d.fail(StoreCode::TransactionFailed);
     sqlite3_busy_timeout(d.db, waitSeconds > 0 ? waitSeconds * 1000 : 0);
     const int rc = d.exec(d.writer ? "BEGIN IMMEDIATE" : "BEGIN");
     sqlite3_busy_timeout(d.db, 1000);
-    if (rc != SQLITE_OK)
-        return d.failSqlite(rc);
-    d.transaction = true;
-    return d.ok();
+    d.transaction = rc == SQLITE_OK;
+    return d.result(rc);
 }
 
 int RecordFile::commit()
 {
     Impl &d = *m_impl;
-    if (int code = d.injected(StoreOp::Commit))
+    if (int code = d.refuse(StoreOp::Commit))
         return code;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
     if (!d.transaction)
         return d.fail(StoreCode::TransactionFailed);
     const int rc = d.exec("COMMIT");
@@ -752,24 +751,20 @@ int RecordFile::commit()
     // transaction open (busy): the connection knows which.
     if (rc == SQLITE_OK || sqlite3_get_autocommit(d.db))
         d.transaction = false;
-    if (rc != SQLITE_OK)
-        return d.failSqlite(rc);
-    return d.ok();
+    return d.result(rc);
 }
 
 int RecordFile::rollback()
 {
     Impl &d = *m_impl;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
+    if (int code = d.refuseUnopened())
+        return code;
     if (!d.transaction)
         return d.fail(StoreCode::TransactionFailed);
     d.pauseScan();
     const int rc = d.exec("ROLLBACK");
     d.transaction = false;
-    if (rc != SQLITE_OK)
-        return d.failSqlite(rc);
-    return d.ok();
+    return d.result(rc);
 }
 
 bool RecordFile::inTransaction() const
@@ -780,8 +775,8 @@ bool RecordFile::inTransaction() const
 int RecordFile::bulkMode()
 {
     Impl &d = *m_impl;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
+    if (int code = d.refuseUnopened())
+        return code;
     if (d.bulk)
         return d.ok();
     if (d.transaction)
@@ -798,8 +793,8 @@ int RecordFile::bulkMode()
 int RecordFile::flush()
 {
     Impl &d = *m_impl;
-    if (!d.db)
-        return d.fail(StoreCode::FileNotOpen);
+    if (int code = d.refuseUnopened())
+        return code;
     if (!d.bulk)
         return d.ok();
     int rc = d.indexesDropped ? store::createIndexes(d.db) : SQLITE_OK;
@@ -827,13 +822,11 @@ int RecordFile::sendDriverOption(const QString &option)
         bool ok = false;
         const int seconds = value.toInt(&ok);
         d.recoverSeconds = ok && seconds > 0 ? seconds : 0;
-    } else if (name.compare(QLatin1String("QUICKSCAN"), Qt::CaseInsensitive) == 0) {
-        // A scan already reads the table's pages in order through a page cache that holds
-        // the whole of a large collection (see the cache size set at open), so there is
-        // no read-ahead left to switch on; the setting is only remembered.
-        d.quickScan = value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
     }
-    // Options for other drivers are ignored, as drivers do.
+    // Any other option is accepted and ignored, as drivers do with those of other drivers.
+    // So is QUICKSCAN: a scan already reads the table's pages in order through a page
+    // cache that holds the whole of a large collection (see the cache size set at open),
+    // so there is no read-ahead left to switch on.
     return d.ok();
 }
 

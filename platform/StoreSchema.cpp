@@ -90,6 +90,7 @@ std::string joinColumns(const char *separator, const char *suffix)
 struct Texts {
     std::string table;
     std::string columns;
+    std::string byPosition;
     std::string insert;
     std::string update;
     std::array<std::string, kKeyCount> indexNames;
@@ -109,6 +110,7 @@ const Texts &texts()
         }
         t.table += ")";
         t.columns = "rowid, " + joinColumns(", ", "");
+        t.byPosition = "SELECT " + t.columns + " FROM entry WHERE rowid = ?1";
         t.insert = "INSERT INTO entry (" + joinColumns(", ", "") + ") VALUES (";
         for (int i = 1; i <= kFieldCount; ++i)
             t.insert += (i > 1 ? ", ?" : "?") + std::to_string(i);
@@ -233,6 +235,11 @@ const std::string &createIndexSql(KeyId key)
 const std::string &selectColumns()
 {
     return texts().columns;
+}
+
+const std::string &selectByPositionSql()
+{
+    return texts().byPosition;
 }
 
 const std::string &insertSql()

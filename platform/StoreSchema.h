@@ -33,6 +33,7 @@ const std::string &createIndexSql(KeyId key);
 
 // "rowid, title, ..., songs": column 0 is the position, column i + 1 field i.
 const std::string &selectColumns();
+const std::string &selectByPositionSql(); // the row at position ?1
 const std::string &insertSql();
 const std::string &updateSql(); // ?1..?31 the fields, ?32 the position
 
