@@ -53,14 +53,16 @@ StoreError openError(const QFileDevice &file, const QString &path, bool forWriti
     return deviceError(file);
 }
 
-// Checks done before any file is touched.
-bool refuseTarget(ConversionResult &result)
+// A conversion's result before any file is touched: SameFile when the target would
+// replace the source.
+ConversionResult startConversion(const QString &source, const QString &target)
 {
-    if (sameFile(result.source, result.target)) {
+    ConversionResult result;
+    result.source = source;
+    result.target = target;
+    if (sameFile(source, target))
         result.outcome = ConversionResult::Outcome::SameFile;
-        return true;
-    }
-    return false;
+    return result;
 }
 
 bool targetBlocked(ConversionResult &result, const ConversionOptions &options)
@@ -79,6 +81,13 @@ ConversionResult &fail(ConversionResult &result, const StoreError &error,
     result.error = error;
     result.failedRecord = failedRecord;
     return result;
+}
+
+void countConverted(ConversionResult &result, const ConversionOptions &options)
+{
+    ++result.records;
+    if (options.progress)
+        options.progress(result.records);
 }
 
 // The header record a collection made by the program starts with.
@@ -154,10 +163,8 @@ QString ConversionResult::message() const
 ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
                               const ConversionOptions &options)
 {
-    ConversionResult result;
-    result.source = collectionPath;
-    result.target = csvPath;
-    if (refuseTarget(result))
+    ConversionResult result = startConversion(collectionPath, csvPath);
+    if (!result.ok())
         return result;
 
     EntryRecord IN;
@@ -200,9 +207,7 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         csv::appendLine(CSV, block);
         if (block.size() >= kWriteBlock && !writeBlock())
             return fail(result, deviceError(KESTRUMCSV), result.records + 1);
-        ++result.records;
-        if (options.progress)
-            options.progress(result.records);
+        countConverted(result, options);
     }
     if (KESTRUM1.flush() != 0)
         return fail(result, KESTRUM1.error());
@@ -217,10 +222,8 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
 ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
                                 const ConversionOptions &options)
 {
-    ConversionResult result;
-    result.source = csvPath;
-    result.target = collectionPath;
-    if (refuseTarget(result))
+    ConversionResult result = startConversion(csvPath, collectionPath);
+    if (!result.ok())
         return result;
 
     QFile source(csvPath);
@@ -284,9 +287,7 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         ASSIGNRECORD(CSV, IN);
         if (KESTRUM1.append() != 0)
             return abandon(KESTRUM1.error(), result.records + 1);
-        ++result.records;
-        if (options.progress)
-            options.progress(result.records);
+        countConverted(result, options);
     }
     // The flush builds every key of the file afresh from the appended records.
     if (KESTRUM1.flush() != 0)
