@@ -1,7 +1,5 @@
 #include "data/CollectionKeys.h"
 
-#include <cctype>
-
 namespace vantrel {
 
 namespace {
@@ -50,17 +48,8 @@ const KeyInfo &keyInfo(KeyId id)
 
 const KeyInfo *findKey(std::string_view name)
 {
-    const std::size_t colon = name.find(':');
-    if (colon != std::string_view::npos)
-        name = name.substr(colon + 1);
     for (const KeyInfo &key : kKeys) {
-        const std::string_view candidate(key.name);
-        if (candidate.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(name[i])) == candidate[i];
-        if (same)
+        if (isSystemName(name, key.name))
             return &key;
     }
     return nullptr;

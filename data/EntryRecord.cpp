@@ -102,20 +102,24 @@ const FieldInfo &fieldInfo(Field f)
 
 const FieldInfo *findField(std::string_view name)
 {
-    const std::size_t colon = name.find(':');
-    if (colon != std::string_view::npos)
-        name = name.substr(colon + 1);
     for (const FieldInfo &info : kTable) {
-        const std::string_view candidate(info.name);
-        if (candidate.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = upperAscii(name[i]) == candidate[i];
-        if (same)
+        if (isSystemName(name, info.name))
             return &info;
     }
     return nullptr;
+}
+
+bool isSystemName(std::string_view name, std::string_view systemName)
+{
+    if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+        name = name.substr(colon + 1);
+    if (name.size() != systemName.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (upperAscii(name[i]) != systemName[i])
+            return false;
+    }
+    return true;
 }
 
 void encodePacked(Hundredths value, std::uint8_t out[8])

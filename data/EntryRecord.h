@@ -67,6 +67,9 @@ const std::array<FieldInfo, kFieldCount> &fieldTable();
 const FieldInfo &fieldInfo(Field f);
 // Case-insensitive lookup by system name ("Title", "MOV:TITLE" and "title" all work).
 const FieldInfo *findField(std::string_view name);
+// Whether `name` as code or a user writes it names `systemName` (upper case, no prefix):
+// a record prefix ("MOV:") is dropped and ASCII letters match in either case.
+bool isSystemName(std::string_view name, std::string_view systemName);
 
 // Money and other 15,2 decimals are carried as whole hundredths: exact, no floating point.
 using Hundredths = std::int64_t;

@@ -123,3 +123,14 @@ TEST(CollectionKeys, TableMatchesTheDeclaration)
     for (int i = 0; i < kKeyCount; ++i)
         EXPECT_EQ(static_cast<int>(keyTable()[i].id), i + 1);
 }
+
+TEST(EntryRecord, FieldsAndKeysAreFoundByNameInAnyCaseWithOrWithoutPrefix)
+{
+    for (const char *name : {"TITLE", "title", "Title", "MOV:Title", "csv:TITLE"})
+        EXPECT_EQ(findField(name), &fieldInfo(Field::TITLE)) << name;
+    for (const char *name : {"TITLES", "TITL", "", "MOV:", "MOV TITLE", "T\xC9TLE"})
+        EXPECT_EQ(findField(name), nullptr) << name;
+    EXPECT_EQ(findField("in:ListByStars"), &fieldInfo(Field::LISTBYSTARS));
+    EXPECT_EQ(findKey("titlekeykey"), &keyInfo(KeyId::TITLEKEYKEY));
+    EXPECT_EQ(findKey("MOV:TitleKey"), nullptr); // a field's name, not a key's
+}
