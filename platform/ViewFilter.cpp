@@ -123,18 +123,6 @@ public:
                 *why = m_error;
             return false;
         }
-        // The root is looked for at index 0.
-        if (root != 0) {
-            std::swap(m_nodes[0], m_nodes[static_cast<std::size_t>(root)]);
-            for (ViewFilter::Node &n : m_nodes) {
-                for (int *child : {&n.left, &n.right}) {
-                    if (*child == 0)
-                        *child = root;
-                    else if (*child == root)
-                        *child = 0;
-                }
-            }
-        }
         return true;
     }
 
@@ -246,16 +234,17 @@ private:
         return static_cast<int>(m_nodes.size()) - 1;
     }
 
-    int parseOr()
+    // Items joined by one word, grouped from the left: OR joins ANDs, AND joins primaries.
+    int parseJoined(Token::Kind word, ViewFilter::Node::Kind kind, int (Parser::*parseItem)())
     {
-        int left = parseAnd();
-        while (left >= 0 && m_token.kind == Token::Or) {
+        int left = (this->*parseItem)();
+        while (left >= 0 && m_token.kind == word) {
             advance();
-            const int right = parseAnd();
+            const int right = (this->*parseItem)();
             if (right < 0)
                 return -1;
             ViewFilter::Node n;
-            n.kind = ViewFilter::Node::Kind::Or;
+            n.kind = kind;
             n.left = left;
             n.right = right;
             left = add(std::move(n));
@@ -263,21 +252,11 @@ private:
         return left;
     }
 
+    int parseOr() { return parseJoined(Token::Or, ViewFilter::Node::Kind::Or, &Parser::parseAnd); }
+
     int parseAnd()
     {
-        int left = parsePrimary();
-        while (left >= 0 && m_token.kind == Token::And) {
-            advance();
-            const int right = parsePrimary();
-            if (right < 0)
-                return -1;
-            ViewFilter::Node n;
-            n.kind = ViewFilter::Node::Kind::And;
-            n.left = left;
-            n.right = right;
-            left = add(std::move(n));
-        }
-        return left;
+        return parseJoined(Token::And, ViewFilter::Node::Kind::And, &Parser::parsePrimary);
     }
 
     int parsePrimary()
@@ -481,7 +460,7 @@ bool ViewFilter::bind(const std::map<QString, QString> &values, QString *missing
 
 bool ViewFilter::matches(const EntryRecord &record) const
 {
-    return m_nodes.empty() || evaluate(m_nodes, 0, record);
+    return m_nodes.empty() || evaluate(m_nodes, static_cast<int>(m_nodes.size()) - 1, record);
 }
 
 } // namespace vantrel

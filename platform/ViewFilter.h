@@ -42,7 +42,8 @@ public:
     struct Node;
 
 private:
-    std::vector<Node> m_nodes; // m_nodes[0] is the root
+    // Each node after the nodes it joins, so the last is the root.
+    std::vector<Node> m_nodes;
 };
 
 } // namespace vantrel

@@ -143,6 +143,13 @@ TEST(ViewFilter, EvaluatesAsTheReportsExpect)
          [](EntryRecord &r) { r.setDecimal(Field::VALUE, 1050); }, false},
         {"MOV:CreatedDate >= -3", "", "", [](EntryRecord &r) { r.setLong(Field::CREATEDDATE, -3); },
          true},
+        // AND binds before OR; parentheses group first.
+        {"MOV:Deleted = 1 OR MOV:Deleted = 0 AND MOV:Value > 5", "", "",
+         [](EntryRecord &r) { r.setByte(Field::DELETED, 1); }, true},
+        {"(MOV:Deleted = 1 OR MOV:Deleted = 0) AND MOV:Value > 5", "", "",
+         [](EntryRecord &r) { r.setByte(Field::DELETED, 1); }, false},
+        {"MOV:Value > 5 AND MOV:Deleted = 0 OR MOV:Deleted = 1", "", "",
+         [](EntryRecord &r) { r.setByte(Field::DELETED, 1); }, true},
     };
     for (const Case &c : cases) {
         auto filter = ViewFilter::parse(c.filter);
