@@ -16,11 +16,7 @@ enum class Outcome {
 };
 
 struct Message {
-    QString caption;
-    QString text;
-    MessageIcon icon = MessageIcon::Exclamation;
-    int buttons = Button::Ok;
-    int defaultButton = Button::Ok;
+    MessageRequest box;
     Outcome outcome = Outcome::ButtonPressed;
     QString haltText;
 };
@@ -36,14 +32,13 @@ QString trimRight(const QString &s)
 Message make(const QString &caption, const QString &text, MessageIcon icon, int buttons,
              int defaultButton, Outcome outcome = Outcome::ButtonPressed)
 {
-    Message m;
-    m.caption = caption;
-    m.text = text;
-    m.icon = icon;
-    m.buttons = buttons;
-    m.defaultButton = defaultButton;
-    m.outcome = outcome;
-    return m;
+    return {{.text = text,
+             .caption = caption,
+             .icon = icon,
+             .buttons = buttons,
+             .defaultButton = defaultButton},
+            outcome,
+            {}};
 }
 
 Message warning(const QString &caption, const QString &text, int buttons = Button::Ok,
@@ -255,13 +250,11 @@ QString standardErrorText()
 
 void haltProgram(const QString &text)
 {
-    MessageRequest box;
-    box.caption = QStringLiteral("Halt");
-    box.text = text;
-    box.icon = MessageIcon::Stop;
-    box.buttons = Button::Ok;
-    box.defaultButton = Button::Ok;
-    platform().message(box);
+    platform().message({.text = text,
+                        .caption = QStringLiteral("Halt"),
+                        .icon = MessageIcon::Stop,
+                        .buttons = Button::Ok,
+                        .defaultButton = Button::Ok});
     platform().halt(0);
 }
 
@@ -273,13 +266,7 @@ std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1, const QString &
     if (!m)
         return 0;
 
-    MessageRequest box;
-    box.caption = m->caption;
-    box.text = m->text;
-    box.icon = m->icon;
-    box.buttons = m->buttons;
-    box.defaultButton = m->defaultButton;
-    const int button = platform().message(box);
+    const int button = platform().message(m->box);
 
     switch (m->outcome) {
     case Outcome::ButtonPressed:
