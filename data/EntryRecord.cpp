@@ -71,24 +71,24 @@ char upperAscii(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string_view trimRight(std::string_view s)
+} // namespace
+
+std::string_view trimBlanks(std::string_view text)
 {
     // The notes fields are thousands of mostly blank bytes: step over eight at a time.
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    std::size_t n = s.size();
+    std::size_t n = text.size();
     while (n >= 8) {
         std::uint64_t word;
-        std::memcpy(&word, s.data() + n - 8, 8);
+        std::memcpy(&word, text.data() + n - 8, 8);
         if (word != kBlanks)
             break;
         n -= 8;
     }
-    while (n > 0 && s[n - 1] == ' ')
+    while (n > 0 && text[n - 1] == ' ')
         --n;
-    return s.substr(0, n);
+    return text.substr(0, n);
 }
-
-} // namespace
 
 const std::array<FieldInfo, kFieldCount> &fieldTable()
 {
@@ -179,7 +179,7 @@ std::string_view EntryRecord::raw(Field f) const
 
 std::string_view EntryRecord::text(Field f) const
 {
-    return trimRight(raw(f));
+    return trimBlanks(raw(f));
 }
 
 void EntryRecord::setText(Field f, std::string_view cp1252)

@@ -75,6 +75,9 @@ bool isSystemName(std::string_view name, std::string_view systemName);
 using Hundredths = std::int64_t;
 inline constexpr Hundredths kDecimalMax = 999'999'999'999'999; // 15 digits
 
+// Text without its trailing blanks, the padding of a fixed-width field.
+std::string_view trimBlanks(std::string_view text);
+
 // 8-byte packed decimal: 15 BCD digits then the sign nibble (0xC plus, 0xD minus).
 void encodePacked(Hundredths value, std::uint8_t out[8]);
 Hundredths decodePacked(const std::uint8_t in[8]);

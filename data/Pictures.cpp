@@ -12,13 +12,6 @@ namespace vantrel::picture {
 
 namespace {
 
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 QString trimRight(QString s)
 {
     qsizetype n = s.size();
@@ -87,7 +80,7 @@ QString cutText(std::string_view cp1252, int n)
 {
     if (n < 0)
         n = 0;
-    return cp1252::toQString(trimRight(cp1252.substr(0, static_cast<std::size_t>(n))));
+    return cp1252::toQString(trimBlanks(cp1252.substr(0, static_cast<std::size_t>(n))));
 }
 
 QString cutText(const QString &text, int n)
@@ -256,7 +249,7 @@ std::string plainNumber(Hundredths value)
 
 std::int32_t dayFromField(std::string_view fieldText)
 {
-    std::string_view s = trimRight(fieldText);
+    std::string_view s = trimBlanks(fieldText);
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
     if (s.empty() || s.size() > 9)

@@ -47,22 +47,6 @@ void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, 
         std::memset(out + n, ' ', width - n);
 }
 
-// The notes fields are thousands of bytes and mostly blank: look at eight at a time.
-std::size_t trimmedLength(const std::uint8_t *p, std::size_t width)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    while (width >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + width - 8, 8);
-        if (word != kBlanks)
-            break;
-        width -= 8;
-    }
-    while (width > 0 && p[width - 1] == ' ')
-        --width;
-    return width;
-}
-
 bool allAscii(const std::uint8_t *p, std::size_t n)
 {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -348,14 +332,15 @@ struct RecordFile::Impl {
             const int param = i + 1;
             switch (info.type) {
             case FieldType::Text: {
-                const std::size_t n = trimmedLength(p, info.width);
-                if (allAscii(p, n)) {
+                const std::string_view text =
+                    trimBlanks({reinterpret_cast<const char *>(p), info.width});
+                if (allAscii(p, text.size())) {
                     // ASCII is its own UTF-8: bind the buffer's bytes as they are.
-                    sqlite3_bind_text(stmt, param, reinterpret_cast<const char *>(p),
-                                      static_cast<int>(n), SQLITE_STATIC);
+                    sqlite3_bind_text(stmt, param, text.data(), static_cast<int>(text.size()),
+                                      SQLITE_STATIC);
                 } else {
                     std::string &s = utf8[static_cast<std::size_t>(i)];
-                    s = cp1252::toUtf8({reinterpret_cast<const char *>(p), n});
+                    s = cp1252::toUtf8(text);
                     sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()),
                                       SQLITE_STATIC);
                 }
