@@ -305,12 +305,8 @@ StoreError rebuildFromRows(const QString &path)
         rc = sqlite3_prepare_v2(
             src, ("SELECT " + selectColumns() + " FROM entry NOT INDEXED ORDER BY rowid").c_str(),
             -1, &read, nullptr);
-    if (rc == SQLITE_OK) {
-        std::string sql = "INSERT INTO entry (" + selectColumns() + ") VALUES (?1";
-        for (int i = 2; i <= kFieldCount + 1; ++i)
-            sql += ", ?" + std::to_string(i);
-        rc = sqlite3_prepare_v2(dest, (sql + ")").c_str(), -1, &write, nullptr);
-    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(dest, insertWithPositionSql().c_str(), -1, &write, nullptr);
     while (rc == SQLITE_OK) {
         const int step = sqlite3_step(read);
         if (step == SQLITE_DONE)

@@ -27,16 +27,10 @@ inline unsigned char nextCp1252(const unsigned char *&p, const unsigned char *en
     return cp1252::readUtf8Char(p, end).value_or('?');
 }
 
-int collateCase(void *, int aLength, const void *a, int bLength, const void *b)
+template <bool noCase> int collate(void *, int aLength, const void *a, int bLength, const void *b)
 {
     return compareStored(static_cast<const unsigned char *>(a), aLength,
-                         static_cast<const unsigned char *>(b), bLength, false);
-}
-
-int collateNoCase(void *, int aLength, const void *a, int bLength, const void *b)
-{
-    return compareStored(static_cast<const unsigned char *>(a), aLength,
-                         static_cast<const unsigned char *>(b), bLength, true);
+                         static_cast<const unsigned char *>(b), bLength, noCase);
 }
 
 // Keys that are declared but that nothing reads: an index would only cost time at every
@@ -75,15 +69,24 @@ std::string optCondition(const KeyInfo &key)
     return s;
 }
 
-std::string joinColumns(const char *separator, const char *suffix)
+// "title, lenddate, ..., songs"
+std::string columnList()
 {
     std::string s;
-    for (int i = 0; i < kFieldCount; ++i) {
-        if (i > 0)
-            s += separator;
-        s += fieldTable()[i].column;
-        s += suffix;
+    for (const FieldInfo &info : fieldTable()) {
+        if (!s.empty())
+            s += ", ";
+        s += info.column;
     }
+    return s;
+}
+
+// "?1, ?2, ..., ?n"
+std::string placeholders(int count)
+{
+    std::string s;
+    for (int i = 1; i <= count; ++i)
+        s += (i > 1 ? ", ?" : "?") + std::to_string(i);
     return s;
 }
 
@@ -92,6 +95,7 @@ struct Texts {
     std::string columns;
     std::string byPosition;
     std::string insert;
+    std::string insertWithPosition;
     std::string update;
     std::array<std::string, kKeyCount> indexNames;
     std::array<std::string, kKeyCount> indexSql;
@@ -109,12 +113,12 @@ const Texts &texts()
                                                     : " INTEGER NOT NULL DEFAULT 0";
         }
         t.table += ")";
-        t.columns = "rowid, " + joinColumns(", ", "");
+        t.columns = "rowid, " + columnList();
         t.byPosition = "SELECT " + t.columns + " FROM entry WHERE rowid = ?1";
-        t.insert = "INSERT INTO entry (" + joinColumns(", ", "") + ") VALUES (";
-        for (int i = 1; i <= kFieldCount; ++i)
-            t.insert += (i > 1 ? ", ?" : "?") + std::to_string(i);
-        t.insert += ")";
+        t.insert =
+            "INSERT INTO entry (" + columnList() + ") VALUES (" + placeholders(kFieldCount) + ")";
+        t.insertWithPosition =
+            "INSERT INTO entry (" + t.columns + ") VALUES (" + placeholders(kFieldCount + 1) + ")";
         t.update = "UPDATE entry SET ";
         for (int i = 0; i < kFieldCount; ++i) {
             if (i > 0)
@@ -205,10 +209,10 @@ int configureConnection(sqlite3 *db)
     if (rc == SQLITE_OK)
         rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kCaseCollation, SQLITE_UTF8, nullptr, collateCase,
+        rc = sqlite3_create_collation_v2(db, kCaseCollation, SQLITE_UTF8, nullptr, collate<false>,
                                          nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr, collateNoCase,
+        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr, collate<true>,
                                          nullptr);
     // No statement of ours comes near these; they bound what a hostile schema can ask for.
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 100000);
@@ -247,6 +251,11 @@ const std::string &insertSql()
     return texts().insert;
 }
 
+const std::string &insertWithPositionSql()
+{
+    return texts().insertWithPosition;
+}
+
 const std::string &updateSql()
 {
     return texts().update;
@@ -265,10 +274,7 @@ std::string keyOrderSql(KeyId id, bool seek)
     if (seek) {
         if (!where.empty())
             where += " AND ";
-        where += "(" + order + "rowid) > (";
-        for (int i = 1; i <= key.componentCount + 1; ++i)
-            where += (i > 1 ? ", ?" : "?") + std::to_string(i);
-        where += ")";
+        where += "(" + order + "rowid) > (" + placeholders(key.componentCount + 1) + ")";
     }
     if (!where.empty())
         sql += " WHERE " + where;

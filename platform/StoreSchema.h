@@ -35,7 +35,8 @@ const std::string &createIndexSql(KeyId key);
 const std::string &selectColumns();
 const std::string &selectByPositionSql(); // the row at position ?1
 const std::string &insertSql();
-const std::string &updateSql(); // ?1..?31 the fields, ?32 the position
+const std::string &insertWithPositionSql(); // ?1 the position, ?2..?32 the fields
+const std::string &updateSql();             // ?1..?31 the fields, ?32 the position
 
 // Key order: every row the key holds, ties by position. The seek form goes on after
 // the row whose key values and position are bound as ?1..?n+1.
