@@ -487,9 +487,7 @@ struct RecordFile::Impl {
     }
 };
 
-RecordFile::RecordFile(EntryRecord &buffer)
-    : m_buffer(buffer), m_impl(std::make_unique<Impl>(buffer))
-{}
+RecordFile::RecordFile(EntryRecord &buffer) : m_impl(std::make_unique<Impl>(buffer)) {}
 
 RecordFile::~RecordFile()
 {
@@ -867,6 +865,11 @@ std::int64_t RecordFile::recordCount()
 const StoreError &RecordFile::error() const
 {
     return m_impl->error;
+}
+
+EntryRecord &RecordFile::buffer()
+{
+    return m_impl->buffer;
 }
 
 void RecordFile::failNext(StoreOp op, int code, int skip)

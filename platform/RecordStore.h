@@ -153,12 +153,11 @@ public:
     // A Copy failure applies to the next RecordFile::copy of any file.
     void failNext(StoreOp op, int code, int skip = 0);
 
-    EntryRecord &buffer() { return m_buffer; }
+    EntryRecord &buffer();
 
     struct Impl;
 
 private:
-    EntryRecord &m_buffer;
     std::unique_ptr<Impl> m_impl;
 };
 
