@@ -312,7 +312,7 @@ void MainWindow::INSERTQUEUE()
     refreshList();
 }
 
-void MainWindow::loadEntries(bool withCategoriesAndSuppliers)
+void MainWindow::loadEntries()
 {
     ALLQUEUE.clear();
     if (!KESTRUM.isOpen())
@@ -328,24 +328,20 @@ void MainWindow::loadEntries(bool withCategoriesAndSuppliers)
                 KESTRUM.deleteCurrent();
                 continue;
             }
-            if (withCategoriesAndSuppliers) {
-                if (const std::string_view c = MOV.text(Field::CATEGORY); !c.empty())
-                    categories.emplace(c);
-                if (const std::string_view a = MOV.text(Field::ARTIST); !a.empty())
-                    suppliers.emplace(a);
-            }
+            if (const std::string_view c = MOV.text(Field::CATEGORY); !c.empty())
+                categories.emplace(c);
+            if (const std::string_view a = MOV.text(Field::ARTIST); !a.empty())
+                suppliers.emplace(a);
             ALLQUEUE.push_back(currentRecordRow());
         }
     }
     KESTRUM.commit();
     // The superseded versions the undo steps name are gone.
     discardUndo();
-    if (withCategoriesAndSuppliers) {
-        CATEGORYQUEUE.assign(categories.begin(), categories.end());
-        ARTISTQUEUE.assign(suppliers.begin(), suppliers.end());
-        sortUniqueTexts(CATEGORYQUEUE);
-        sortUniqueTexts(ARTISTQUEUE);
-    }
+    CATEGORYQUEUE.assign(categories.begin(), categories.end());
+    ARTISTQUEUE.assign(suppliers.begin(), suppliers.end());
+    sortUniqueTexts(CATEGORYQUEUE);
+    sortUniqueTexts(ARTISTQUEUE);
     sortAllQueue();
 }
 
@@ -550,8 +546,11 @@ void MainWindow::sortChange()
 {
     DELETEPENDINGADD();
 
-    // Reload the rows from the file in the new order, removing superseded versions.
-    loadEntries(false);
+    // The lists already mirror the file, so the rows are only put in the new order. The file
+    // is not read again: on a large collection that read alone takes longer than a change of
+    // order should, and its purge would take away the versions the undo steps still name
+    // (the next load removes them as always).
+    sortAllQueue();
 
     CURRENTTAB = m_window->selectedTab(kSheet);
     const std::string text = tabTextBytes(m_window->tabText(kSheet, CURRENTTAB));

@@ -214,7 +214,7 @@ void MainWindow::OPENKESTRUM()
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
     TABQUEUE.clear();
-    loadEntries(true);
+    loadEntries();
 
     // 9. A tab per category after "ALL".
     for (const std::string &category : CATEGORYQUEUE)

@@ -85,7 +85,7 @@ public:
     // OPENKESTRUM's and the sort change's reading of the collection: ALLQUEUE (and, when
     // asked, the category and supplier lists) from the live entries, every superseded or
     // untitled record removed from the file for good.
-    void loadEntries(bool withCategoriesAndSuppliers);
+    void loadEntries();
     ListKey orderKey() const;          // the key of the current order: title or supplier
     EntryRow currentRecordRow() const; // the row of the file's current record (in MOV)
     void setActiveList(ListId list, ListKey key);

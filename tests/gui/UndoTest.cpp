@@ -186,9 +186,9 @@ TEST_F(UndoTest, AReloadDiscardsTheSteps)
     EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
 }
 
-// The sort change reads the collection again and removes the superseded and deleted
-// records for good: the steps that name them can no longer be taken back.
-TEST_F(UndoTest, ASortChangeEndsTheStepsWhoseRecordsItRemoved)
+// A change of order only re-sorts the lists: the versions the undo steps name stay on file
+// until the next load, so the steps can still be taken back, newest first.
+TEST_F(UndoTest, ASortChangeKeepsTheSteps)
 {
     open(threeEntries());
     clickRow("Word (Acme)");
@@ -199,12 +199,13 @@ TEST_F(UndoTest, ASortChangeEndsTheStepsWhoseRecordsItRemoved)
     ASSERT_EQ(main->UNDOQUEUE.size(), 2u);
     clickCheck(QStringLiteral("?LISTBYSTARS"));
     settle();
-
-    EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{});
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
-    EXPECT_FALSE(enabled(kUndo));
-    EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Acme (Paint)", "Acme (Words)"}));
+    EXPECT_TRUE(enabled(kUndo));
+
+    press(kUndo); // the delete
+    press(kUndo); // the save
+    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Acme (Paint)", "Acme (Word)", "Bits (Chess)"}));
     EXPECT_TRUE(scripted.messages.empty());
 }
 
