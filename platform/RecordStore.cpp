@@ -465,6 +465,10 @@ struct RecordFile::Impl {
             return storeError(StoreCode::AccessDenied);
         }
         sqlite3_busy_timeout(db, 1000);
+        // Room for the whole file of a large collection: a key-order read visits the
+        // table's pages out of order and should read each from disk only once. Set before
+        // the page check, so the pages it reads are still at hand for the load that follows.
+        exec("PRAGMA cache_size = -131072");
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
@@ -480,9 +484,6 @@ struct RecordFile::Impl {
         if (writer)
             exec("PRAGMA journal_mode = DELETE");
         exec("PRAGMA synchronous = FULL");
-        // Room for the whole file of a large collection: a key-order read visits the
-        // table's pages out of order and should read each from disk only once.
-        exec("PRAGMA cache_size = -131072");
         return {};
     }
 };
