@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -78,6 +79,23 @@ QString findHelpPage(const QString &helpFile)
     return {};
 }
 
+// While a dialog of ours is open: the window it was opened over takes the keyboard back
+// when it closes, as a window manager would hand it back (and without one, nothing does).
+class KeyboardReturn {
+public:
+    KeyboardReturn() : m_window(QApplication::activeWindow()) {}
+    ~KeyboardReturn()
+    {
+        if (m_window && m_window->isVisible())
+            m_window->activateWindow();
+    }
+    KeyboardReturn(const KeyboardReturn &) = delete;
+    KeyboardReturn &operator=(const KeyboardReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 QString qtFileFilter(const QString &barSeparated)
@@ -122,6 +140,7 @@ int QtPlatform::message(const MessageRequest &request)
         }
     if (box.buttons().isEmpty())
         box.addButton(QMessageBox::Ok);
+    const KeyboardReturn back;
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const ButtonMap &map : kButtons)
@@ -153,6 +172,7 @@ bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
     }
+    const KeyboardReturn back;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());

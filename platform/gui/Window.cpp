@@ -671,8 +671,14 @@ void Window::open()
     if (m_opened && isVisible())
         return;
     m_ending = false;
-    if (m_layout.modal)
+    if (m_layout.modal) {
         setWindowModality(Qt::ApplicationModal);
+        QWidget *active = QApplication::activeWindow();
+        if (!active && parentWidget())
+            active = parentWidget()->window(); // shown but not yet activated
+        if (active != this)
+            m_returnTo = active;
+    }
     if (m_layout.maximised) {
         // Without a window manager to maximise it, the window takes the screen itself.
         if (QScreen *screen = QApplication::primaryScreen())
@@ -715,6 +721,11 @@ void Window::end()
     if (m_loop)
         m_loop->quit();
     hide();
+    // The window it was opened over takes the keyboard back; without a window manager
+    // to hand it over, nothing would.
+    if (m_returnTo && m_returnTo->isVisible())
+        m_returnTo->activateWindow();
+    m_returnTo = nullptr;
 }
 
 bool Window::isRunning() const

@@ -213,6 +213,7 @@ private:
     std::vector<std::shared_ptr<ControlData>> m_order;
     std::deque<Event> m_pending;
     QPointer<QEventLoop> m_loop;
+    QPointer<QWidget> m_returnTo; // a modal window: the window that was active when it opened
     int m_handlerDepth = 0;
     int m_programChange = 0; // > 0 while the program itself changes a control
     bool m_drainScheduled = false;

@@ -32,12 +32,12 @@ namespace vantrel::testing {
 
 // An entry of a test collection: the fields the tests look at.
 struct Entry {
-    std::string title;
-    std::string artist; // supplier
-    std::string category;
-    std::string location;
-    std::string contents; // notes
-    std::string songs;    // system requirements
+    std::string title{};
+    std::string artist{}; // supplier
+    std::string category{};
+    std::string location{};
+    std::string contents{}; // notes
+    std::string songs{};    // system requirements
     std::uint8_t deleted = 0;
 };
 

@@ -205,7 +205,8 @@ TEST_F(EditingTest, FocusOnAnEmptyCollectionAsksForAnAddFirst)
 {
     open({});
     focusField(Field::TITLE);
-    QTRY_COMPARE(modalsShown.size(), 1); // the press-Add notice
+    ASSERT_TRUE(QTest::qWaitFor([this] { return modalsShown.size() == 1; })) // the press-Add notice
+        << modalsShown.size();
     EXPECT_FALSE(enabled(kSave));
     EXPECT_EQ(main->RECORDCHANGED, 0);
 }
@@ -569,8 +570,9 @@ TEST_P(ExitQuestionTest, AnswersTheQuestion)
               QStringLiteral("Do you want to save the changes to this record?"));
     EXPECT_EQ(main->exitRequested(), GetParam().ends);
     EXPECT_EQ(titlesOf(records(), 1).size(), GetParam().saved ? 1u : 0u);
-    if (!GetParam().ends)
+    if (!GetParam().ends) {
         EXPECT_EQ(shown(Field::LOCATION), "Attic");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestionTest,

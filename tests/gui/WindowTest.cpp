@@ -2,6 +2,7 @@
 
 #include "platform/ScriptedPlatform.h"
 #include "platform/gui/DisplayPicture.h"
+#include "platform/gui/QtPlatform.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -110,7 +111,7 @@ protected:
         window->open();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(recorder.saw(EventKind::OpenWindow, {}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return recorder.saw(EventKind::OpenWindow, {}); }));
         recorder.events.clear();
     }
 
@@ -374,7 +375,8 @@ TEST_F(WindowTest, TypingIntoAnEntryShownAfreshReportsItSelectedAgain)
     window->bind(QStringLiteral("?NAME"), bindText(name, 10));
     auto *edit = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
     edit->setFocus();
-    QTRY_VERIFY(recorder.saw(EventKind::Selected, QStringLiteral("?NAME")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return recorder.saw(EventKind::Selected, QStringLiteral("?NAME")); }));
     const auto selections = [this] {
         return std::count_if(recorder.events.begin(), recorder.events.end(), [](const Event &e) {
             return e.kind == EventKind::Selected && e.control == QStringLiteral("?NAME");
@@ -399,6 +401,56 @@ TEST_F(WindowTest, TypingIntoAnEntryShownAfreshReportsItSelectedAgain)
     EXPECT_EQ(selections(), 2);
 }
 
+// Closing a modal window gives the keyboard back to the window it was opened over, so the
+// next click there is a new selection: no window manager needs to hand the focus back.
+TEST_F(WindowTest, AModalWindowGivesTheKeyboardBackWhenItCloses)
+{
+    WindowSpec notice;
+    notice.label = QStringLiteral("P1$NOTICE");
+    notice.width = 80;
+    notice.height = 40;
+    notice.modal = true;
+    notice.controls = {
+        Control::button(QStringLiteral("?OK"), 10, 10, 40, 14, QStringLiteral("OK"))};
+    Window modal(notice, window.get());
+    modal.setProcedure([&modal](const Event &e) {
+        if (e.kind == EventKind::Accepted)
+            modal.end();
+    });
+    QTimer presser;
+    presser.setInterval(10);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (QApplication::activeWindow() != &modal)
+            return;
+        presser.stop();
+        QTest::mouseClick(modal.control(QStringLiteral("?OK")), Qt::LeftButton);
+    });
+    presser.start();
+    modal.run();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+}
+
+TEST_F(WindowTest, AMessageBoxGivesTheKeyboardBackWhenItCloses)
+{
+    vantrel::gui::QtPlatform desktop;
+    QTimer presser;
+    presser.setInterval(10);
+    QObject::connect(&presser, &QTimer::timeout, [&presser] {
+        if (QWidget *box = QApplication::activeModalWidget(); box && box->isActiveWindow()) {
+            presser.stop();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    presser.start();
+    MessageRequest request;
+    request.caption = QStringLiteral("Note");
+    request.text = QStringLiteral("Something happened");
+    request.buttons = Button::Ok;
+    request.defaultButton = Button::Ok;
+    EXPECT_EQ(desktop.message(request), Button::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+}
+
 TEST_F(WindowTest, FixedTextShowsItsVariable)
 {
     std::int32_t count = 0;
@@ -410,8 +462,6 @@ TEST_F(WindowTest, FixedTextShowsItsVariable)
 }
 
 } // namespace
-
-#include "platform/gui/QtPlatform.h"
 
 TEST(QtPlatformTest, BarSeparatedFiltersBecomeQtFilters)
 {
