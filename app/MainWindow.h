@@ -82,9 +82,9 @@ public:
     void SELECTCURRENTENTRY();
     void DISPLAYSELECTION();
     void sortAllQueue(); // re-sort ALLQUEUE by the current order
-    // OPENKESTRUM's and the sort change's reading of the collection: ALLQUEUE (and, when
-    // asked, the category and supplier lists) from the live entries, every superseded or
-    // untitled record removed from the file for good.
+    // OPENKESTRUM's reading of the collection: ALLQUEUE and the category and supplier
+    // lists from the live entries, every superseded or untitled record removed from the
+    // file for good (and with them the undo steps that named them).
     void loadEntries();
     ListKey orderKey() const;          // the key of the current order: title or supplier
     EntryRow currentRecordRow() const; // the row of the file's current record (in MOV)

@@ -696,6 +696,9 @@ void Window::open()
         }
         show();
     }
+    // A window manager gives a window that opens the keyboard; without one it stays
+    // with whatever had it, and the focus given to a control reports nothing.
+    activateWindow();
     m_opened = true;
     post(EventKind::OpenWindow);
 }

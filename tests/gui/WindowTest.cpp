@@ -401,6 +401,23 @@ TEST_F(WindowTest, TypingIntoAnEntryShownAfreshReportsItSelectedAgain)
     EXPECT_EQ(selections(), 2);
 }
 
+// A window that opens takes the keyboard, as a window manager would give it: what the
+// user types next goes to its controls, and a control given the focus reports Selected.
+TEST_F(WindowTest, AnOpenedWindowTakesTheKeyboard)
+{
+    Window other(sampleSpec());
+    std::vector<Event> seen;
+    other.setProcedure([&seen](const Event &e) { seen.push_back(e); });
+    other.open();
+    EXPECT_TRUE(QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; }));
+    other.focus(QStringLiteral("?NAME"));
+    EXPECT_TRUE(QTest::qWaitFor([&seen] {
+        return std::any_of(seen.begin(), seen.end(), [](const Event &e) {
+            return e.kind == EventKind::Selected && e.control == QStringLiteral("?NAME");
+        });
+    }));
+}
+
 // Closing a modal window gives the keyboard back to the window it was opened over, so the
 // next click there is a new selection: no window manager needs to hand the focus back.
 TEST_F(WindowTest, AModalWindowGivesTheKeyboardBackWhenItCloses)
