@@ -116,10 +116,12 @@ void MainWindow::dispatch(const gui::Event &event)
         return;
     case K::AlertKey:
         if (event.control == QStringLiteral("?KESTRUMLIST")) {
-            if (event.key == Qt::Key_Insert)
-                m_window->post(K::Accepted, QStringLiteral("?KESTRUMNEW"));
-            else if (event.key == Qt::Key_Delete)
-                m_window->post(K::Accepted, QStringLiteral("?KESTRUMDELETE"));
+            // The key gives the menu item's command, and only while the item offers it.
+            const QString item = event.key == Qt::Key_Insert   ? QStringLiteral("?KESTRUMNEW")
+                                 : event.key == Qt::Key_Delete ? QStringLiteral("?KESTRUMDELETE")
+                                                               : QString();
+            if (!item.isEmpty() && !m_window->isDisabled(item))
+                m_window->post(K::Accepted, item);
         }
         return;
     case K::Selected:

@@ -353,6 +353,33 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 4);
 }
 
+TEST_F(EditingTest, InsertInTheListDoesNothingWhileNewIsNotOffered)
+{
+    open(threeEntries());
+    press(kAdd);
+    const RecordPosition pending = main->PENDINGADD;
+    ASSERT_FALSE(enabled(QStringLiteral("?KESTRUMNEW")));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Insert);
+    settle();
+    EXPECT_EQ(main->PENDINGADD, pending);
+    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(records().size(), 5u);
+
+    // Nor on the find results, where Delete is not offered either.
+    press(kDelete);
+    main->find(QStringLiteral("Acme"), false);
+    settle();
+    ASSERT_NE(main->PENDINGFIND, 0);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Insert);
+    QTest::keyClick(list(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{});
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Paint (Acme)", "Word (Acme)"}));
+}
+
 // --- Typing that follows a save ---
 
 TEST_F(EditingTest, TypingOnInTheFieldAfterASaveStartsEditingAgain)
