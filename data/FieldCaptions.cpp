@@ -1,5 +1,6 @@
 #include "data/FieldCaptions.h"
 
+#include "data/Pictures.h"
 #include "platform/SettingsFile.h"
 
 #include <algorithm>
@@ -26,14 +27,6 @@ constexpr Slot kSlots[kCaptionSlots] = {
     {"User", Field::LENTTO},         {"Buy Date", Field::LENDDATE},
     {"Custom1", Field::CUSTOM1},     {"Custom2", Field::CUSTOM2},
 };
-
-QString trimRight(const QString &text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 } // namespace
 
@@ -91,13 +84,14 @@ bool FieldCaptions::save(const QString &settingsFile) const
 {
     SettingsFile settings(settingsFile);
     for (int slot = 1; slot <= kCaptionSlots; ++slot)
-        settings.setValue(captionSection(slot), captionKey(slot), trimRight(FIELD[slot - 1]));
+        settings.setValue(captionSection(slot), captionKey(slot),
+                          picture::trimBlanks(FIELD[slot - 1]));
     return settings.save();
 }
 
 QString FieldCaptions::caption(int slot) const
 {
-    return slot >= 1 && slot <= kCaptionSlots ? trimRight(FIELD[slot - 1]) : QString();
+    return slot >= 1 && slot <= kCaptionSlots ? picture::trimBlanks(FIELD[slot - 1]) : QString();
 }
 
 FieldCaptions &captions()

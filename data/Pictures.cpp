@@ -10,16 +10,9 @@
 
 namespace vantrel::picture {
 
-namespace {
+using vantrel::trimBlanks; // the record text's, beside the QString one here
 
-QString trimRight(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    return s;
-}
+namespace {
 
 bool isDigit(QChar c)
 {
@@ -76,6 +69,14 @@ std::string twoDigits(std::uint64_t n)
 
 } // namespace
 
+QString trimBlanks(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
 QString cutText(std::string_view cp1252, int n)
 {
     if (n < 0)
@@ -85,7 +86,7 @@ QString cutText(std::string_view cp1252, int n)
 
 QString cutText(const QString &text, int n)
 {
-    return trimRight(text.left(n < 0 ? 0 : n));
+    return trimBlanks(text.left(n < 0 ? 0 : n));
 }
 
 QString formatMdy(std::int32_t day)

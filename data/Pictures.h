@@ -24,6 +24,10 @@
 
 namespace vantrel::picture {
 
+// Text without its trailing blanks: the padding of a field, or of a fixed-width text
+// a caller passes.
+QString trimBlanks(const QString &text);
+
 // s<n>: at most n characters, trailing blanks removed.
 QString cutText(std::string_view cp1252, int n);
 QString cutText(const QString &text, int n);

@@ -1,5 +1,6 @@
 #include "data/StandardMessages.h"
 
+#include "data/Pictures.h"
 #include "platform/PlatformServices.h"
 
 namespace vantrel {
@@ -20,14 +21,6 @@ struct Message {
     Outcome outcome = Outcome::ButtonPressed;
     QString haltText;
 };
-
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 Message make(const QString &caption, const QString &text, MessageIcon icon, int buttons,
              int defaultButton, Outcome outcome = Outcome::ButtonPressed)
@@ -242,7 +235,7 @@ QString standardErrorText()
 {
     const StoreError &error = currentStoreError();
     const bool fileSystem = error.code == StoreCode::FileSystemError;
-    const QString text = trimRight(fileSystem ? error.fileText : error.text);
+    const QString text = picture::trimBlanks(fileSystem ? error.fileText : error.text);
     const int code = fileSystem ? error.fileCode : error.code;
     return (text + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'))
         .left(kErrorTextLimit);
@@ -261,8 +254,8 @@ void haltProgram(const QString &text)
 std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1, const QString &T2)
 {
     const QString e = standardErrorText();
-    const std::optional<Message> m =
-        catalogue(id, trimRight(T1), trimRight(T2), e, currentStoreError().code);
+    const std::optional<Message> m = catalogue(id, picture::trimBlanks(T1), picture::trimBlanks(T2),
+                                               e, currentStoreError().code);
     if (!m)
         return 0;
 
