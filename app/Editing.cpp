@@ -62,6 +62,14 @@ void MainWindow::insertEntryRows()
     INSERTQUEUE();
 }
 
+void MainWindow::listCurrentRecord()
+{
+    insertEntryRows();
+    INSERTCATEGORY();
+    INSERTARTIST();
+    keepCurrentTabShown();
+}
+
 void MainWindow::keepCurrentTabShown()
 {
     if (PENDINGFIND != 0 || sameText(CURRENTTEXT, "ALL"))
@@ -345,13 +353,9 @@ bool MainWindow::SAVERECORD()
 
     // 2, 8. Only now do the lists change: the old rows leave, the new one comes in
     // its sorted place.
+    // 9: a category inserted before the shown one does not change the tab shown.
     removeEntryRows(oldPointer, CURRENTRECORD, false);
-    insertEntryRows();
-    INSERTCATEGORY();
-    INSERTARTIST();
-
-    // 9. A category inserted before the shown one must not change the tab shown.
-    keepCurrentTabShown();
+    listCurrentRecord();
 
     // 10, 11.
     CURRENTPOINTER = KESTRUM.position();

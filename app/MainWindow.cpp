@@ -243,16 +243,24 @@ void MainWindow::OPENKESTRUM()
 // ---------------------------------------------------------------------------
 // File menu
 
-void MainWindow::fileNew()
+bool MainWindow::chooseCollection(const QString &title, bool save, QString &path)
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Create a New Vantrel File");
+    request.title = title;
     request.filter = kFileFilter;
-    request.save = true;
-    QString path = KESTRUMFILE;
-    if (!platform().fileDialog(request, path))
+    request.save = save;
+    request.mustExist = !save;
+    QString chosen = path;
+    if (!platform().fileDialog(request, chosen))
+        return false;
+    path = chosen;
+    return true;
+}
+
+void MainWindow::fileNew()
+{
+    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true, KESTRUMFILE))
         return;
-    KESTRUMFILE = path;
     KESTRUM.close();
     createCollectionFile();
     setAddEnabled(true);
@@ -261,28 +269,16 @@ void MainWindow::fileNew()
 
 void MainWindow::fileOpen()
 {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Open a Different Vantrel File");
-    request.filter = kFileFilter;
-    request.mustExist = true;
-    QString path = KESTRUMFILE;
-    if (!platform().fileDialog(request, path))
+    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false, KESTRUMFILE))
         return;
-    KESTRUMFILE = path;
     KESTRUM.close();
     OPENKESTRUM();
 }
 
 void MainWindow::fileSaveAs()
 {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Save Vantrel File As ...");
-    request.filter = kFileFilter;
-    request.save = true;
-    QString path = CHANGEFILE;
-    if (!platform().fileDialog(request, path))
+    if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE))
         return;
-    CHANGEFILE = path;
     KESTRUM.close();
     CHECKERROR(QStringLiteral("Can't Close Vantrel"));
     const int copied = RecordFile::copy(KESTRUMFILE, CHANGEFILE);

@@ -178,14 +178,21 @@ private:
     UndoStep undoStepHere(std::uint8_t action) const; // with the key of the entry shown
     void insertEntryRows(); // the file's current record into ALLQUEUE and a category tab's rows
     void keepCurrentTabShown();
+    // The file's current record (in MOV) into the lists: its rows, its category with its
+    // tab and its supplier, the shown tab kept on its category.
+    void listCurrentRecord();
     void selectEntry(RecordPosition pointer);
     void abandonTransaction(const QString &caption);
     void showEntryBeforeAdd(const UndoStep *addStep);
     const UndoStep *pendingAddStep() const;
+    bool readStepRecord(RecordPosition position);
     bool undoAdd(const UndoStep &step);
     bool undoSave(const UndoStep &step);
     bool undoDelete(const UndoStep &step);
     void reportOpenFailure();
+
+    // The File menu's dialogs: true with `path` set when the user chose one.
+    bool chooseCollection(const QString &title, bool save, QString &path);
 
     // Handlers of the dispatch table.
     void fileNew();

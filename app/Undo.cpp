@@ -57,18 +57,24 @@ void MainWindow::undo()
     m_window->focus(kList);
 }
 
+// The record a step names into MOV, the buffer as it was kept in CHG; a record that cannot
+// be read leaves the buffer as it was and the step where it is.
+bool MainWindow::readStepRecord(RecordPosition position)
+{
+    CHG = MOV;
+    if (KESTRUM.get(position) == StoreCode::NoError)
+        return true;
+    MOV = CHG;
+    return false;
+}
+
 bool MainWindow::undoAdd(const UndoStep &step)
 {
     // The added entry goes if it is still pending; once saved, its save step came first.
     DELETEPENDINGADD();
     // An add on an empty collection had no entry shown before it: nothing to read back.
-    if (step.oldPointer != 0) {
-        CHG = MOV;
-        if (KESTRUM.get(step.oldPointer) != StoreCode::NoError) {
-            MOV = CHG;
-            return false;
-        }
-    }
+    if (step.oldPointer != 0 && !readStepRecord(step.oldPointer))
+        return false;
     CURRENTSORTKEY = step.sortKey;
     CURRENTKEYTYPE = step.keyType;
     selectEntry(step.oldPointer);
@@ -77,11 +83,8 @@ bool MainWindow::undoAdd(const UndoStep &step)
 
 bool MainWindow::undoSave(const UndoStep &step)
 {
-    CHG = MOV;
-    if (KESTRUM.get(step.pointer) != StoreCode::NoError) {
-        MOV = CHG;
+    if (!readStepRecord(step.pointer))
         return false;
-    }
     const EntryRecord newVersion = MOV;
 
     // Both marks flip in one transaction, or neither does.
@@ -107,10 +110,7 @@ bool MainWindow::undoSave(const UndoStep &step)
     // category and supplier.
     removeEntryRows(step.pointer, newVersion, false);
     CURRENTPOINTER = step.oldPointer;
-    insertEntryRows();
-    INSERTARTIST();
-    INSERTCATEGORY();
-    keepCurrentTabShown();
+    listCurrentRecord();
 
     // The entry restored is the one to show: its own text in the list's order.
     CURRENTSORTKEY = std::string(MOV.text(LISTBYSTARS ? Field::ARTISTKEY : Field::TITLEKEY));
@@ -121,21 +121,15 @@ bool MainWindow::undoSave(const UndoStep &step)
 
 bool MainWindow::undoDelete(const UndoStep &step)
 {
-    CHG = MOV;
-    if (KESTRUM.get(step.pointer) != StoreCode::NoError) {
-        MOV = CHG;
+    if (!readStepRecord(step.pointer))
         return false;
-    }
     MOV.setByte(Field::DELETED, 0);
     if (KESTRUM.put() != StoreCode::NoError) {
         MOV = CHG;
         CHECKERROR(QStringLiteral("Can't Put Undo Delete Record"));
         return false;
     }
-    insertEntryRows();
-    INSERTARTIST();
-    INSERTCATEGORY();
-    keepCurrentTabShown();
+    listCurrentRecord();
     CURRENTSORTKEY = step.sortKey;
     CURRENTKEYTYPE = step.keyType;
     selectEntry(step.pointer);
