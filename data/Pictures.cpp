@@ -282,19 +282,19 @@ std::optional<std::string> dateFieldFromTyped(const QString &typed)
     return fieldFromDay(*day);
 }
 
-std::optional<Picture> parsePicture(std::string_view spec)
+std::optional<Picture> parsePicture(std::string_view pictureText)
 {
-    if (!spec.empty() && spec.front() == '@')
-        spec.remove_prefix(1);
-    if (spec == "d2" || spec == "D2")
+    if (!pictureText.empty() && pictureText.front() == '@')
+        pictureText.remove_prefix(1);
+    if (pictureText == "d2" || pictureText == "D2")
         return Picture{PictureKind::DateMdy, 10};
-    if (spec == "D10B" || spec == "d10b")
+    if (pictureText == "D10B" || pictureText == "d10b")
         return Picture{PictureKind::DateYmd, 10};
-    if (spec == "N$14.2B" || spec == "n$14.2b")
+    if (pictureText == "N$14.2B" || pictureText == "n$14.2b")
         return Picture{PictureKind::Currency, kCurrencyWidth};
-    if (spec.size() >= 2 && (spec.front() == 's' || spec.front() == 'S') && spec.size() <= 6) {
+    if (pictureText.size() >= 2 && (pictureText.front() == 's' || pictureText.front() == 'S') && pictureText.size() <= 6) {
         int n = 0;
-        for (char c : spec.substr(1)) {
+        for (char c : pictureText.substr(1)) {
             if (c < '0' || c > '9')
                 return std::nullopt;
             n = n * 10 + (c - '0');

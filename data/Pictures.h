@@ -78,7 +78,7 @@ struct Picture {
     PictureKind kind = PictureKind::Text;
     int width = 0; // s<n>: n; the others: their display width
 };
-std::optional<Picture> parsePicture(std::string_view spec);
+std::optional<Picture> parsePicture(std::string_view pictureText);
 
 // A field of a record through a picture. Dates come from the digits of a text field
 // or from a number field; amounts from a decimal field.

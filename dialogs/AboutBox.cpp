@@ -9,16 +9,16 @@ using namespace gui;
 
 void ABOUTKESTRUM(QWidget *parent)
 {
-    WindowSpec spec;
-    spec.label = "P1$ABOUT";
-    spec.caption = "About Vantrel";
-    spec.width = 240;
-    spec.height = 160;
-    spec.font = font("MS Sans Serif", 8);
-    spec.icon = "dareveda.ico";
+    WindowSpec windowLayout;
+    windowLayout.label = "P1$ABOUT";
+    windowLayout.caption = "About Vantrel";
+    windowLayout.width = 240;
+    windowLayout.height = 160;
+    windowLayout.font = font("MS Sans Serif", 8);
+    windowLayout.icon = "dareveda.ico";
 
     const FontSpec bold = font("MS Sans Serif", 8, true);
-    spec.controls = {
+    windowLayout.controls = {
         Control::panel({}, 5, 5, 230, 132, Bevel::Sunken).fill(kWhite),
         Control::text("?STRING12", 40, 12, kAuto, kAuto, "Vantrel v5.1")
             .withFont(font("Ariel", 14, true, kNavy))
@@ -37,7 +37,7 @@ void ABOUTKESTRUM(QWidget *parent)
         Control::button("?OK", 105, 142, kAuto, kAuto, "OK").defaultButton(),
     };
 
-    Window window(spec, parent);
+    Window window(windowLayout, parent);
     window.setProcedure([&window](const Event &event) {
         window.setIcon(QStringLiteral("dareveda.ico"));
         if (event.kind != EventKind::Accepted)

@@ -29,21 +29,21 @@ QString padded(const QString &text)
 
 WindowSpec findSpec()
 {
-    WindowSpec spec;
-    spec.label = "P1$FIND";
-    spec.caption = "Find Matching Entries";
-    spec.width = 202;
-    spec.height = 72;
-    spec.font = font("MS Sans Serif", 8);
-    spec.icon = "dareveda.ico";
-    spec.controls = {
+    WindowSpec windowLayout;
+    windowLayout.label = "P1$FIND";
+    windowLayout.caption = "Find Matching Entries";
+    windowLayout.width = 202;
+    windowLayout.height = 72;
+    windowLayout.font = font("MS Sans Serif", 8);
+    windowLayout.icon = "dareveda.ico";
+    windowLayout.controls = {
         Control::text({}, 7, 14, kAuto, kAuto, "&Find what:"),
         Control::entry(kFindStringControl, 47, 12, 129, 12, Picture::text(kFindEntryLength)),
         Control::checkBox(kIgnoreCaseControl, 47, 33, kAuto, kAuto, "&Ignore Upper/Lower Case"),
         Control::button("?OK", 47, 51, 40, 14, "&OK").defaultButton(),
         Control::button("?CANCEL", 119, 51, 40, 14, "&Cancel"),
     };
-    return spec;
+    return windowLayout;
 }
 
 } // namespace

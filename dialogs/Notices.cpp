@@ -8,9 +8,9 @@ namespace {
 
 using namespace gui;
 
-void runNotice(const WindowSpec &spec, QWidget *parent)
+void runNotice(const WindowSpec &windowLayout, QWidget *parent)
 {
-    Window window(spec, parent);
+    Window window(windowLayout, parent);
     window.setProcedure([&window](const Event &event) {
         window.setIcon(QStringLiteral("dareveda.ico"));
         if (event.kind == EventKind::Accepted && event.control == QLatin1String("?OK"))
@@ -23,22 +23,22 @@ void runNotice(const WindowSpec &spec, QWidget *parent)
 
 WindowSpec noticeSpec(const QString &label, const QString &caption, int width, int height)
 {
-    WindowSpec spec;
-    spec.label = label;
-    spec.caption = caption;
-    spec.width = width;
-    spec.height = height;
-    spec.font = font(QStringLiteral("MS Sans Serif"), 8, true);
-    spec.icon = QStringLiteral("dareveda.ico");
-    return spec;
+    WindowSpec windowLayout;
+    windowLayout.label = label;
+    windowLayout.caption = caption;
+    windowLayout.width = width;
+    windowLayout.height = height;
+    windowLayout.font = font(QStringLiteral("MS Sans Serif"), 8, true);
+    windowLayout.icon = QStringLiteral("dareveda.ico");
+    return windowLayout;
 }
 
 } // namespace
 
 void NEWFILEOPENED(QWidget *parent)
 {
-    WindowSpec spec = noticeSpec("P1$NEWFILE", "New File Opened", 202, 180);
-    spec.controls.push_back(Control::text({}, 60, 8, kAuto, kAuto, "First Time User")
+    WindowSpec windowLayout = noticeSpec("P1$NEWFILE", "New File Opened", 202, 180);
+    windowLayout.controls.push_back(Control::text({}, 60, 8, kAuto, kAuto, "First Time User")
                                 .withFont(font("Ariel", 14, true, kRed)));
     static const struct {
         int y;
@@ -56,18 +56,18 @@ void NEWFILEOPENED(QWidget *parent)
         {147, "used."},
     };
     for (const auto &line : lines)
-        spec.controls.push_back(Control::text({}, 12, line.y, kAuto, kAuto, line.text));
-    spec.controls.push_back(Control::button("?OK", 80, 157, 40, 14, "&OK").defaultButton());
-    runNotice(spec, parent);
+        windowLayout.controls.push_back(Control::text({}, 12, line.y, kAuto, kAuto, line.text));
+    windowLayout.controls.push_back(Control::button("?OK", 80, 157, 40, 14, "&OK").defaultButton());
+    runNotice(windowLayout, parent);
 }
 
 void PRESSADD(QWidget *parent)
 {
-    WindowSpec spec = noticeSpec("P1$PRESSADD", "How to Add Software Entries", 155, 65);
-    spec.controls.push_back(
+    WindowSpec windowLayout = noticeSpec("P1$PRESSADD", "How to Add Software Entries", 155, 65);
+    windowLayout.controls.push_back(
         Control::text({}, 12, 14, kAuto, kAuto, "Please press ADD to enter new software."));
-    spec.controls.push_back(Control::button("?OK", 57, 45, 40, 14, "&OK").defaultButton());
-    runNotice(spec, parent);
+    windowLayout.controls.push_back(Control::button("?OK", 57, 45, 40, 14, "&OK").defaultButton());
+    runNotice(windowLayout, parent);
 }
 
 } // namespace vantrel

@@ -13,16 +13,16 @@ namespace {
 
 WindowSpec splashSpec()
 {
-    WindowSpec spec;
-    spec.label = "P1$WINDOW";
-    spec.width = 204;
-    spec.height = 94;
-    spec.font = font("MS Sans Serif", 8);
-    spec.frameless = true;
-    spec.systemMenu = false;
+    WindowSpec windowLayout;
+    windowLayout.label = "P1$WINDOW";
+    windowLayout.width = 204;
+    windowLayout.height = 94;
+    windowLayout.font = font("MS Sans Serif", 8);
+    windowLayout.frameless = true;
+    windowLayout.systemMenu = false;
 
     const FontSpec name = font("Arial", 18, true, kNavy).makeItalic();
-    spec.controls = {
+    windowLayout.controls = {
         Control::panel({}, 0, 0, 204, 95, Bevel::Raised),
         Control::panel({}, 7, 6, 191, 83, Bevel::Sunken),
         Control::text("?STRING4", 29, 19, 69, 17, "Van").withFont(name),
@@ -35,7 +35,7 @@ WindowSpec splashSpec()
             .aligned(Align::Center),
         Control::text("?STRING1", 11, 76, 182, 12, kCopyright).aligned(Align::Center),
     };
-    return spec;
+    return windowLayout;
 }
 
 } // namespace

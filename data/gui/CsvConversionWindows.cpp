@@ -23,18 +23,18 @@ constexpr qint64 kRedrawMilliseconds = 40;
 
 gui::WindowSpec progressLayout(const QString &caption)
 {
-    gui::WindowSpec spec;
-    spec.label = QStringLiteral("CONVERTPROGRESS");
-    spec.caption = caption;
-    spec.width = 107;
-    spec.height = 33;
-    spec.systemMenu = false;
-    spec.controls = {
+    gui::WindowSpec windowLayout;
+    windowLayout.label = QStringLiteral("CONVERTPROGRESS");
+    windowLayout.caption = caption;
+    windowLayout.width = 107;
+    windowLayout.height = 33;
+    windowLayout.systemMenu = false;
+    windowLayout.controls = {
         gui::Control::text(QStringLiteral("?CONVERTPROMPT"), 4, 12, 70, 10,
                            QStringLiteral("Converting Record #:")),
         gui::Control::text(QStringLiteral("?RECORDCOUNT"), 75, 12, 30, 10, QStringLiteral("0")),
     };
-    return spec;
+    return windowLayout;
 }
 
 // "Converting Record #:" and the count of records written.

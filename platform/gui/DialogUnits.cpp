@@ -81,19 +81,19 @@ QString faceFor(const QString &layoutFace)
     return layoutFace;
 }
 
-QFont makeFont(const FontSpec &spec, const QFont &base)
+QFont makeFont(const FontSpec &fontWanted, const QFont &base)
 {
     QFont font = base;
-    if (!spec.face.isEmpty())
-        font.setFamily(faceFor(spec.face));
-    if (spec.points > 0)
-        font.setPointSize(spec.points);
+    if (!fontWanted.face.isEmpty())
+        font.setFamily(faceFor(fontWanted.face));
+    if (fontWanted.points > 0)
+        font.setPointSize(fontWanted.points);
     // A font with a face or a size is given whole; one without only adds styles.
-    const bool whole = !spec.face.isEmpty() || spec.points > 0;
-    if (whole || spec.bold)
-        font.setBold(spec.bold);
-    if (whole || spec.italic)
-        font.setItalic(spec.italic);
+    const bool whole = !fontWanted.face.isEmpty() || fontWanted.points > 0;
+    if (whole || fontWanted.bold)
+        font.setBold(fontWanted.bold);
+    if (whole || fontWanted.italic)
+        font.setItalic(fontWanted.italic);
     return font;
 }
 

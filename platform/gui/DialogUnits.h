@@ -34,7 +34,7 @@ private:
 };
 
 // The QFont for a layout's font, on top of `base` (the window's font).
-QFont makeFont(const FontSpec &spec, const QFont &base);
+QFont makeFont(const FontSpec &fontWanted, const QFont &base);
 // The face used for a face name the layouts give ("MS Sans Serif", "Ariel").
 QString faceFor(const QString &layoutFace);
 
