@@ -1,6 +1,7 @@
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
 #include "data/Cp1252.h"
+#include "data/Pictures.h"
 #include "dialogs/FindDialog.h"
 #include "platform/PlatformServices.h"
 
@@ -129,14 +130,6 @@ private:
     int m_firstCount = 0;
 };
 
-QString withoutTrailingBlanks(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
 QString paddedFindString(const QString &text)
 {
     return text.left(kFindStringWidth).leftJustified(kFindStringWidth, QLatin1Char(' '));
@@ -165,7 +158,7 @@ void MainWindow::find(const QString &text, bool ignoreCase)
     // 1 - 3. The search text; the results title keeps it as typed.
     FINDSTRING = paddedFindString(text);
     IGNORECASE = ignoreCase ? 1 : 0;
-    const QString typed = withoutTrailingBlanks(FINDSTRING);
+    const QString typed = picture::trimBlanks(FINDSTRING);
     if (typed.isEmpty())
         return;
     const QString title = QStringLiteral("Has \"") + typed + QLatin1Char('"');
@@ -249,7 +242,7 @@ void MainWindow::markFoundText()
     if (PENDINGFIND == 0)
         return;
     const std::string pattern =
-        cp1252::fromQString(withoutTrailingBlanks(FINDSTRING)).value_or(std::string());
+        cp1252::fromQString(picture::trimBlanks(FINDSTRING)).value_or(std::string());
     if (pattern.empty())
         return;
     const TextSearch search(pattern, IGNORECASE != 0);

@@ -1,4 +1,5 @@
 #include "dialogs/FindDialog.h"
+#include "data/Pictures.h"
 
 #include "platform/gui/Window.h"
 
@@ -12,15 +13,6 @@ std::uint8_t IGNORECASE = 0;
 namespace {
 
 using namespace gui;
-
-QString withoutTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
 
 QString padded(const QString &text)
 {
@@ -50,14 +42,14 @@ WindowSpec findSpec()
 
 FindRequest currentFindRequest()
 {
-    return {withoutTrailingBlanks(FINDSTRING), IGNORECASE != 0};
+    return {picture::trimBlanks(FINDSTRING), IGNORECASE != 0};
 }
 
 FindRequest GETFINDSTRING(QWidget *parent)
 {
     Window window(findSpec(), parent);
     Binding text;
-    text.read = [] { return withoutTrailingBlanks(FINDSTRING); };
+    text.read = [] { return picture::trimBlanks(FINDSTRING); };
     text.write = [](const QString &typed) {
         FINDSTRING = padded(typed);
         return true;

@@ -30,6 +30,13 @@
 
 namespace vantrel::testing {
 
+// The command buttons by use name.
+inline const QString kAdd = QStringLiteral("?NEW");
+inline const QString kDuplicate = QStringLiteral("?DUPLICATE");
+inline const QString kSave = QStringLiteral("?SAVE");
+inline const QString kDelete = QStringLiteral("?DELETE");
+inline const QString kUndo = QStringLiteral("?UNDO");
+
 // An entry of a test collection: the fields the tests look at.
 struct Entry {
     std::string title{};
@@ -40,6 +47,12 @@ struct Entry {
     std::string songs{};    // system requirements
     std::uint8_t deleted = 0;
 };
+
+// Two suppliers, two categories; "Word (Acme)" and "Paint (Acme)" share both.
+inline std::vector<Entry> threeEntries()
+{
+    return {{"Word", "Acme", "Office"}, {"Chess", "Bits", "Games"}, {"Paint", "Acme", "Office"}};
+}
 
 inline EntryRecord makeRecord(const Entry &e)
 {

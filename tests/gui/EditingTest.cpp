@@ -6,17 +6,6 @@ using namespace vantrel::testing;
 
 namespace {
 
-const QString kAdd = QStringLiteral("?NEW");
-const QString kDuplicate = QStringLiteral("?DUPLICATE");
-const QString kSave = QStringLiteral("?SAVE");
-const QString kDelete = QStringLiteral("?DELETE");
-const QString kUndo = QStringLiteral("?UNDO");
-
-std::vector<Entry> threeEntries()
-{
-    return {{"Word", "Acme", "Office"}, {"Chess", "Bits", "Games"}, {"Paint", "Acme", "Office"}};
-}
-
 class EditingTest : public MainWindowTest {};
 
 TEST_F(EditingTest, AddThenSaveListsTheEntryAndLeavesOneRecordAfterReopening)

@@ -8,9 +8,6 @@ using namespace vantrel::testing;
 
 namespace {
 
-const QString kSave = QStringLiteral("?SAVE");
-const QString kUndo = QStringLiteral("?UNDO");
-
 std::vector<Entry> collection()
 {
     std::vector<Entry> entries(5);

@@ -5,16 +5,6 @@ using namespace vantrel::testing;
 
 namespace {
 
-const QString kAdd = QStringLiteral("?NEW");
-const QString kSave = QStringLiteral("?SAVE");
-const QString kDelete = QStringLiteral("?DELETE");
-const QString kUndo = QStringLiteral("?UNDO");
-
-std::vector<Entry> threeEntries()
-{
-    return {{"Word", "Acme", "Office"}, {"Chess", "Bits", "Games"}, {"Paint", "Acme", "Office"}};
-}
-
 class UndoTest : public MainWindowTest {};
 
 TEST_F(UndoTest, IsDisabledUntilAStepIsRecordedAndAfterTheLastIsTakenBack)
