@@ -1,0 +1,71 @@
+#include "reports/PagePainter.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace vantrel::reports {
+
+void drawPage(QPainter &painter, const QPicture &page, QSizeF pageSizeThou, const QRectF &target)
+{
+    if (page.isNull() || pageSizeThou.isEmpty())
+        return;
+    painter.save();
+    painter.translate(target.topLeft());
+    // A QPicture replays its coordinates in the device's pixels scaled by the ratio of the
+    // recording resolution to the device's; undo that so one unit stays one thousandth.
+    const double dpiX = double(page.logicalDpiX()) / painter.device()->logicalDpiX();
+    const double dpiY = double(page.logicalDpiY()) / painter.device()->logicalDpiY();
+    painter.scale(target.width() / pageSizeThou.width() * dpiX,
+                  target.height() / pageSizeThou.height() * dpiY);
+    painter.drawPicture(0, 0, page);
+    painter.restore();
+}
+
+bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error)
+{
+    from = std::max(from, 1);
+    to = std::min(to, pages.count());
+    // Written under a temporary name and renamed into place: a failure leaves no half file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        const QSizeF inches = pages.pageSizeThou() / 1000.0;
+        writer.setPageSize(QPageSize(inches, QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("Vantrel"));
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("Cannot start the PDF");
+            file.cancelWriting();
+            return false;
+        }
+        const QRectF target(0, 0, writer.width(), writer.height());
+        for (int page = from; page <= to; ++page) {
+            if (page > from)
+                writer.newPage();
+            drawPage(painter, pages.page(page - 1), pages.pageSizeThou(), target);
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace vantrel::reports
