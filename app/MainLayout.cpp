@@ -52,6 +52,7 @@ std::vector<MenuSpec> menus()
         {q("&File"),
          q("?FILE"),
          {item("&New Vantrel File...", "?FILENEW"), item("&Open Vantrel File ...", "?FILEOPEN"),
+          MenuItemSpec::listMenu(q("Open &Recent"), q("?FILERECENT")),
           item("&Save Vantrel File As ...", "?FILESAVEAS"), separator,
           item("Convert To .CSV (comma-delimited) File...", "?CONVERTTOCSV"),
           item("Convert From .CSV (comma-delimited) File...", "?CONVERTFROMCSV"), separator,

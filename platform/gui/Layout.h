@@ -158,11 +158,16 @@ struct MenuItemSpec {
     QKeySequence shortcut;
     QString shortcutText;   // shown after a tab in the menu ("Ctrl N"); empty: Qt's own text
     bool checkable = false; // shows a check mark (Window::setChecked)
+    bool list = false;      // a submenu whose items the program sets (Window::setMenuList)
 
     static MenuItemSpec item(const QString &text, const QString &useName,
                              const QKeySequence &shortcut = {}, const QString &shortcutText = {})
     {
-        return {text, useName, shortcut, shortcutText, false};
+        return {text, useName, shortcut, shortcutText, false, false};
+    }
+    static MenuItemSpec listMenu(const QString &text, const QString &useName)
+    {
+        return {text, useName, {}, {}, false, true};
     }
     MenuItemSpec &withCheck() { return checkable = true, *this; }
     static MenuItemSpec separator() { return {}; }

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -125,6 +126,25 @@ private:
         const int height =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
         verticalHeader()->setDefaultSectionSize(std::max(height, fontMetrics().height()));
+    }
+};
+
+// A list menu's items may be greyed yet still chosen: drawn with the disabled colours.
+class ListMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (action && action->property("greyed").toBool()) {
+            option->palette.setCurrentColorGroup(QPalette::Disabled);
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText,
+                                             QPalette::ButtonText, QPalette::HighlightedText})
+                option->palette.setColor(QPalette::Active, role,
+                                         option->palette.color(QPalette::Disabled, role));
+        }
     }
 };
 
@@ -321,6 +341,16 @@ void Window::buildMenus()
         for (const MenuItemSpec &item : menuSpec.items) {
             if (item.text.isEmpty()) {
                 menu->addSeparator();
+                continue;
+            }
+            if (item.list) {
+                auto *list = new ListMenu(item.text, menu);
+                list->setObjectName(item.useName);
+                QAction *action = menu->addMenu(list);
+                action->setObjectName(item.useName);
+                action->setEnabled(false); // empty until the program fills it
+                m_menuItems.insert(item.useName, action);
+                m_listMenus.insert(item.useName, list);
                 continue;
             }
             QAction *action = menu->addAction(
@@ -1489,6 +1519,48 @@ int Window::selectedOption(const QString &group) const
 {
     ControlData *d = data(group);
     return d && d->group ? std::max(0, d->group->checkedId()) : 0;
+}
+
+void Window::setMenuList(const QString &useName, const QStringList &texts,
+                         const std::vector<bool> &greyed)
+{
+    QMenu *list = m_listMenus.value(useName, nullptr);
+    if (!list)
+        return;
+    list->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QAction *action = list->addAction(texts[i]);
+        const int number = static_cast<int>(i) + 1;
+        action->setObjectName(useName + QLatin1Char('/') + QString::number(number));
+        action->setProperty("greyed", static_cast<std::size_t>(i) < greyed.size() &&
+                                          greyed[static_cast<std::size_t>(i)]);
+        connect(action, &QAction::triggered, this,
+                [this, useName, number] { userEvent(EventKind::Accepted, useName, number); });
+    }
+    list->menuAction()->setEnabled(!texts.isEmpty());
+}
+
+QStringList Window::menuList(const QString &useName) const
+{
+    QStringList texts;
+    if (QMenu *list = m_listMenus.value(useName, nullptr))
+        for (const QAction *action : list->actions())
+            texts << action->text();
+    return texts;
+}
+
+bool Window::isMenuListItemGreyed(const QString &useName, int item) const
+{
+    QMenu *list = m_listMenus.value(useName, nullptr);
+    if (!list || item < 1 || item > list->actions().size())
+        return false;
+    return list->actions().at(item - 1)->property("greyed").toBool();
+}
+
+void Window::onMenuShow(const QString &useName, std::function<void()> refresh)
+{
+    if (QMenu *list = m_listMenus.value(useName, nullptr))
+        connect(list, &QMenu::aboutToShow, this, std::move(refresh));
 }
 
 void Window::setPicture(const QString &useName, const QString &picture)

@@ -16,6 +16,7 @@
 class QAction;
 class QButtonGroup;
 class QEventLoop;
+class QMenu;
 class QMenuBar;
 class QTimer;
 
@@ -173,6 +174,16 @@ public:
     void selectOption(const QString &group, int number); // no event; 0 clears
     int selectedOption(const QString &group) const;
 
+    // List menus (MenuItemSpec::listMenu). Choosing item i (from 1) delivers Accepted for the
+    // menu's use name with key i. A greyed item is drawn as unavailable yet can be chosen, so
+    // the program can say why it is (a file that has gone). An empty list disables the menu.
+    void setMenuList(const QString &useName, const QStringList &texts,
+                     const std::vector<bool> &greyed = {});
+    QStringList menuList(const QString &useName) const;
+    bool isMenuListItemGreyed(const QString &useName, int item) const;
+    // Called each time the list menu is about to open, to bring its items up to date.
+    void onMenuShow(const QString &useName, std::function<void()> refresh);
+
     // Picture boxes and picture buttons.
     void setPicture(const QString &useName, const QString &picture);
     // The natural size of the picture a picture box shows, in dialog units.
@@ -209,6 +220,7 @@ private:
     QTimer *m_timer = nullptr;
     QHash<QString, std::shared_ptr<ControlData>> m_controls;
     QHash<QString, QAction *> m_menuItems;
+    QHash<QString, QMenu *> m_listMenus;
     QHash<const QObject *, ControlData *> m_owners;
     std::vector<std::shared_ptr<ControlData>> m_order;
     std::deque<Event> m_pending;
