@@ -196,8 +196,9 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     const bool utf8 = options.encoding == csv::Encoding::Utf8;
     std::string block;
     block.reserve(kWriteBlock + 16 * 1024);
-    if (utf8)
-        block.append(csv::kUtf8Mark);
+    if (utf8 && KESTRUMCSV.write(csv::kUtf8Mark.data(), static_cast<qint64>(csv::kUtf8Mark.size())) !=
+                    static_cast<qint64>(csv::kUtf8Mark.size()))
+        return fail(result, deviceError(KESTRUMCSV));
     auto writeBlock = [&]() {
         const std::string converted = utf8 ? cp1252::toUtf8(block) : std::string();
         const std::string &bytes = utf8 ? converted : block;
