@@ -235,6 +235,10 @@ void MainWindow::addOrDuplicate(bool duplicate)
 {
     if (PENDINGFIND != 0 || !KESTRUM.isOpen())
         return;
+    // A new entry leaves the shown one, whose edits are saved as a row change saves them;
+    // a copy takes them along instead.
+    if (!duplicate && PENDINGADD == 0 && !leaveShownEntry())
+        return;
     // 1. Where to return when the add is undone.
     UndoStep step = undoStepHere(UndoAction::Add);
     step.oldPointer = CURRENTPOINTER;

@@ -196,6 +196,28 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<LeaveWay> &info) { return std::string(info.param.name); });
 
+// Add leaves the shown entry too; Duplicate takes its edits into the copy instead.
+TEST_F(LeavingEntriesTest, AddSavesTheShownEntrysEditsAndDuplicateCopiesThem)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::LOCATION, QStringLiteral("Attic"));
+    press(kAdd);
+    EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
+                                 {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
+    EXPECT_EQ(main->UNDOQUEUE.size(), 2u);
+    press(kUndo); // the add: back on the saved entry
+    EXPECT_EQ(shown(Field::LOCATION), "Attic");
+    expectHighlightOnShownEntry();
+
+    clickRow("Chess (Bits)");
+    type(Field::LOCATION, QStringLiteral("Shelf"));
+    press(kDuplicate);
+    EXPECT_EQ(shown(Field::LOCATION), "Shelf");
+    EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
+                                 {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
+}
+
 TEST_F(LeavingEntriesTest, SaveRefusesABlankTitleOfAnEntryOnFile)
 {
     open(threeEntries());
