@@ -176,7 +176,9 @@ void MainWindow::reportOpenFailure()
 {
     MessageRequest box;
     box.caption = QStringLiteral("Can't Open Vantrel File");
-    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2")
+    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2\n\n"
+                              "Choose New Vantrel File or Open Vantrel File in the File menu "
+                              "to go on.")
                    .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText());
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
@@ -209,8 +211,9 @@ void MainWindow::OPENKESTRUM()
         KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
     if (openCode != StoreCode::NoError)
         reportOpenFailure();
-    else
-        writeSetting(kCurrentFileSection, kCurrentFileKey, KESTRUMFILE.trimmed(), kSettingsFile);
+    else // by its full path: the working folder differs from one start to the next
+        writeSetting(kCurrentFileSection, kCurrentFileKey,
+                     QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile);
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
     TABQUEUE.clear();
@@ -237,6 +240,7 @@ void MainWindow::OPENKESTRUM()
         LETTER = 0;
     }
     DISPLAYSELECTION();
+    offerEntryCommands();
     m_window->display();
 }
 
@@ -346,18 +350,21 @@ void MainWindow::RESOLUTION()
 
 void MainWindow::setAddEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
         m_window->setDisabled(QString::fromLatin1(name), !enabled);
 }
 
 void MainWindow::setSaveEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     m_window->setDisabled(QStringLiteral("?SAVE"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !enabled);
 }
 
 void MainWindow::setUndoEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
 }

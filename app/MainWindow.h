@@ -169,6 +169,16 @@ private:
 
     // Editing and undo (Editing.cpp, Undo.cpp).
     void setDeleteEnabled(bool enabled); // Delete button and item
+    // The commands that work on entries, offered only while a collection is open.
+    void offerEntryCommands();
+    // Before another entry is shown (a row, a letter, a tab, a sort order, a search): a new
+    // entry with a title and typed edits are saved, a new entry without a title goes. False
+    // when the save failed or was refused: the form keeps the edits and the view stays.
+    bool leaveShownEntry();
+    void showEmptyForm(); // nothing to show: a blank, unchanged form
+    // Undoing an add: the added record goes from the file and the lists, pending or not.
+    bool discardAddedRecord(RecordPosition pointer);
+    int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
     void addOrDuplicate(bool duplicate);
     bool saveShownEntry();
     bool onCategoryTab() const;
@@ -219,6 +229,7 @@ private:
     TextListSource m_categorySource{CATEGORYQUEUE};
     TextListSource m_artistSource{ARTISTQUEUE};
     std::unique_ptr<gui::Window> m_window;
+    RecordPosition m_clickedPointer = 0; // the entry of the row clicked, during a row change
     bool m_splashWait = true;
     bool m_exitRequested = false;
     QSize m_openSize;
