@@ -178,6 +178,8 @@ void MainWindow::reportOpenFailure()
     box.caption = QStringLiteral("Can't Open Vantrel File");
     box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2")
                    .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText());
+    if (const QString &detail = currentStoreError().detail; !detail.isEmpty())
+        box.text += QLatin1Char('\n') + detail;
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -205,12 +207,15 @@ void MainWindow::OPENKESTRUM()
 
     // 4, 5. Open it; the settings name it from now on.
     KESTRUM.setPath(KESTRUMFILE);
-    const int openCode =
-        KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
-    if (openCode != StoreCode::NoError)
-        reportOpenFailure();
-    else
+    // Through the checked open's repairs: a lock left by a crash is taken over, keys in
+    // need of a rebuild are rebuilt when the user says Yes.
+    const OpenOutcome opened = KESTRUM.isOpen() ? OpenOutcome{} : openWithRepairs(KESTRUM);
+    if (opened.code != StoreCode::NoError) {
+        if (!opened.halted)
+            reportOpenFailure();
+    } else {
         writeSetting(kCurrentFileSection, kCurrentFileKey, KESTRUMFILE.trimmed(), kSettingsFile);
+    }
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
     TABQUEUE.clear();
