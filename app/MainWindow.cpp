@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,13 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
+    // A save that waits for another copy's export shows it is busy, not frozen.
+    setStoreWaitHook([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 
     // 2. The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));

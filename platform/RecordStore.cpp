@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -771,6 +773,42 @@ int RecordFile::beginTransaction(int waitSeconds)
     return d.result(rc);
 }
 
+namespace {
+
+std::function<void(bool)> &waitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// A commit waits for readers to let go of the file (an export by another copy reads it in
+// one transaction), telling the hook once it has to wait.
+struct CommitWait {
+    std::chrono::steady_clock::time_point deadline;
+    bool told = false;
+};
+
+int waitForReaders(void *context, int)
+{
+    auto *wait = static_cast<CommitWait *>(context);
+    if (!wait->told) {
+        wait->told = true;
+        if (waitHook())
+            waitHook()(true);
+    }
+    if (std::chrono::steady_clock::now() >= wait->deadline)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 1;
+}
+
+} // namespace
+
+void setStoreWaitHook(std::function<void(bool waiting)> hook)
+{
+    waitHook() = std::move(hook);
+}
+
 int RecordFile::commit()
 {
     Impl &d = *m_impl;
@@ -778,7 +816,12 @@ int RecordFile::commit()
         return code;
     if (!d.transaction)
         return d.fail(StoreCode::TransactionFailed);
+    CommitWait wait{std::chrono::steady_clock::now() + std::chrono::seconds(kCommitWaitSeconds)};
+    sqlite3_busy_handler(d.db, waitForReaders, &wait);
     const int rc = d.exec("COMMIT");
+    sqlite3_busy_timeout(d.db, 1000);
+    if (wait.told && waitHook())
+        waitHook()(false);
     // A failed COMMIT may have rolled back on its own (I/O error) or left the
     // transaction open (busy): the connection knows which.
     if (rc == SQLITE_OK || sqlite3_get_autocommit(d.db))

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,12 @@ enum class StoreOp : std::uint8_t {
     Copy
 };
 
+// How long a commit waits for readers before it gives up with 32: as long as a user waits.
+inline constexpr int kCommitWaitSeconds = 30;
+// Told when a store operation starts waiting for the file (true) and when it stops (false):
+// the window shows a busy cursor meanwhile. Process-wide; empty by default.
+void setStoreWaitHook(std::function<void(bool waiting)> hook);
+
 class RecordFile {
 public:
     explicit RecordFile(EntryRecord &buffer);
@@ -134,7 +141,8 @@ public:
     int next();
 
     // 32 when the file stays busy for waitSeconds; 56 when one is already running (or bulk
-    // mode is on), and for commit or rollback without one.
+    // mode is on), and for commit or rollback without one. A commit waits up to
+    // kCommitWaitSeconds for readers of the file (an export of another copy) to finish.
     int beginTransaction(int waitSeconds = 1);
     int commit();
     int rollback();

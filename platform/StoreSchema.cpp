@@ -251,9 +251,11 @@ std::string firstValueFault(sqlite3 *db, int &rc)
             std::string what = position < 1 ? "a position below 1" : "";
             for (int i = 0; i < kFieldCount && what.empty(); ++i) {
                 const int column = i + 1;
-                what = valueFault(fieldTable()[i], sqlite3_column_type(stmt, column),
-                                  sqlite3_column_int64(stmt, column),
-                                  sqlite3_column_text(stmt, column),
+                // The type first: reading a value as another type converts it.
+                const int type = sqlite3_column_type(stmt, column);
+                const long long number = sqlite3_column_int64(stmt, column);
+                const unsigned char *text = sqlite3_column_text(stmt, column);
+                what = valueFault(fieldTable()[i], type, number, text,
                                   sqlite3_column_bytes(stmt, column));
             }
             fault += what;
