@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,13 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
+    // A save that waits for another copy's export shows it is busy, not frozen.
+    setStoreWaitHook([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 
     // 2. The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));
@@ -180,6 +188,8 @@ void MainWindow::reportOpenFailure()
                               "Choose New Vantrel File or Open Vantrel File in the File menu "
                               "to go on.")
                    .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText());
+    if (const QString &detail = currentStoreError().detail; !detail.isEmpty())
+        box.text += QLatin1Char('\n') + detail;
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -207,13 +217,16 @@ void MainWindow::OPENKESTRUM()
 
     // 4, 5. Open it; the settings name it from now on.
     KESTRUM.setPath(KESTRUMFILE);
-    const int openCode =
-        KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
-    if (openCode != StoreCode::NoError)
-        reportOpenFailure();
-    else // by its full path: the working folder differs from one start to the next
+    // Through the checked open's repairs: a lock left by a crash is taken over, keys in
+    // need of a rebuild are rebuilt when the user says Yes.
+    const OpenOutcome opened = KESTRUM.isOpen() ? OpenOutcome{} : openWithRepairs(KESTRUM);
+    if (opened.code != StoreCode::NoError) {
+        if (!opened.halted)
+            reportOpenFailure();
+    } else { // by its full path: the working folder differs from one start to the next
         writeSetting(kCurrentFileSection, kCurrentFileKey,
                      QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile);
+    }
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
     TABQUEUE.clear();
