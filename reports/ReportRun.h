@@ -92,6 +92,8 @@ public:
     const StoredPages &pages() const { return m_pages; }
     const ReportComposer *composer() const { return m_composer.get(); }
     bool isOver() const { return m_over; }
+    // Cancelled, finished, or found nothing: no more entries are printed.
+    bool isStopped() const { return m_stopped; }
 
     // The run's state, under its own names.
     std::int32_t LOCALRESPONSE = 0;
