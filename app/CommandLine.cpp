@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/PrintCommand.h"
 #include "data/CsvConversion.h"
 #include "platform/RecordStore.h"
 
@@ -124,6 +125,8 @@ bool runJob(const Job &job, bool replace)
 
 std::optional<int> runCommandLine(int argc, char **argv)
 {
+    if (const std::optional<int> printed = runPrintCommand(argc, argv))
+        return printed;
     bool any = false;
     for (int i = 1; i < argc && !any; ++i)
         any = isOurs(argv[i]);

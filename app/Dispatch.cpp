@@ -5,6 +5,8 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
+#include "reports/ShortReports.h"
+#include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
 
@@ -135,6 +137,13 @@ void MainWindow::dispatch(const gui::Event &event)
         break;
     }
 
+    // The short reports: each menu item runs the report of its name.
+    if (event.kind == K::Accepted)
+        if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
+            printReport(*report);
+            return;
+        }
+
     const Command *command = accepted.value(
         event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
     if (command && command->handler)
@@ -160,6 +169,17 @@ void MainWindow::systemPage()
         return;
     }
     // The system-requirements page arrives with the notes windows.
+}
+
+void MainWindow::printReport(const reports::ReportMember &member)
+{
+    // The run reads the collection into the form's buffer and the reload afterwards shows the
+    // first entry: an edited entry is saved first, or left as it is, as the user says.
+    if (!confirmUnsavedEntry())
+        return;
+    reports::gui::runReport(m_reportSession, member, m_window.get());
+    // The run may have closed the collection on its way out.
+    OPENKESTRUM();
 }
 
 void MainWindow::convertToCsv()

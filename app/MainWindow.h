@@ -4,6 +4,7 @@
 #include "data/EntryRecord.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
+#include "reports/ReportRun.h"
 
 #include <QSize>
 #include <QString>
@@ -118,6 +119,9 @@ public:
     void find(const QString &text, bool ignoreCase);
     void markFoundText();
 
+    // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
+    void printReport(const reports::ReportMember &member);
+
     // --- Pictures (Graphic.cpp) ---
     void pickGraphic();
     void viewGraphic();
@@ -223,6 +227,9 @@ private:
     void about();
     void helpContents();
     void helpSearch();
+
+    // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
+    reports::ReportSession m_reportSession{KESTRUM, captions()};
 
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;
