@@ -47,25 +47,33 @@ bool offerPdfInstead(const StoredPages &pages)
     question.defaultButton = Button::Yes;
     if (platform().message(question) != Button::Yes)
         return false;
-    FileDialogRequest request;
-    request.title = QStringLiteral("Save the Report as PDF");
-    request.filter = QStringLiteral("PDF files (*.pdf)|*.pdf|All files (*.*)|*.*");
-    request.save = true;
     QString path = QStringLiteral("Report.pdf");
-    if (!platform().fileDialog(request, path))
-        return false;
-    QString error;
-    if (writePdf(pages, path, &error))
-        return true;
-    MessageRequest failure;
-    failure.caption = QStringLiteral("Save as PDF");
-    failure.text = QStringLiteral("The report could not be saved as %1: %2").arg(path, error);
-    failure.icon = MessageIcon::Stop;
-    platform().message(failure);
-    return false;
+    return savePagesAsPdf(pages, path);
 }
 
 } // namespace
+
+bool savePagesAsPdf(const StoredPages &pages, QString &path)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save the Report as PDF");
+    request.filter = QStringLiteral("PDF files|*.pdf|All files|*.*");
+    request.save = true;
+    QString chosen = path;
+    if (!platform().fileDialog(request, chosen))
+        return false;
+    QString error;
+    if (!writePdf(pages, chosen, &error)) {
+        MessageRequest failure;
+        failure.caption = QStringLiteral("Save as PDF");
+        failure.text = QStringLiteral("The report could not be saved as %1: %2").arg(chosen, error);
+        failure.icon = MessageIcon::Stop;
+        platform().message(failure);
+        return false;
+    }
+    path = chosen;
+    return true;
+}
 
 bool printStoredPages(const StoredPages &pages, QWidget *)
 {

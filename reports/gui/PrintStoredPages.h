@@ -3,6 +3,7 @@
 #include "reports/StoredPages.h"
 
 class QPrinter;
+class QString;
 class QWidget;
 
 namespace vantrel::reports::gui {
@@ -14,5 +15,9 @@ bool printStoredPages(const StoredPages &pages, QWidget *parent = nullptr);
 // Prints every kept page on `printer` as it is set up (full page, letter, no margins of its own
 // are applied here). False when the printer cannot start or a page cannot be sent.
 bool printStoredPages(const StoredPages &pages, QPrinter &printer);
+
+// Asks for a PDF file through the platform's save dialog, opening on `path`, and writes every kept
+// page there; a failure is reported in a message box. On success `path` holds the file written.
+bool savePagesAsPdf(const StoredPages &pages, QString &path);
 
 } // namespace vantrel::reports::gui
