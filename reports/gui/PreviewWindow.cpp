@@ -70,7 +70,7 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
     setObjectName(QStringLiteral("REPORTPREVIEW"));
     setWindowTitle(QStringLiteral("Report Preview"));
     setFont(previewFont());
-    setWindowIcon(pictureIcon("PRINT.ICO"));
+    setWindowIcon(pictureIcon("print.ico"));
     setMinimumWidth(m_units.toPixelsX(315));
 
     // The first page gives the size of every page on the screen: at 100% it has its paper size.
@@ -130,7 +130,7 @@ void PreviewWindow::createActions()
 {
     m_print = addCommand(QStringLiteral("?PRINT"), QStringLiteral("&Print"),
                          QStringLiteral("Print the report"));
-    m_print->setIcon(pictureIcon("PRINT.ICO"));
+    m_print->setIcon(pictureIcon("print.ico"));
     m_print->setToolTip(QStringLiteral("Print this report"));
     connect(m_print, &QAction::triggered, this, [this] {
         m_printChosen = true;
@@ -141,7 +141,7 @@ void PreviewWindow::createActions()
     connect(m_saveAsPdf, &QAction::triggered, this, &PreviewWindow::saveAsPdf);
     m_exit = addCommand(QStringLiteral("?EXIT"), QStringLiteral("E&xit"),
                         QStringLiteral("Exit without printing the report"));
-    m_exit->setIcon(pictureIcon("EXIT.ICO"));
+    m_exit->setIcon(pictureIcon("exit.ico"));
     m_exit->setToolTip(QStringLiteral("Exit without printing the report"));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
 
@@ -176,7 +176,7 @@ void PreviewWindow::createActions()
         m_zoomActions.push_back(action);
     }
     m_zoomButton = addCommand(QStringLiteral("?ZOOMBUTTON"), QStringLiteral("Zoom"), {});
-    m_zoomButton->setIcon(pictureIcon("ZOOM.ICO"));
+    m_zoomButton->setIcon(pictureIcon("zoom.ico"));
     m_zoomButton->setToolTip(QStringLiteral("Zoom in on a page of the report"));
     connect(m_zoomButton, &QAction::triggered, this, &PreviewWindow::showZoomPopup);
 }

@@ -75,7 +75,12 @@ bool savePagesAsPdf(const StoredPages &pages, QString &path)
     return true;
 }
 
-bool printStoredPages(const StoredPages &pages, QWidget *)
+bool printStoredPages(const StoredPages &pages, QWidget *parent)
+{
+    return printStoredPages(pages, QStringLiteral("Vantrel report"), parent);
+}
+
+bool printStoredPages(const StoredPages &pages, const QString &documentName, QWidget *)
 {
     if (pages.isEmpty())
         return false;
@@ -83,7 +88,7 @@ bool printStoredPages(const StoredPages &pages, QWidget *)
     if (printerInfo.isNull())
         return offerPdfInstead(pages);
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Vantrel report"));
+    printer.setDocName(documentName);
     if (printStoredPages(pages, printer))
         return true;
     MessageRequest failure;

@@ -11,6 +11,9 @@ namespace vantrel::reports::gui {
 // Sends every kept page to the default printer, one printer page per stored page; with no
 // printer installed, offers to save a PDF instead. False when nothing was printed or saved.
 bool printStoredPages(const StoredPages &pages, QWidget *parent = nullptr);
+// The same, with the print job named `documentName` (what the print queue lists).
+bool printStoredPages(const StoredPages &pages, const QString &documentName,
+                      QWidget *parent = nullptr);
 
 // Prints every kept page on `printer` as it is set up (full page, letter, no margins of its own
 // are applied here). False when the printer cannot start or a page cannot be sent.
