@@ -397,6 +397,7 @@ void MainWindow::bindControls()
     w.bind(QStringLiteral("?TOTALENTRIES"), gui::bindNumber(TOTALENTRIES));
     w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Insert);
     w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Delete);
+    acceptPictureDrops();
 }
 
 // ---------------------------------------------------------------------------

@@ -123,9 +123,13 @@ public:
     void printReport(const reports::ReportMember &member);
 
     // --- Pictures (Graphic.cpp) ---
-    void pickGraphic();
-    void viewGraphic();
+    void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
+    void viewGraphic();     // "View Graphic" from the menu: the viewer, then a save
+    void viewGraphicOnly(); // the "View Graphic" button: the viewer alone
     void refreshThumbnail();
+    // The entry takes `path` as its picture and is saved; a path the field cannot hold is
+    // refused with a message.
+    void attachGraphic(const QString &path);
 
     // --- The window's globals ---
     EntryRecord MOV;            // the entry record buffer
@@ -163,6 +167,7 @@ public:
 
 private:
     void bindControls();
+    void acceptPictureDrops(); // a picture file dropped on the picture box is attached
     void dispatch(const gui::Event &event);
     void RESOLUTION();
     void setAddEnabled(bool enabled);  // Add and Duplicate buttons, New and Duplicate items
