@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "app/PrintCommand.h"
 #include "data/CsvConversion.h"
+#include "platform/RecordStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +33,14 @@ constexpr OptionSpec kOptions[] = {
     {"--from-csv", nullptr, "FILE.csv...", true,
      "convert each comma-delimited file to a new collection beside it\n"
      "(List.csv gives List.VTL)"},
+    {"--rebuild-keys", nullptr, "FILE.vtl...", true,
+     "build every key (sort order) of each collection afresh from its\n"
+     "records: the repair for \"Key File Must Be Rebuilt\""},
+    {"--print", nullptr, "NAME", false,
+     "write the pages of a printout (its name, e.g. JUSTVALUEREPORT)\n"
+     "of COLLECTION.vtl as a PDF; needs --pdf"},
+    {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
+    {"--pdf", nullptr, "OUT.pdf", false, "with --print: the PDF to write"},
     {"--encoding", nullptr, "ENC", false,
      "character set of the comma-delimited files: windows-1252 or utf-8.\n"
      "Export writes windows-1252 unless told; utf-8 starts with a\n"
@@ -46,6 +56,8 @@ constexpr OptionSpec kOptions[] = {
 const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "   or: vantrel [--replace] [--encoding ENC] --to-csv FILE.vtl...\n"
                       "   or: vantrel [--replace] [--encoding ENC] --from-csv FILE.csv...\n"
+                      "   or: vantrel --rebuild-keys FILE.vtl...\n"
+                      "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
                       "Keeps the inventory of a software collection.\n"
                       "\n"
                       "With COLLECTION.vtl the window opens that collection and makes it the\n"
@@ -56,9 +68,11 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
 
 const char kExitStatus[] = "\n"
                            "Exit status:\n"
-                           "  0  every conversion succeeded (or the window was closed)\n"
-                           "  1  a conversion failed or the arguments were wrong; the reason\n"
-                           "     is on standard error\n";
+                           "  0  every conversion or repair succeeded, the PDF was written\n"
+                           "     (or the window was closed)\n"
+                           "  1  a conversion, repair or printout failed or the arguments were\n"
+                           "     wrong; the reason is on standard error\n"
+                           "  2  --print: no entry belongs in the printout (no PDF written)\n";
 
 const OptionSpec *findOption(const QString &arg)
 {
@@ -181,15 +195,40 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
     return true;
 }
 
-enum class Direction { ToCsv, FromCsv };
+enum class Direction { ToCsv, FromCsv, RebuildKeys };
 
 struct Job {
     Direction direction;
     QString source;
 };
 
+// The keys built afresh, as the checked open would after its question; the file is left
+// closed. A lock left by a program that is gone is taken over as that open does.
+bool rebuildKeys(const QString &path)
+{
+    EntryRecord buffer;
+    RecordFile file(buffer);
+    file.setPath(path);
+    file.sendDriverOption(QStringLiteral("Recover=10"));
+    const QString name = QDir::toNativeSeparators(path);
+    if (file.buildKeys() == StoreCode::NoError) {
+        std::printf("%s: keys rebuilt\n", name.toLocal8Bit().constData());
+        return true;
+    }
+    const StoreError &e = file.error();
+    QString text = QStringLiteral("Error: ") + e.text;
+    if (e.code == StoreCode::FileSystemError && !e.fileText.isEmpty())
+        text += QStringLiteral(" (%1)").arg(e.fileText);
+    if (!e.detail.isEmpty())
+        text += QLatin1Char('\n') + e.detail;
+    printError(name + QStringLiteral(": ") + text);
+    return false;
+}
+
 bool runJob(const Job &job, const ConversionOptions &options)
 {
+    if (job.direction == Direction::RebuildKeys)
+        return rebuildKeys(job.source);
     const QString target = job.direction == Direction::ToCsv ? csvTargetName(job.source)
                                                              : collectionTargetName(job.source);
     const ConversionResult result = job.direction == Direction::ToCsv
@@ -209,6 +248,9 @@ bool runJob(const Job &job, const ConversionOptions &options)
         printError(result.message());
         return false;
     case ConversionResult::Outcome::Failed:
+        printError(QDir::toNativeSeparators(result.failedFile()) + QStringLiteral(": ") +
+                   result.message());
+        return false;
     case ConversionResult::Outcome::Unencodable:
         printError(source + QStringLiteral(": ") + result.message());
         return false;
@@ -216,7 +258,7 @@ bool runJob(const Job &job, const ConversionOptions &options)
     return false;
 }
 
-// --to-csv and --from-csv, in the order the files were given.
+// --to-csv, --from-csv and --rebuild-keys, in the order the files were given.
 int runConversions(const Arguments &args)
 {
     ConversionOptions options;
@@ -227,8 +269,11 @@ int runConversions(const Arguments &args)
                               .arg(args.values.value(QStringLiteral("--encoding"))));
     std::vector<Job> jobs;
     for (const Arguments::File &file : args.files) {
-        const bool toCsv = std::strcmp(file.option->name, "--to-csv") == 0;
-        jobs.push_back({toCsv ? Direction::ToCsv : Direction::FromCsv, file.path});
+        const Direction direction = std::strcmp(file.option->name, "--to-csv") == 0 ? Direction::ToCsv
+                                    : std::strcmp(file.option->name, "--from-csv") == 0
+                                        ? Direction::FromCsv
+                                        : Direction::RebuildKeys;
+        jobs.push_back({direction, file.path});
     }
     if (jobs.empty())
         return usageError(QStringLiteral("nothing to convert"));
@@ -249,6 +294,8 @@ int runConversions(const Arguments &args)
 
 std::optional<int> runCommandLine(int argc, char **argv)
 {
+    if (const std::optional<int> printed = runPrintCommand(argc, argv))
+        return printed;
     bool any = false;
     for (int i = 1; i < argc && !any; ++i)
         any = isOurs(argv[i]);
@@ -270,9 +317,10 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return 0;
     }
     if (!args.positional.isEmpty())
-        return usageError(QStringLiteral("'%1': say --to-csv or --from-csv first")
-                              .arg(args.positional.constFirst()));
-    if (args.has("--to-csv") || args.has("--from-csv"))
+        return usageError(
+            QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
+                .arg(args.positional.constFirst()));
+    if (!args.files.empty())
         return runConversions(args);
     return usageError(QStringLiteral("nothing to convert"));
 }

@@ -5,9 +5,11 @@
 
 #include <optional>
 
-// The command line. Conversions, --help and --version run without a window and need no
-// display:
+// The command line. Conversions, repairs, printouts (app/PrintCommand.h), --help and
+// --version run without a window and need no display:
 //   vantrel [--replace] [--encoding ENC] --to-csv FILE.vtl... | --from-csv FILE.csv...
+//   vantrel --rebuild-keys FILE.vtl...
+// Each option is a row of the table in CommandLine.cpp, which --help is made from.
 // Otherwise the window starts, on the collection named by the one argument left once Qt
 // has taken its own options (-platform, -style, ...).
 

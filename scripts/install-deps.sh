@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
   poppler-utils
+  cups cups-client cups-pdf
   desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev python3
 )
 
