@@ -238,6 +238,7 @@ struct Window::ControlData {
     int tabPosition = 0;       // Tab: its position on the sheet
     QString lastGood;          // TextBox: the last text it accepted
     bool shownAfresh = false;  // the program showed its variable again while it had the focus
+    ControlData *prompted = nullptr; // Text: the control it is the prompt of (names it)
 };
 
 // ---------------------------------------------------------------------------
@@ -452,6 +453,8 @@ void Window::build()
         }
     }
 
+    nameForScreenReaders();
+
     for (const auto &data : m_order) {
         if (!data->widget)
             continue;
@@ -462,6 +465,61 @@ void Window::build()
             m_owners.insert(child, data.get());
         }
     }
+}
+
+// Buttons, check boxes and options are named by their captions (a picture button in
+// showPicture); an entry, list or sheet by the fixed text just before it on its row, its
+// prompt, so a renamed caption renames it; else by its tip, else by the layout's name for it.
+void Window::nameForScreenReaders()
+{
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        ControlData &d = *m_order[i];
+        if (!d.widget)
+            continue;
+        if (!d.layout.accessibleName.isEmpty()) {
+            d.widget->setAccessibleName(d.layout.accessibleName);
+            continue;
+        }
+        switch (d.layout.kind) {
+        case ControlKind::Entry:
+        case ControlKind::Combo:
+        case ControlKind::DropList:
+        case ControlKind::TextBox:
+        case ControlKind::Spin:
+        case ControlKind::List:
+        case ControlKind::Sheet:
+        case ControlKind::Progress: {
+            ControlData *before = i > 0 ? m_order[i - 1].get() : nullptr;
+            auto *prompt = before && before->layout.kind == ControlKind::Text
+                               ? qobject_cast<QLabel *>(before->widget)
+                               : nullptr;
+            const bool sameRow = prompt && before->position.y() >= d.position.y() - 4 &&
+                                 before->position.y() < d.position.y() + std::max(d.position.height(), 8) &&
+                                 before->position.x() < d.position.x();
+            if (sameRow) {
+                before->prompted = &d;
+                namePrompted(*before);
+                // Screen readers on Linux also follow the label to what it labels.
+                if (!prompt->buddy())
+                    prompt->setBuddy(d.widget);
+            } else if (!d.layout.tip.isEmpty()) {
+                d.widget->setAccessibleName(d.layout.tip);
+            } else if (d.layout.kind == ControlKind::TextBox) {
+                d.widget->setAccessibleName(m_layout.caption); // the page it fills
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Window::namePrompted(ControlData &prompt)
+{
+    auto *label = qobject_cast<QLabel *>(prompt.widget);
+    if (prompt.prompted && prompt.prompted->widget && label)
+        prompt.prompted->widget->setAccessibleName(label->text().remove(QLatin1Char('&')));
 }
 
 QWidget *Window::createControl(ControlData &control)
@@ -1133,9 +1191,10 @@ void Window::setText(const QString &useName, const QString &text)
         setTabText(d->layout.parent, d->tabPosition, text);
         return;
     }
-    if (auto *label = qobject_cast<QLabel *>(d->widget))
+    if (auto *label = qobject_cast<QLabel *>(d->widget)) {
         label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
+        namePrompted(*d);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
         edit->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(d->widget)) {
         if (button->icon().isNull())
@@ -1313,6 +1372,7 @@ void Window::display(const QString &useName)
     switch (d->layout.kind) {
     case ControlKind::Text:
         static_cast<QLabel *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
+        namePrompted(*d);
         if (d->position.width() == kAuto)
             place(*d);
         break;
@@ -1670,6 +1730,12 @@ void Window::showPicture(ControlData &d, const QString &picture, bool resize,
     if (auto *button = qobject_cast<QAbstractButton *>(d.widget)) {
         const QIcon icon = loadIcon(picture);
         button->setIcon(icon);
+        // A button showing a picture still has its caption to be named by, or its tip.
+        if (d.layout.accessibleName.isEmpty())
+            button->setAccessibleName(icon.isNull() ? QString()
+                                      : d.layout.text.isEmpty()
+                                          ? d.layout.tip
+                                          : QString(d.layout.text).remove(QLatin1Char('&')));
         // Until the picture can be shown, the button shows its text.
         button->setText(icon.isNull() ? (d.layout.text.isEmpty() ? QFileInfo(picture).baseName()
                                                                  : d.layout.text)

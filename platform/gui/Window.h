@@ -206,6 +206,8 @@ private:
     struct ControlData;
 
     void build();
+    void nameForScreenReaders();
+    void namePrompted(ControlData &prompt); // a prompt's text names the control after it
     void buildMenus();
     QWidget *createControl(ControlData &control);
     void showPicture(ControlData &control, const QString &picture, bool resize,
