@@ -318,6 +318,8 @@ int runDriver(std::uint64_t seed)
 // ---------------------------------------------------------------------------
 // The harness
 
+int g_lockWaits = 0; // kills that left a lock file being written
+
 struct Verdict {
     bool ok = true;
     std::string why;
@@ -337,7 +339,15 @@ std::optional<Rows> readRows(const QString &path, Verdict &verdict)
         RecordFile file(rec);
         file.setPath(path);
         file.sendDriverOption(QStringLiteral("Recover=10"));
-        if (file.open() != 0) {
+        int code = file.open();
+        if (code == StoreCode::FileLocked) {
+            // Killed as it wrote its lock file: an empty lock nobody holds is taken over
+            // once it is two seconds old.
+            ++g_lockWaits;
+            QThread::msleep(3000);
+            code = file.open();
+        }
+        if (code != 0) {
             verdict.fail(path.toStdString() + " does not open: " + file.error().text.toStdString() +
                          " " + file.error().fileText.toStdString());
             return std::nullopt;
@@ -527,9 +537,10 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
             scratch.setAutoRemove(false);
         }
     }
-    std::printf("kill points: %d, survived: %d, failed: %d, records lost: %lld "
+    std::printf("kill points: %d, survived: %d, failed: %d, records lost: %lld, "
+                "locks taken over after their wait: %d "
                 "(sequence of %d operations, %lld ms, seed %llu)\n",
-                points, survived, failed, static_cast<long long>(lost), kOperations,
+                points, survived, failed, static_cast<long long>(lost), g_lockWaits, kOperations,
                 static_cast<long long>(full.elapsedMs), static_cast<unsigned long long>(seed));
     return failed == 0 ? 0 : 1;
 }
