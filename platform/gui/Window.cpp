@@ -5,6 +5,7 @@
 #include "platform/gui/DisplayPicture.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/ResourcePicture.h"
+#include "dialogs/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,6 +100,26 @@ public:
     void setIndent(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
 
 protected:
+    // A click makes its row current, and the row change that runs then may move the rows
+    // (a save sorts them again) and make another row current; the click's own marking,
+    // which Qt does afterwards at the pressed place, must not mark a row that is not the
+    // current one.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QTableView::mousePressEvent(event);
+        markCurrentRow();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseMoveEvent(event);
+        markCurrentRow();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        markCurrentRow();
+    }
+
     void changeEvent(QEvent *event) override
     {
         QTableView::changeEvent(event);
@@ -115,6 +136,23 @@ protected:
     }
 
 private:
+    void markCurrentRow()
+    {
+        QItemSelectionModel *selection = selectionModel();
+        if (!selection)
+            return;
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) {
+            if (selection->hasSelection())
+                selection->clearSelection();
+            return;
+        }
+        const QModelIndexList marked = selection->selectedRows();
+        if (marked.size() == 1 && marked.front().row() == current.row())
+            return;
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     // Every row is as high as a row of text in the list's font.
     void fitRowsToFont()
     {
@@ -173,7 +211,8 @@ struct Window::ControlData {
     bool dirty = false;
     QButtonGroup *group = nullptr; // OptionGroup
     ListModel *model = nullptr;    // List, Combo, DropList
-    QPixmap pixmap;                // Image: the picture at its natural size
+    QPixmap pixmap;                // Image: the picture, or the centre of it that is shown
+    QSize natural;                 // Image: the whole picture's size in pixels
     std::vector<int> alertKeys;
     std::vector<QString> tabs; // Sheet: the texts of its tabs
     int tabPosition = 0;       // Tab: its position on the sheet
@@ -533,8 +572,13 @@ QWidget *Window::createControl(ControlData &control)
                     userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
             });
         }
-        connect(combo, &QComboBox::activated, this, [this, d, name](int) {
+        connect(combo, &QComboBox::activated, this, [this, d, name, combo](int) {
             if (m_programChange > 0)
+                return;
+            // Leaving an editable drop-down whose text names one of its items makes Qt
+            // pick that item: when the text is what the variable holds, nothing changed.
+            if (combo->isEditable() && !d->dirty && d->bound &&
+                combo->currentText() == formatPicture(d->layout.entryPicture, d->binding.read()))
                 return;
             edited(*d);
             userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
@@ -642,7 +686,7 @@ void Window::place(ControlData &d)
     if (!d.widget)
         return;
     const QSize hint = d.layout.kind == ControlKind::Image && !d.pixmap.isNull()
-                           ? d.pixmap.size()
+                           ? d.natural
                            : d.widget->sizeHint();
     const int x = m_units.toPixelsX(d.position.x());
     const int y = m_units.toPixelsY(d.position.y());
@@ -1028,6 +1072,19 @@ QRect Window::position(const QString &useName) const
 QSize Window::clientSize() const
 {
     return m_units.toUnits(m_client->size());
+}
+
+void Window::setClientSize(int width, int height)
+{
+    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    const QSize pixels(m_units.toPixelsX(width), m_units.toPixelsY(height) + menuHeight);
+    if (!m_layout.resizable && !m_layout.maximised)
+        setFixedSize(pixels);
+    else
+        resize(pixels);
+    if (m_layout.centred && isVisible())
+        if (QScreen *screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(this->width() / 2, this->height() / 2));
 }
 
 void Window::setText(const QString &useName, const QString &text)
@@ -1491,22 +1548,49 @@ int Window::selectedOption(const QString &group) const
     return d && d->group ? std::max(0, d->group->checkedId()) : 0;
 }
 
-void Window::setPicture(const QString &useName, const QString &picture)
+void Window::setPicture(const QString &useName, const QString &picture, const QSize &shownAtMost)
 {
     if (ControlData *d = data(useName); d && d->widget)
-        showPicture(*d, picture, true);
+        showPicture(*d, picture, true, shownAtMost);
 }
 
-void Window::showPicture(ControlData &d, const QString &picture, bool resize)
+void Window::setPictureDrawnAt(const QString &useName, const QString &picture,
+                               const QSize &units)
+{
+    ControlData *d = data(useName);
+    auto *label = d ? qobject_cast<QLabel *>(d->widget) : nullptr;
+    if (!label || d->layout.kind != ControlKind::Image)
+        return;
+    d->layout.picture = picture;
+    const QByteArray name = picture.toUtf8();
+    d->pixmap = picturePixmap(std::string_view(name.constData(), name.size()),
+                              QSize(m_units.toPixelsX(units.width()), m_units.toPixelsY(units.height())),
+                              label->devicePixelRatioF());
+    d->natural = d->pixmap.isNull() ? QSize() : d->pixmap.deviceIndependentSize().toSize();
+    label->setPixmap(d->pixmap);
+    d->position.setSize(units);
+    place(*d);
+}
+
+void Window::showPicture(ControlData &d, const QString &picture, bool resize,
+                         const QSize &shownAtMost)
 {
     d.layout.picture = picture;
     if (auto *label = qobject_cast<QLabel *>(d.widget);
         label && d.layout.kind == ControlKind::Image) {
-        d.pixmap = loadPicture(picture);
+        // A box that will be cut smaller needs only the centre of a large picture, and a
+        // pixel more each way for the rounding of dialog units.
+        const QSize atMost = shownAtMost.isValid()
+                                 ? QSize(m_units.toPixelsX(shownAtMost.width()) + 1,
+                                         m_units.toPixelsY(shownAtMost.height()) + 1)
+                                 : QSize();
+        label->clear();
+        d.pixmap = QPixmap();
+        d.pixmap = loadPicture(picture, atMost, d.natural);
         label->setPixmap(d.pixmap);
         if (resize && !d.pixmap.isNull()) {
             // A picture box takes its picture's own size when the picture is loaded.
-            d.position.setSize(m_units.toUnits(d.pixmap.size()));
+            d.position.setSize(m_units.toUnits(d.natural));
             place(d);
         }
         return;
@@ -1531,7 +1615,7 @@ QSize Window::pictureSize(const QString &useName) const
     ControlData *d = data(useName);
     if (!d || d->pixmap.isNull())
         return {};
-    return m_units.toUnits(d->pixmap.size());
+    return m_units.toUnits(d->natural);
 }
 
 } // namespace vantrel::gui

@@ -127,6 +127,9 @@ public:
     QRect position(const QString &useName) const;
     // The client area's size in dialog units.
     QSize clientSize() const;
+    // Gives the client area a new size in dialog units (a window sized to what it shows);
+    // a window that opens centred is centred again.
+    void setClientSize(int width, int height);
 
     // Text of a control, a menu item or a tab: the caption, label or entry text.
     void setText(const QString &useName, const QString &text);
@@ -174,7 +177,11 @@ public:
     int selectedOption(const QString &group) const;
 
     // Picture boxes and picture buttons.
-    void setPicture(const QString &useName, const QString &picture);
+    // With a valid `shownAtMost` (dialog units) the box will be cut to that size: only the
+    // centre of a larger picture is decoded, and the box still reports the picture's size.
+    void setPicture(const QString &useName, const QString &picture, const QSize &shownAtMost = {});
+    // A built-in picture drawn at `units` dialog units, which the box then takes as its size.
+    void setPictureDrawnAt(const QString &useName, const QString &picture, const QSize &units);
     // The natural size of the picture a picture box shows, in dialog units.
     QSize pictureSize(const QString &useName) const;
 
@@ -190,7 +197,8 @@ private:
     void build();
     void buildMenus();
     QWidget *createControl(ControlData &control);
-    void showPicture(ControlData &control, const QString &picture, bool resize);
+    void showPicture(ControlData &control, const QString &picture, bool resize,
+                     const QSize &shownAtMost = {});
     void applyFont(QWidget *widget, const FontSpec &font) const;
     void place(ControlData &data);
     void runPending();
