@@ -303,9 +303,11 @@ void PreviewWindow::showZoomPopup()
 {
     QMenu popup(this);
     popup.setObjectName(QStringLiteral("zoomPopup"));
+    auto *modes = new QActionGroup(&popup); // one mode at a time, marked as in the Zoom menu
     for (std::size_t i = 0; i < kZoomModes.size(); ++i) {
         QAction *item = popup.addAction(QString::fromLatin1(kZoomModes[i].popupText));
         item->setCheckable(true);
+        modes->addAction(item);
         item->setChecked(ZoomMode(i) == m_zoomMode);
         item->setData(int(i));
         if (i == 0)
