@@ -154,7 +154,11 @@ TEST_F(ReportPreviewTest, TwoByTwoPagesThroughTenPagesByScreen)
     EXPECT_EQ(pageText(), "Pages 5-8 of 10");
     EXPECT_TRUE(child<QAction>("?PREVIOUS")->isEnabled());
 
-    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    // PgDn pages the report even in a spin box, which would otherwise step its value by it.
+    auto *downEdit = child<QSpinBox>("?PAGESDOWN")->findChild<QLineEdit *>();
+    ASSERT_TRUE(downEdit->hasFocus());
+    QTest::keyClick(downEdit, Qt::Key_PageDown);
+    EXPECT_EQ(child<QSpinBox>("?PAGESDOWN")->value(), 2);
     EXPECT_EQ(thumbnailPages(), (std::vector<int>{9, 10}));
     EXPECT_EQ(pageText(), "Pages 9-10 of 10");
     EXPECT_FALSE(child<QAction>("?NEXT")->isEnabled());
