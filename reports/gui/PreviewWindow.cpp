@@ -50,13 +50,6 @@ const ZoomModeInfo &info(PreviewWindow::ZoomMode mode) { return kZoomModes[std::
 
 const QColor kAreaGray(128, 128, 128);
 
-QFont previewFont()
-{
-    QFont font(vantrel::gui::faceFor(QStringLiteral("MS Sans Serif")));
-    font.setPointSize(10);
-    return font;
-}
-
 QString pageOf(int page, int count)
 {
     return QStringLiteral("Page %1 of %2").arg(page).arg(count);
@@ -65,11 +58,11 @@ QString pageOf(int page, int count)
 } // namespace
 
 PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
-    : QMainWindow(parent), m_pages(pages), m_images(pages), m_units(previewFont())
+    : QMainWindow(parent), m_pages(pages), m_images(pages), m_units(preview::previewFont())
 {
     setObjectName(QStringLiteral("REPORTPREVIEW"));
     setWindowTitle(QStringLiteral("Report Preview"));
-    setFont(previewFont());
+    setFont(preview::previewFont());
     setWindowIcon(pictureIcon("print.ico"));
     setMinimumWidth(m_units.toPixelsX(315));
 

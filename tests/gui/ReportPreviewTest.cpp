@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -172,6 +173,25 @@ TEST_F(ReportPreviewTest, TwoByTwoPagesThroughTenPagesByScreen)
     QTest::keyClick(window.get(), Qt::Key_PageUp);
     QTest::keyClick(window.get(), Qt::Key_PageUp);
     EXPECT_EQ(pageText(), "Pages 1-4 of 10");
+}
+
+TEST_F(ReportPreviewTest, StatusBarShowsTheMessageOfTheControlInFocus)
+{
+    open(10);
+    EXPECT_EQ(window->windowTitle(), "Report Preview");
+    EXPECT_FALSE(window->windowIcon().isNull());
+    auto *across = child<QSpinBox>("?PAGESACROSS");
+    QTest::mouseClick(across->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Select the number of thumbnails in a row");
+    QTest::mouseClick(child<QSpinBox>("?CURRENTPAGE")->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Enter a page number from 1 to 10");
+    // Zones 2 and 3 keep their widths at the right; zone 1 takes the rest.
+    EXPECT_GT(child<QLabel>("zoomText")->x(), child<QLabel>("pageText")->x());
+    EXPECT_GT(child<QLabel>("pageText")->width(), child<QLabel>("zoomText")->width());
+    EXPECT_EQ(child<QAction>("?PRINT")->statusTip(), "Print the report");
+    EXPECT_EQ(child<QToolButton>("?PRINTBUTTON")->toolTip(), "Print this report");
+    EXPECT_EQ(child<QToolButton>("?EXITBUTTON")->toolTip(), "Exit without printing the report");
+    EXPECT_EQ(child<QToolButton>("?ZOOMBUTTON")->toolTip(), "Zoom in on a page of the report");
 }
 
 TEST_F(ReportPreviewTest, ThumbnailsLieInRowsFromTheTopLeftInThePagesShape)
