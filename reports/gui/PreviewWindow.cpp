@@ -81,7 +81,6 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
     gray.setColor(QPalette::Window, kAreaGray);
     m_area->setPalette(gray);
     m_area->setAutoFillBackground(true);
-    m_area->installEventFilter(this);
     setCentralWidget(m_area);
 
     createActions();
@@ -105,6 +104,8 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
         m_pageBox->setRange(1, std::max(1, m_imageCount));
         m_pageBox->setStatusTip(QStringLiteral("Enter a page number from 1 to %1").arg(m_imageCount));
     }
+    // The page area's size decides the layout from here on.
+    m_area->installEventFilter(this);
     CHANGEDISPLAY();
 }
 
