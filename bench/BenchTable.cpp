@@ -53,6 +53,9 @@ const Row kRows[] = {
      1.0},
     {"CSV: export", "BM_CsvExport", "BM_RefCsvExport", "sqlite3 -csv select * > out", Target::Ratio,
      1.0},
+    {"preview: first page shown", "BM_PreviewFirstPage", nullptr, "", Target::None, 0},
+    {"preview: 500 pages at Page Width", "BM_PreviewPageWidth500Pages", nullptr, "", Target::None,
+     0},
     {"(sqlite3 shell start, for scale)", nullptr, "BM_RefShellStart", "sqlite3 'select 1'",
      Target::None, 0},
 };
