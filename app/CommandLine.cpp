@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "app/PrintCommand.h"
 #include "data/CsvConversion.h"
+#include "platform/RecordStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,19 +18,22 @@ namespace {
 
 const char kHelp[] =
     "Usage: vantrel [--replace] --to-csv FILE.vtl... [--from-csv FILE.csv...]\n"
+    "       vantrel --rebuild-keys FILE.vtl...\n"
     "Without options, vantrel starts its main window.\n"
     "\n"
     "  --to-csv FILE...    convert each collection to a comma-delimited file beside it\n"
     "                      (List.vtl gives List.CSV)\n"
     "  --from-csv FILE...  convert each comma-delimited file to a new collection beside it\n"
     "                      (List.csv gives List.VTL)\n"
+    "  --rebuild-keys FILE...  build every key (sort order) of each collection afresh from\n"
+    "                      its records: the repair for \"Key File Must Be Rebuilt\"\n"
     "  --replace           replace a target that exists (otherwise it is kept and the\n"
     "                      conversion is refused)\n"
     "  -h, --help          show this help\n"
     "\n"
     "Exit status: 0 when every conversion succeeded, 1 otherwise; errors go to standard error.\n";
 
-enum class Direction { ToCsv, FromCsv };
+enum class Direction { ToCsv, FromCsv, RebuildKeys };
 
 struct Job {
     Direction direction;
@@ -37,7 +42,7 @@ struct Job {
 
 bool isOurs(const char *arg)
 {
-    for (const char *name : {"--to-csv", "--from-csv"}) {
+    for (const char *name : {"--to-csv", "--from-csv", "--rebuild-keys"}) {
         const std::size_t n = std::strlen(name);
         if (std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '='))
             return true;
@@ -61,8 +66,33 @@ int usageError(const QString &text)
     return 1;
 }
 
+// The keys built afresh, as the checked open would after its question; the file is left
+// closed. A lock left by a program that is gone is taken over as that open does.
+bool rebuildKeys(const QString &path)
+{
+    EntryRecord buffer;
+    RecordFile file(buffer);
+    file.setPath(path);
+    file.sendDriverOption(QStringLiteral("Recover=10"));
+    const QString name = QDir::toNativeSeparators(path);
+    if (file.buildKeys() == StoreCode::NoError) {
+        std::printf("%s: keys rebuilt\n", name.toLocal8Bit().constData());
+        return true;
+    }
+    const StoreError &e = file.error();
+    QString text = QStringLiteral("Error: ") + e.text;
+    if (e.code == StoreCode::FileSystemError && !e.fileText.isEmpty())
+        text += QStringLiteral(" (%1)").arg(e.fileText);
+    if (!e.detail.isEmpty())
+        text += QLatin1Char('\n') + e.detail;
+    printError(name + QStringLiteral(": ") + text);
+    return false;
+}
+
 bool runJob(const Job &job, bool replace)
 {
+    if (job.direction == Direction::RebuildKeys)
+        return rebuildKeys(job.source);
     const QString target = job.direction == Direction::ToCsv ? csvTargetName(job.source)
                                                              : collectionTargetName(job.source);
     ConversionOptions options;
@@ -84,7 +114,8 @@ bool runJob(const Job &job, bool replace)
         printError(result.message());
         return false;
     case ConversionResult::Outcome::Failed:
-        printError(source + QStringLiteral(": ") + result.message());
+        printError(QDir::toNativeSeparators(result.failedFile()) + QStringLiteral(": ") +
+                   result.message());
         return false;
     }
     return false;
@@ -94,6 +125,8 @@ bool runJob(const Job &job, bool replace)
 
 std::optional<int> runCommandLine(int argc, char **argv)
 {
+    if (const std::optional<int> printed = runPrintCommand(argc, argv))
+        return printed;
     bool any = false;
     for (int i = 1; i < argc && !any; ++i)
         any = isOurs(argv[i]);
@@ -117,8 +150,9 @@ std::optional<int> runCommandLine(int argc, char **argv)
         }
         const bool toCsv = arg.startsWith(QLatin1String("--to-csv"));
         const bool fromCsv = arg.startsWith(QLatin1String("--from-csv"));
-        if ((toCsv || fromCsv) && isOurs(arg.toLocal8Bit().constData())) {
-            current = toCsv ? Direction::ToCsv : Direction::FromCsv;
+        const bool rebuild = arg.startsWith(QLatin1String("--rebuild-keys"));
+        if ((toCsv || fromCsv || rebuild) && isOurs(arg.toLocal8Bit().constData())) {
+            current = toCsv ? Direction::ToCsv : fromCsv ? Direction::FromCsv : Direction::RebuildKeys;
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
             if (eq >= 0) {
                 jobs.push_back({*current, arg.mid(eq + 1)});
@@ -130,7 +164,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
         if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
         if (!current)
-            return usageError(QStringLiteral("'%1': say --to-csv or --from-csv first").arg(arg));
+            return usageError(
+                QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first").arg(arg));
         jobs.push_back({*current, arg});
     }
     if (jobs.empty())

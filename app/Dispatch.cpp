@@ -7,6 +7,8 @@
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
 #include "platform/WebLinks.h"
+#include "reports/ShortReports.h"
+#include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
 
@@ -131,6 +133,13 @@ void MainWindow::dispatch(const gui::Event &event)
         break;
     }
 
+    // The short reports: each menu item runs the report of its name.
+    if (event.kind == K::Accepted)
+        if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
+            printReport(*report);
+            return;
+        }
+
     const Command *command = accepted.value(
         event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
     if (command && command->handler)
@@ -158,6 +167,17 @@ void MainWindow::systemPage()
     }
     SONGSWINDOW(MOV, m_window.get());
     saveShownEntry();
+}
+
+void MainWindow::printReport(const reports::ReportMember &member)
+{
+    // The run reads the collection into the form's buffer and the reload afterwards shows the
+    // first entry: an edited entry is saved first, or left as it is, as the user says.
+    if (!confirmUnsavedEntry())
+        return;
+    reports::gui::runReport(m_reportSession, member, m_window.get());
+    // The run may have closed the collection on its way out.
+    OPENKESTRUM();
 }
 
 void MainWindow::convertToCsv()

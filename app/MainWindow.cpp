@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,13 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
+    // A save that waits for another copy's export shows it is busy, not frozen.
+    setStoreWaitHook([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 
     // 2. The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));
@@ -176,8 +184,12 @@ void MainWindow::reportOpenFailure()
 {
     MessageRequest box;
     box.caption = QStringLiteral("Can't Open Vantrel File");
-    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2")
+    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2\n\n"
+                              "Choose New Vantrel File or Open Vantrel File in the File menu "
+                              "to go on.")
                    .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText());
+    if (const QString &detail = currentStoreError().detail; !detail.isEmpty())
+        box.text += QLatin1Char('\n') + detail;
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -205,12 +217,16 @@ void MainWindow::OPENKESTRUM()
 
     // 4, 5. Open it; the settings name it from now on.
     KESTRUM.setPath(KESTRUMFILE);
-    const int openCode =
-        KESTRUM.isOpen() ? StoreCode::NoError : KESTRUM.open(kOpenReadWriteDenyWrite);
-    if (openCode != StoreCode::NoError)
-        reportOpenFailure();
-    else
-        writeSetting(kCurrentFileSection, kCurrentFileKey, KESTRUMFILE.trimmed(), kSettingsFile);
+    // Through the checked open's repairs: a lock left by a crash is taken over, keys in
+    // need of a rebuild are rebuilt when the user says Yes.
+    const OpenOutcome opened = KESTRUM.isOpen() ? OpenOutcome{} : openWithRepairs(KESTRUM);
+    if (opened.code != StoreCode::NoError) {
+        if (!opened.halted)
+            reportOpenFailure();
+    } else { // by its full path: the working folder differs from one start to the next
+        writeSetting(kCurrentFileSection, kCurrentFileKey,
+                     QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile);
+    }
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
     TABQUEUE.clear();
@@ -237,6 +253,7 @@ void MainWindow::OPENKESTRUM()
         LETTER = 0;
     }
     DISPLAYSELECTION();
+    offerEntryCommands();
     m_window->display();
 }
 
@@ -346,18 +363,21 @@ void MainWindow::RESOLUTION()
 
 void MainWindow::setAddEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
         m_window->setDisabled(QString::fromLatin1(name), !enabled);
 }
 
 void MainWindow::setSaveEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     m_window->setDisabled(QStringLiteral("?SAVE"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !enabled);
 }
 
 void MainWindow::setUndoEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
 }

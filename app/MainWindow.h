@@ -4,6 +4,7 @@
 #include "data/EntryRecord.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
+#include "reports/ReportRun.h"
 
 #include <QSize>
 #include <QString>
@@ -118,6 +119,9 @@ public:
     void find(const QString &text, bool ignoreCase);
     void markFoundText();
 
+    // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
+    void printReport(const reports::ReportMember &member);
+
     // --- Pictures (Graphic.cpp) ---
     void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
     void viewGraphic();     // "View Graphic" from the menu: the viewer, then a save
@@ -174,6 +178,16 @@ private:
 
     // Editing and undo (Editing.cpp, Undo.cpp).
     void setDeleteEnabled(bool enabled); // Delete button and item
+    // The commands that work on entries, offered only while a collection is open.
+    void offerEntryCommands();
+    // Before another entry is shown (a row, a letter, a tab, a sort order, a search): a new
+    // entry with a title and typed edits are saved, a new entry without a title goes. False
+    // when the save failed or was refused: the form keeps the edits and the view stays.
+    bool leaveShownEntry();
+    void showEmptyForm(); // nothing to show: a blank, unchanged form
+    // Undoing an add: the added record goes from the file and the lists, pending or not.
+    bool discardAddedRecord(RecordPosition pointer);
+    int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
     void addOrDuplicate(bool duplicate);
     bool saveShownEntry();
     bool onCategoryTab() const;
@@ -219,11 +233,15 @@ private:
     void helpContents();
     void helpSearch();
 
+    // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
+    reports::ReportSession m_reportSession{KESTRUM, captions()};
+
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;
     TextListSource m_categorySource{CATEGORYQUEUE};
     TextListSource m_artistSource{ARTISTQUEUE};
     std::unique_ptr<gui::Window> m_window;
+    RecordPosition m_clickedPointer = 0; // the entry of the row clicked, during a row change
     bool m_splashWait = true;
     bool m_exitRequested = false;
     QSize m_openSize;

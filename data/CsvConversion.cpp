@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace vantrel {
@@ -36,6 +39,16 @@ StoreError deviceError(const QFileDevice &file)
 {
     return storeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
                       file.errorString());
+}
+
+// A write that failed, named by the system's own reason (a full disk says so) where Qt
+// has none of its own to give.
+StoreError writeError(const QFileDevice &file, int err)
+{
+    if (err == 0 || (file.error() != QFileDevice::NoError &&
+                     file.errorString() != QLatin1String("Unknown error")))
+        return deviceError(file);
+    return storeError(StoreCode::FileSystemError, err, QString::fromLocal8Bit(std::strerror(err)));
 }
 
 // A file that could not be opened, in the store's terms.
@@ -83,6 +96,14 @@ ConversionResult &fail(ConversionResult &result, const StoreError &error,
     return result;
 }
 
+// A failure writing the target: the message names it, not the source that read well.
+ConversionResult &failTarget(ConversionResult &result, const StoreError &error,
+                             std::int64_t failedRecord = 0)
+{
+    result.targetFailed = true;
+    return fail(result, error, failedRecord);
+}
+
 void countConverted(ConversionResult &result, const ConversionOptions &options)
 {
     ++result.records;
@@ -106,6 +127,39 @@ void removeCollectionFiles(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// As the checked open recovers a lock: one that cannot be verified counts as left over
+// once it is this old.
+constexpr int kRecoverSeconds = 10;
+
+// The work files an import of `target` killed on the way left: "NAME.a1b2c3.part" with its
+// journal, lock and the temporary file its creation used. Removed when its lock can be
+// taken (its process has gone, or the lock cannot be verified and has aged), or, without
+// a lock, when the part has not changed for the recovery time.
+void removeAbandonedParts(const QString &target)
+{
+    const QFileInfo info(target);
+    QDir folder(info.absolutePath());
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QStringList parts = folder.entryList({prefix + QStringLiteral("??????.part")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : parts) {
+        const QString part = folder.filePath(name);
+        const bool hadLock = QFileInfo::exists(part + QStringLiteral(".lock"));
+        const store::ExclusiveClaim claim = store::claimExclusive(part, kRecoverSeconds);
+        if (claim.error.code != 0)
+            continue; // its import still runs
+        const QDateTime changed = QFileInfo(part).lastModified();
+        if (!hadLock && changed.secsTo(QDateTime::currentDateTime()) < kRecoverSeconds)
+            continue; // between two steps of a running import, perhaps: not yet
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(part + QLatin1String(suffix));
+        const QStringList temporaries = folder.entryList(
+            {QLatin1Char('.') + name + QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden);
+        for (const QString &temporary : temporaries)
+            QFile::remove(folder.filePath(temporary));
+    } // the lock file goes with the lock
 }
 
 } // namespace
@@ -152,12 +206,21 @@ QString ConversionResult::message() const
     QString text = QStringLiteral("Error: ") + error.text;
     if (error.code == StoreCode::FileSystemError && !error.fileText.isEmpty())
         text += QStringLiteral(" (%1)").arg(error.fileText);
+    if (!error.detail.isEmpty())
+        text += QLatin1Char('\n') + error.detail;
+    if (targetFailed && failedRecord == 0)
+        text += QStringLiteral("\n%1 could not be written.").arg(QDir::toNativeSeparators(target));
     if (failedRecord > 0) {
         text += QStringLiteral("\nRecord %1 could not be converted; %2 was not written.")
                     .arg(failedRecord)
                     .arg(QDir::toNativeSeparators(target));
     }
     return text;
+}
+
+QString ConversionResult::failedFile() const
+{
+    return targetFailed ? target : source;
 }
 
 ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
@@ -172,7 +235,8 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     RecordFile KESTRUM1(IN);
     KESTRUM1.setPath(collectionPath);
     // Only read: another copy of the program may be writing it, or it may be on a read-only disk.
-    if (KESTRUM1.open(kOpenReadOnlyDenyNone) != 0)
+    // In file order: keys in need of a rebuild are no obstacle.
+    if (KESTRUM1.openToScan() != 0)
         return fail(result, KESTRUM1.error());
     if (options.collectionOpened)
         options.collectionOpened(KESTRUM1);
@@ -182,17 +246,21 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         return result;
 
     QSaveFile KESTRUMCSV(csvPath);
-    if (!KESTRUMCSV.open(QIODevice::WriteOnly))
-        return fail(result, openError(KESTRUMCSV, csvPath, true));
+    // Unbuffered: the blocks are large already, and a failed write reports its own reason.
+    if (!KESTRUMCSV.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failTarget(result, openError(KESTRUMCSV, csvPath, true));
     // One read transaction: every record comes from the same state of the file.
     if (KESTRUM1.bulkMode() != 0)
         return fail(result, KESTRUM1.error());
 
     std::string block;
     block.reserve(kWriteBlock + 16 * 1024);
+    int writeErrno = 0;
     auto writeBlock = [&]() {
+        errno = 0;
         const bool written = KESTRUMCSV.write(block.data(), static_cast<qint64>(block.size())) ==
                              static_cast<qint64>(block.size());
+        writeErrno = written ? 0 : errno;
         block.clear();
         return written;
     };
@@ -206,16 +274,17 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         ASSIGNRECORD(IN, CSV);
         csv::appendLine(CSV, block);
         if (block.size() >= kWriteBlock && !writeBlock())
-            return fail(result, deviceError(KESTRUMCSV), result.records + 1);
+            return failTarget(result, writeError(KESTRUMCSV, writeErrno), result.records + 1);
         countConverted(result, options);
     }
     if (KESTRUM1.flush() != 0)
         return fail(result, KESTRUM1.error());
     KESTRUM1.close();
     if (!block.empty() && !writeBlock())
-        return fail(result, deviceError(KESTRUMCSV));
+        return failTarget(result, writeError(KESTRUMCSV, writeErrno));
+    errno = 0;
     if (!KESTRUMCSV.commit())
-        return fail(result, deviceError(KESTRUMCSV));
+        return failTarget(result, writeError(KESTRUMCSV, errno));
     return result;
 }
 
@@ -226,6 +295,8 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     if (!result.ok())
         return result;
 
+    if (StoreError e = store::checkExistingFile(csvPath); e.code != 0)
+        return fail(result, e);
     QFile source(csvPath);
     if (!source.open(QIODevice::ReadOnly))
         return fail(result, openError(source, csvPath, false));
@@ -233,9 +304,10 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return result;
     // Held until the new file is in place: the collection the main window (or another copy
     // of the program) has open is never replaced under it.
-    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, 0);
+    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, kRecoverSeconds);
     if (claim.error.code != 0)
-        return fail(result, claim.error);
+        return failTarget(result, claim.error);
+    removeAbandonedParts(collectionPath);
 
     // Built under a name of its own beside the target; renamed over it when complete.
     QString partPath;
@@ -244,7 +316,7 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') + target.fileName() +
                                    QStringLiteral(".XXXXXX.part"));
         if (!placeholder.open())
-            return fail(result, openError(placeholder, collectionPath, true));
+            return failTarget(result, openError(placeholder, collectionPath, true));
         partPath = placeholder.fileName();
     } // the placeholder is removed here; create() makes the collection under its name
 
@@ -298,7 +370,7 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
 
     if (StoreError e = store::renameOver(partPath, collectionPath); e.code != 0) {
         removeCollectionFiles(partPath);
-        return fail(result, e);
+        return failTarget(result, e);
     }
     return result;
 }

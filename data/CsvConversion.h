@@ -48,12 +48,15 @@ struct ConversionResult {
     std::int64_t records = 0;      // records converted
     std::int64_t failedRecord = 0; // the record being converted when it failed (1-based), or 0
     bool headerAdded = false;      // import: a header record was put before the first row
+    bool targetFailed = false;     // with Failed: the target could not be written (not the source)
     QString source;
     QString target;
 
     bool ok() const { return outcome == Outcome::Done; }
     // "Error: " + the store's error text, then what became of the target.
     QString message() const;
+    // The file the failure concerns: the target it could not write, else the source.
+    QString failedFile() const;
 };
 
 // Every record of the collection in file order, the header and versions marked
@@ -63,7 +66,11 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
 
 // Every row in file order into a new collection with all its keys. When the first
 // row is an entry (its title is not blank) a blank header record goes before it,
-// so that no entry takes the hidden header's place.
+// so that no entry takes the hidden header's place. Work files that an import of the
+// same target killed on the way left behind ("List.VTL.a1b2c3.part" and its journal
+// and lock) are removed first, once their writer is gone.
+//
+// Either direction refuses a source that is not a regular file (a pipe would never end).
 ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
                                 const ConversionOptions &options = {});
 

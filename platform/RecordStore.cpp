@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -195,6 +197,7 @@ struct RecordFile::Impl {
     bool bulk = false;
     bool indexesDropped = false;
     int recoverSeconds = 0;
+    bool keysNeedRebuild = false; // opened by openToScan() with keys a rebuild must repair
 
     std::vector<Injection> injections;
     std::array<std::string, kFieldCount> utf8; // per-field scratch for binding
@@ -292,7 +295,9 @@ struct RecordFile::Impl {
             finalize(s);
     }
 
-    void fill(sqlite3_stmt *stmt)
+    // The row into the buffer; false, with the error set, for a value its field cannot hold
+    // (a damaged or crafted file): never a different value in its place.
+    bool fill(sqlite3_stmt *stmt)
     {
         std::uint8_t *base = buffer.data();
         const auto &fields = fieldTable();
@@ -300,26 +305,43 @@ struct RecordFile::Impl {
             const FieldInfo &info = fields[i];
             std::uint8_t *out = base + info.offset;
             const int column = i + 1;
+            const int type = sqlite3_column_type(stmt, column);
+            const bool text = info.type == FieldType::Text;
+            const sqlite3_int64 number = text ? 0 : sqlite3_column_int64(stmt, column);
+            const unsigned char *chars = text ? sqlite3_column_text(stmt, column) : nullptr;
+            const int bytes = text ? sqlite3_column_bytes(stmt, column) : 0;
+            if (const std::string fault = store::valueFault(info, type, number, chars, bytes);
+                !fault.empty()) {
+                set(storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
+                               QStringLiteral("record %1: %2")
+                                   .arg(sqlite3_column_int64(stmt, 0))
+                                   .arg(QString::fromStdString(fault))));
+                return false;
+            }
             switch (info.type) {
             case FieldType::Text:
-                storeText(out, info.width, sqlite3_column_text(stmt, column),
-                          sqlite3_column_bytes(stmt, column));
+                storeText(out, info.width, chars, bytes);
                 break;
-            case FieldType::Decimal: {
-                sqlite3_int64 v = sqlite3_column_int64(stmt, column);
-                encodePacked(v, out);
+            case FieldType::Decimal:
+                encodePacked(number, out);
                 break;
-            }
             case FieldType::Long: {
-                const auto v = static_cast<std::int32_t>(sqlite3_column_int64(stmt, column));
+                const auto v = static_cast<std::int32_t>(number);
                 std::memcpy(out, &v, sizeof v);
                 break;
             }
             case FieldType::Byte:
-                *out = static_cast<std::uint8_t>(sqlite3_column_int64(stmt, column));
+                *out = static_cast<std::uint8_t>(number);
                 break;
             }
         }
+        if (sqlite3_column_int64(stmt, 0) < 1) {
+            set(storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
+                           QStringLiteral("a record at position %1, below 1")
+                               .arg(sqlite3_column_int64(stmt, 0))));
+            return false;
+        }
+        return true;
     }
 
     void bindRecord(sqlite3_stmt *stmt)
@@ -430,6 +452,7 @@ struct RecordFile::Impl {
         indexesDropped = false;
         currentPosition = 0;
         order = Order::None;
+        keysNeedRebuild = false;
     }
 
     // Opens `path` after every check; leaves db set on success.
@@ -472,7 +495,14 @@ struct RecordFile::Impl {
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
-        const store::Inspection found = store::inspect(db, writer);
+        store::Inspection found = store::inspect(db, writer);
+        if (!writer && (found.sqliteCode & 0xFF) == SQLITE_READONLY) {
+            // A save cut short by a crash left its journal: only a writer can roll it back.
+            closeConnection();
+            if (StoreError e = store::rollBackInterruptedSave(canonical); e.code != 0)
+                return e;
+            return openChecked(mode, acceptDamagedKeys, foreignIndexes);
+        }
         if (found.verdict != store::Verdict::Collection &&
             !(acceptDamagedKeys && found.verdict == store::Verdict::KeysDamaged)) {
             StoreError e = store::inspectionError(found);
@@ -481,6 +511,7 @@ struct RecordFile::Impl {
         }
         if (foreignIndexes)
             *foreignIndexes = found.foreignIndexes;
+        keysNeedRebuild = found.verdict == store::Verdict::KeysDamaged;
         if (writer)
             exec("PRAGMA journal_mode = DELETE");
         exec("PRAGMA synchronous = FULL");
@@ -525,6 +556,16 @@ int RecordFile::open(int mode)
     if (d.db)
         return d.fail(StoreCode::FileAlreadyOpen);
     return d.set(d.openChecked(mode, false));
+}
+
+int RecordFile::openToScan()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Open))
+        return code;
+    if (d.db)
+        return d.fail(StoreCode::FileAlreadyOpen);
+    return d.set(d.openChecked(kOpenReadOnlyDenyNone, true));
 }
 
 int RecordFile::create()
@@ -632,11 +673,12 @@ int RecordFile::get(RecordPosition position)
         return d.failSqlite(rc);
     sqlite3_bind_int64(d.byPosition, 1, position);
     const int rc = sqlite3_step(d.byPosition);
-    if (rc == SQLITE_ROW) {
-        d.fill(d.byPosition);
+    const bool filled = rc == SQLITE_ROW && d.fill(d.byPosition);
+    if (filled)
         d.currentPosition = position;
-    }
     sqlite3_reset(d.byPosition);
+    if (rc == SQLITE_ROW && !filled)
+        return d.error.code;
     if (rc == SQLITE_DONE)
         return d.fail(StoreCode::RecordNotAvailable);
     if (rc != SQLITE_ROW)
@@ -666,6 +708,8 @@ int RecordFile::setKeyOrder(KeyId key)
         return code;
     if (keyInfo(key).dynamic)
         return d.fail(StoreCode::InvalidRecordDeclaration);
+    if (d.keysNeedRebuild)
+        return d.fail(StoreCode::KeyFileMustBeRebuilt);
     d.resetScan();
     d.order = Impl::Order::Key;
     d.key = key;
@@ -696,7 +740,13 @@ int RecordFile::next()
     }
     const int rc = sqlite3_step(d.scan);
     if (rc == SQLITE_ROW) {
-        d.fill(d.scan);
+        if (!d.fill(d.scan)) {
+            // The read stops at the damage, as it does at damage SQLite finds.
+            sqlite3_reset(d.scan);
+            d.scan = nullptr;
+            d.atEnd = true;
+            return d.error.code;
+        }
         d.currentPosition = sqlite3_column_int64(d.scan, 0);
         return d.ok();
     }
@@ -723,6 +773,42 @@ int RecordFile::beginTransaction(int waitSeconds)
     return d.result(rc);
 }
 
+namespace {
+
+std::function<void(bool)> &waitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// A commit waits for readers to let go of the file (an export by another copy reads it in
+// one transaction), telling the hook once it has to wait.
+struct CommitWait {
+    std::chrono::steady_clock::time_point deadline;
+    bool told = false;
+};
+
+int waitForReaders(void *context, int)
+{
+    auto *wait = static_cast<CommitWait *>(context);
+    if (!wait->told) {
+        wait->told = true;
+        if (waitHook())
+            waitHook()(true);
+    }
+    if (std::chrono::steady_clock::now() >= wait->deadline)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 1;
+}
+
+} // namespace
+
+void setStoreWaitHook(std::function<void(bool waiting)> hook)
+{
+    waitHook() = std::move(hook);
+}
+
 int RecordFile::commit()
 {
     Impl &d = *m_impl;
@@ -730,7 +816,12 @@ int RecordFile::commit()
         return code;
     if (!d.transaction)
         return d.fail(StoreCode::TransactionFailed);
+    CommitWait wait{std::chrono::steady_clock::now() + std::chrono::seconds(kCommitWaitSeconds)};
+    sqlite3_busy_handler(d.db, waitForReaders, &wait);
     const int rc = d.exec("COMMIT");
+    sqlite3_busy_timeout(d.db, 1000);
+    if (wait.told && waitHook())
+        waitHook()(false);
     // A failed COMMIT may have rolled back on its own (I/O error) or left the
     // transaction open (busy): the connection knows which.
     if (rc == SQLITE_OK || sqlite3_get_autocommit(d.db))

@@ -3,6 +3,7 @@
 #include "platform/StoreFiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
@@ -30,21 +31,46 @@ QString lockPath(const QString &file)
     return file + QStringLiteral(".lock");
 }
 
-// Qt itself removes a lock whose process is gone on this machine (or since a reboot).
-// What it cannot check is a lock file it cannot read, or one from another machine:
-// those are only given up after the caller asked for recovery and the lock has aged.
-bool unverifiableAndOld(QLockFile &lock, const QString &path, int recoverSeconds)
-{
-    if (recoverSeconds <= 0)
-        return false;
+struct LockHolder {
+    bool readable = false;
     qint64 pid = 0;
     QString host;
     QString app;
-    const bool readable = lock.getLockInfo(&pid, &host, &app);
-    if (readable && (host.isEmpty() || host == QSysInfo::machineHostName()))
+};
+
+LockHolder lockHolder(const QLockFile &lock)
+{
+    LockHolder holder;
+    holder.readable = lock.getLockInfo(&holder.pid, &holder.host, &holder.app);
+    return holder;
+}
+
+// Qt itself removes a lock whose process is gone on this machine (or since a reboot).
+// What it cannot check is a lock file it cannot read, or one from another machine:
+// those are only given up after the caller asked for recovery and the lock has aged.
+bool unverifiableAndOld(const LockHolder &holder, const QString &path, int recoverSeconds)
+{
+    if (recoverSeconds <= 0)
+        return false;
+    if (holder.readable && (holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()))
         return false;
     const QDateTime modified = QFileInfo(path).lastModified();
     return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) >= recoverSeconds;
+}
+
+// Who keeps the file: what a user needs to find the other copy, or the lock file to remove.
+QString holderText(const LockHolder &holder, const QString &path)
+{
+    const QString lockFile = QDir::toNativeSeparators(path);
+    if (!holder.readable)
+        return QStringLiteral("The lock file %1 cannot be read; it is taken over once it is "
+                              "older than the recovery time.")
+            .arg(lockFile);
+    const QString host = holder.host.isEmpty() ? QSysInfo::machineHostName() : holder.host;
+    return QStringLiteral("The lock file %1 is held by process %2 (%3) on host %4.")
+        .arg(lockFile)
+        .arg(holder.pid)
+        .arg(holder.app.isEmpty() ? QStringLiteral("unnamed") : holder.app, host);
 }
 
 StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
@@ -53,14 +79,17 @@ StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
     if (lock.tryLock(0))
         return {};
     if (lock.error() == QLockFile::LockFailedError &&
-        unverifiableAndOld(lock, path, recoverSeconds)) {
+        unverifiableAndOld(lockHolder(lock), path, recoverSeconds)) {
         lock.removeStaleLockFile();
         if (lock.tryLock(0))
             return {};
     }
     switch (lock.error()) {
-    case QLockFile::LockFailedError:
-        return storeError(StoreCode::FileLocked);
+    case QLockFile::LockFailedError: {
+        StoreError e = storeError(StoreCode::FileLocked);
+        e.detail = holderText(lockHolder(lock), path);
+        return e;
+    }
     case QLockFile::PermissionError:
         return storeError(StoreCode::AccessDenied);
     default:

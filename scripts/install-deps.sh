@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
   poppler-utils
+  cups cups-client cups-pdf
 )
 
 missing=()

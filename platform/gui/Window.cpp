@@ -100,6 +100,26 @@ public:
     void setIndent(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
 
 protected:
+    // A click makes its row current, and the row change that runs then may move the rows
+    // (a save sorts them again) and make another row current; the click's own marking,
+    // which Qt does afterwards at the pressed place, must not mark a row that is not the
+    // current one.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QTableView::mousePressEvent(event);
+        markCurrentRow();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseMoveEvent(event);
+        markCurrentRow();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        markCurrentRow();
+    }
+
     void changeEvent(QEvent *event) override
     {
         QTableView::changeEvent(event);
@@ -116,6 +136,23 @@ protected:
     }
 
 private:
+    void markCurrentRow()
+    {
+        QItemSelectionModel *selection = selectionModel();
+        if (!selection)
+            return;
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) {
+            if (selection->hasSelection())
+                selection->clearSelection();
+            return;
+        }
+        const QModelIndexList marked = selection->selectedRows();
+        if (marked.size() == 1 && marked.front().row() == current.row())
+            return;
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     // Every row is as high as a row of text in the list's font.
     void fitRowsToFont()
     {
@@ -535,8 +572,13 @@ QWidget *Window::createControl(ControlData &control)
                     userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
             });
         }
-        connect(combo, &QComboBox::activated, this, [this, d, name](int) {
+        connect(combo, &QComboBox::activated, this, [this, d, name, combo](int) {
             if (m_programChange > 0)
+                return;
+            // Leaving an editable drop-down whose text names one of its items makes Qt
+            // pick that item: when the text is what the variable holds, nothing changed.
+            if (combo->isEditable() && !d->dirty && d->bound &&
+                combo->currentText() == formatPicture(d->layout.entryPicture, d->binding.read()))
                 return;
             edited(*d);
             userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
