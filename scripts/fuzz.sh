@@ -18,9 +18,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_FUZZ=ON >/dev/null
 fi
-cmake --build "$build" --target csv_fuzzer -j "${FUZZ_JOBS:-4}" >/dev/null
+cmake --build "$build" --target csv_fuzzer pcx_fuzzer -j "${FUZZ_JOBS:-4}" >/dev/null
 
-for target in csv; do
+for target in csv pcx; do
   found="$build/corpus/$target"
   mkdir -p "$found" "$build/artifacts"
   "$build/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \

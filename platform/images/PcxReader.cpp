@@ -173,6 +173,14 @@ QImage readPcx(QByteArrayView data, const QRect &part, QString *error)
         palette = headerPalette(data, 1 << (bits * planes));
     }
 
+    // A run of two bytes gives at most 63: a file too short for the lines it claims is refused
+    // before the picture is allocated, so a few bytes cannot make us reserve a large image.
+    const qint64 needed = qint64(bpl) * planes * (wanted.bottom() + 1);
+    const qint64 available = end - kHeaderSize;
+    if (available < 0 || (header.runLength ? available * 63 / 2 + 1 : available) < needed) {
+        fail(error, "PCX picture ends early");
+        return {};
+    }
     QImage image(wanted.size(), trueColour ? QImage::Format_RGB32 : QImage::Format_Indexed8);
     if (image.isNull()) {
         fail(error, "no memory for the PCX picture");
