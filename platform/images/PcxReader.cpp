@@ -152,7 +152,7 @@ QImage readPcx(QByteArrayView data, const QRect &part, QString *error)
 
     const int bits = header.bitsPerPixel, planes = header.planes, bpl = header.bytesPerLine;
     const bool trueColour = bits == 8 && planes >= 3;
-    const bool alpha = planes == 4; // a fourth plane of opacity, as some programs write
+    const bool alpha = bits == 8 && planes == 4; // a fourth plane of opacity, as some programs write
     qsizetype end = data.size();
     QList<QRgb> palette;
     if (bits == 8 && planes == 1) {
