@@ -1,5 +1,7 @@
 #include "platform/gui/QtPlatform.h"
 
+#include "platform/gui/HelpWindow.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -50,37 +52,6 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
         return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
-}
-
-// Where a help file named like "vantrel.hlp" is kept as pages a browser can show.
-QString findHelpPage(const QString &helpFile)
-{
-    const QString base = QFileInfo(helpFile).completeBaseName().toLower();
-    if (base.isEmpty())
-        return {};
-    const QString page = base + QStringLiteral(".html");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList folders = {appDir + QStringLiteral("/help"),
-                                 appDir + QStringLiteral("/../share/vantrel/help"),
-                                 QStringLiteral("/usr/share/vantrel/help")};
-    for (const QString &folder : folders) {
-        const QString candidate = QDir(folder).filePath(page);
-        if (QFileInfo::exists(candidate))
-            return QFileInfo(candidate).absoluteFilePath();
-    }
-    // Built-in pages are copied out so that the browser can open them.
-    const QString resource = QStringLiteral(":/help/") + page;
-    if (QFile::exists(resource)) {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        QDir().mkpath(cache);
-        const QString target = QDir(cache).filePath(page);
-        QFile::remove(target);
-        if (QFile::copy(resource, target)) {
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            return target;
-        }
-    }
-    return {};
 }
 
 // While a dialog of ours is open: the window it was opened over takes the keyboard back
@@ -222,13 +193,17 @@ void QtPlatform::setHelpFile(const QString &name)
 
 void QtPlatform::showHelp(HelpRequest request)
 {
-    const QString page = findHelpPage(m_helpFile);
-    if (!page.isEmpty()) {
-        QUrl url = QUrl::fromLocalFile(page);
-        if (request == HelpRequest::Search)
-            url.setFragment(QStringLiteral("index"));
-        if (QDesktopServices::openUrl(url))
+    const QString documentation = findHelpDocumentation(m_helpFile);
+    if (!documentation.isEmpty()) {
+        if (!m_helpWindow || m_helpWindow->documentation() != documentation)
+            m_helpWindow = std::make_unique<HelpWindow>(documentation);
+        if (m_helpWindow->isReady()) {
+            if (request == HelpRequest::Search)
+                m_helpWindow->showSearch();
+            else
+                m_helpWindow->showContents();
             return;
+        }
     }
     MessageRequest notice;
     notice.caption = QStringLiteral("Help");
@@ -239,7 +214,12 @@ void QtPlatform::showHelp(HelpRequest request)
 
 bool QtPlatform::openUrl(const QString &url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    // The desktop's URL launcher, never a shell; only web addresses are handed to it.
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(address);
 }
 
 void QtPlatform::halt(int exitCode)

@@ -4,10 +4,14 @@
 
 #include <QString>
 
+#include <memory>
+
 // The desktop services on Qt: message boxes, the common file dialogs, help,
 // the browser and the system sound.
 
 namespace vantrel::gui {
+
+class HelpWindow;
 
 class QtPlatform : public PlatformServices {
 public:
@@ -28,6 +32,7 @@ public:
 
 private:
     QString m_helpFile;
+    std::unique_ptr<HelpWindow> m_helpWindow; // opened on first use, kept for the run
 };
 
 // "Vantrel|*.vtl|ALL|*.*" as Qt writes filters: "Vantrel (*.vtl);;ALL (*.*)".

@@ -364,7 +364,15 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
         setFixedSize(size());
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    // The controls outlive their data by a moment (Qt deletes them with the window after
+    // the members have gone), and a line edit that loses the focus then would report its
+    // edit to data already freed: they report nothing from here on.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+}
 
 void Window::buildMenus()
 {
