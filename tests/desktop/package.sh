@@ -26,7 +26,9 @@ for file in usr/bin/vantrel \
     usr/share/mime/packages/example.brimwell.Vantrel.xml \
     usr/share/icons/hicolor/scalable/apps/example.brimwell.Vantrel.svg \
     usr/share/icons/hicolor/48x48/apps/example.brimwell.Vantrel.png \
-    usr/share/icons/hicolor/256x256/mimetypes/application-x-vantrel-collection.png; do
+    usr/share/icons/hicolor/256x256/mimetypes/application-x-vantrel-collection.png \
+    usr/share/man/man1/vantrel.1 \
+    usr/share/vantrel/help/vantrel.qhc; do
   [ -f "$root/$file" ] || fail "$file is not in the package"
 done
 
