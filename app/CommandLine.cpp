@@ -41,8 +41,7 @@ constexpr OptionSpec kOptions[] = {
      "COLLECTION.vtl without the window; needs --pdf or --printer"},
     {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
     {"--pdf", nullptr, "OUT.pdf", false, "with --print: write the pages to this PDF"},
-    {"--printer", nullptr, nullptr, false,
-     "with --print: send the pages to the default printer"},
+    {"--printer", nullptr, nullptr, false, "with --print: send the pages to the default printer"},
     {"--encoding", nullptr, "ENC", false,
      "character set of the comma-delimited files: windows-1252 or utf-8.\n"
      "Export writes windows-1252 unless told; utf-8 starts with a\n"
@@ -192,7 +191,8 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
                                     QStringLiteral(" needs a value (%1)").arg(option->value));
                 return false;
             }
-            parsed.values.insert(QLatin1String(option->name), eq >= 0 ? arg.mid(eq + 1) : args[++i]);
+            parsed.values.insert(QLatin1String(option->name),
+                                 eq >= 0 ? arg.mid(eq + 1) : args[++i]);
         }
     }
     return true;
@@ -272,10 +272,10 @@ int runConversions(const Arguments &args)
                               .arg(args.values.value(QStringLiteral("--encoding"))));
     std::vector<Job> jobs;
     for (const Arguments::File &file : args.files) {
-        const Direction direction = std::strcmp(file.option->name, "--to-csv") == 0 ? Direction::ToCsv
-                                    : std::strcmp(file.option->name, "--from-csv") == 0
-                                        ? Direction::FromCsv
-                                        : Direction::RebuildKeys;
+        const Direction direction =
+            std::strcmp(file.option->name, "--to-csv") == 0     ? Direction::ToCsv
+            : std::strcmp(file.option->name, "--from-csv") == 0 ? Direction::FromCsv
+                                                                : Direction::RebuildKeys;
         jobs.push_back({direction, file.path});
     }
     if (jobs.empty())
@@ -320,9 +320,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return 0;
     }
     if (!args.positional.isEmpty())
-        return usageError(
-            QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
-                .arg(args.positional.constFirst()));
+        return usageError(QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
+                              .arg(args.positional.constFirst()));
     if (!args.files.empty())
         return runConversions(args);
     return usageError(QStringLiteral("nothing to convert"));
