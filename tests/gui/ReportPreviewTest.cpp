@@ -213,6 +213,12 @@ TEST_F(ReportPreviewTest, ThumbnailsLieInRowsFromTheTopLeftInThePagesShape)
     EXPECT_NEAR(double(first->height()) / first->width(), 11.0 / 8.5, 0.02);
     // Two rows of letter pages fill the height, not the width, of a wide window.
     EXPECT_LE(fourth->geometry().bottom(), child<QWidget>("pageArea")->height());
+
+    // A taller window makes the cells larger.
+    const int height = first->height();
+    window->resize(window->width(), window->height() + 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->height() > height + 50; }, 2000));
+    EXPECT_NEAR(double(first->height()) / first->width(), 11.0 / 8.5, 0.02);
 }
 
 TEST_F(ReportPreviewTest, ThumbnailClickZoomsToPageWidthAndPageClickReturns)
