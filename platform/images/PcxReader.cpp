@@ -127,7 +127,7 @@ bool readPcxHeader(QByteArrayView data, PcxHeader &header, QString *error)
     const int bits = header.bitsPerPixel, planes = header.planes;
     const bool known = (bits == 1 && (planes == 1 || planes == 4)) ||
                        (bits == 2 && planes == 1) || (bits == 4 && planes == 1) ||
-                       (bits == 8 && (planes == 1 || planes == 3));
+                       (bits == 8 && (planes == 1 || planes == 3 || planes == 4));
     if (!known)
         return fail(error, "PCX colour depth not supported");
     if (qint64(header.size.width()) * header.size.height() > kPcxMaxPixels)
@@ -151,7 +151,8 @@ QImage readPcx(QByteArrayView data, const QRect &part, QString *error)
     }
 
     const int bits = header.bitsPerPixel, planes = header.planes, bpl = header.bytesPerLine;
-    const bool trueColour = bits == 8 && planes == 3;
+    const bool trueColour = bits == 8 && planes >= 3;
+    const bool alpha = bits == 8 && planes == 4; // a fourth plane of opacity, as some programs write
     qsizetype end = data.size();
     QList<QRgb> palette;
     if (bits == 8 && planes == 1) {
@@ -173,7 +174,17 @@ QImage readPcx(QByteArrayView data, const QRect &part, QString *error)
         palette = headerPalette(data, 1 << (bits * planes));
     }
 
-    QImage image(wanted.size(), trueColour ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+    // A run of two bytes gives at most 63: a file too short for the lines it claims is refused
+    // before the picture is allocated, so a few bytes cannot make us reserve a large image.
+    const qint64 needed = qint64(bpl) * planes * (wanted.bottom() + 1);
+    const qint64 available = end - kHeaderSize;
+    if (available < 0 || (header.runLength ? available * 63 / 2 + 1 : available) < needed) {
+        fail(error, "PCX picture ends early");
+        return {};
+    }
+    QImage image(wanted.size(), alpha        ? QImage::Format_ARGB32
+                                : trueColour ? QImage::Format_RGB32
+                                             : QImage::Format_Indexed8);
     if (image.isNull()) {
         fail(error, "no memory for the PCX picture");
         return {};
@@ -195,8 +206,15 @@ QImage readPcx(QByteArrayView data, const QRect &part, QString *error)
         if (trueColour) {
             const std::uint8_t *red = line + left, *green = red + bpl, *blue = green + bpl;
             auto *pixel = reinterpret_cast<QRgb *>(out);
-            for (int x = 0; x < width; ++x)
-                pixel[x] = 0xFF000000u | (QRgb(red[x]) << 16) | (QRgb(green[x]) << 8) | blue[x];
+            if (alpha) {
+                const std::uint8_t *opacity = blue + bpl;
+                for (int x = 0; x < width; ++x)
+                    pixel[x] = (QRgb(opacity[x]) << 24) | (QRgb(red[x]) << 16) |
+                               (QRgb(green[x]) << 8) | blue[x];
+            } else {
+                for (int x = 0; x < width; ++x)
+                    pixel[x] = 0xFF000000u | (QRgb(red[x]) << 16) | (QRgb(green[x]) << 8) | blue[x];
+            }
         } else if (bits == 8) {
             std::memcpy(out, line + left, std::size_t(width));
         } else {

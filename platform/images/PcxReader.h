@@ -9,7 +9,7 @@
 // Reader of PC Paintbrush (.PCX) picture files: 1 bit in one plane (black and white), 1 bit in
 // four planes and 4 bits in one plane (16 colours of the header's palette), 2 bits (4 colours),
 // 8 bits in one plane (256 colours of the palette at the end of the file, grey without one) and
-// 8 bits in three planes (24-bit colour). Qt has no reader for the format.
+// 8 bits in three planes (24-bit colour) or four (with opacity). Qt has no reader for the format.
 //
 // Every count in the file is checked before it is used: a file that lies about its size, ends
 // early or claims more pixels than kPcxMaxPixels gives an error, never a read past its end.

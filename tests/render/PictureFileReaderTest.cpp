@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        1, 2, 3, 4, 5, 6}),       // (1,3,5), (2,4,6)
                                 {}},
                   {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}, {{0, 1}, QColor(1, 3, 5)},
-                   {{1, 1}, QColor(2, 4, 6)}}}),
+                   {{1, 1}, QColor(2, 4, 6)}}},
+        // A fourth plane holds the opacity.
+        DepthCase{"32-bit", Pcx{8, 4, 2, 1, 2, bytes({255, 0, 0, 255, 0, 0, 255, 0}), {}},
+                  {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}}}),
     [](const auto &info) {
         std::string name = info.param.name;
         for (char &ch : name)
@@ -157,6 +160,9 @@ TEST(PcxReader, RefusesTruncatedAndLyingFiles)
         {"right edge left of the left", withWord(4, 100)},
         {"unknown depth", [&] { QByteArray b = good; b[3] = 5; return b; }()},
         {"five planes", [&] { QByteArray b = good; b[65] = 5; return b; }()},
+        {"a few bytes claiming 5000 x 5000", withWord(8, 4999).replace(10, 2, bytes({0x87, 0x13}))
+                                                 .replace(66, 2, bytes({0x88, 0x13}))
+                                                 .left(140)},
         {"not a PCX file", QByteArray("GIF89a") + QByteArray(200, '\0')},
     };
     for (const auto &c : cases) {
