@@ -341,7 +341,16 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
         setFixedSize(size());
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    // QWidget's own destructor closes the window, which takes the focus out of its entries;
+    // their signals would then reach handlers of controls already destroyed. From here on
+    // nothing reaches the window.
+    m_ending = true;
+    m_timer->stop();
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void Window::buildMenus()
 {

@@ -265,6 +265,26 @@ TEST_F(LeavingEntriesTest, OfTwoEqualRowsTheClickedOneIsShownAfterASave)
     expectHighlightOnShownEntry();
 }
 
+// Found by the random walk: the tab left without entries by an undo went, and the view
+// stayed on its empty rows under the "ALL" tab with the old entry in the form.
+TEST_F(LeavingEntriesTest, AnUndoThatEmptiesTheShownTabReturnsToAll)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    type(Field::CATEGORY, QStringLiteral("Tools"));
+    press(kSave);
+    clickTab(QStringLiteral("Tools"));
+    ASSERT_EQ(listRows(), std::vector<std::string>{"Chess (Bits)"});
+    press(kUndo);
+    EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
+    EXPECT_EQ(selectedTab(), "ALL");
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(shown(Field::CATEGORY), "Games");
+    expectHighlightOnShownEntry();
+}
+
 // --- Deleting the last entry leaves an empty, unchanged form ---
 
 TEST_F(LeavingEntriesTest, DeletingTheLastEntryClearsTheFormAndExitAsksNothing)
