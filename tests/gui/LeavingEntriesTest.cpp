@@ -252,6 +252,20 @@ TEST_F(LeavingEntriesTest, ASaveThatMovesRowsKeepsTheHighlightOnTheShownEntry)
     expectHighlightOnShownEntry();
 }
 
+// Found by the random walk: the arrow keys had the same fault as the click.
+TEST_F(LeavingEntriesTest, ADownKeyWhoseSaveMovesRowsKeepsTheHighlightOnTheShownEntry)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    type(Field::TITLE, QStringLiteral("Zulu")); // sorts last: Word moves up a row
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)", "Zulu (Acme)"}));
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+    expectHighlightOnShownEntry();
+}
+
 TEST_F(LeavingEntriesTest, OfTwoEqualRowsTheClickedOneIsShownAfterASave)
 {
     open({{"Word", "Acme", "Office", "Shelf A"}, {"Word", "Acme", "Office", "Shelf B"}});

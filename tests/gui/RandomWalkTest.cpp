@@ -229,7 +229,10 @@ private:
     }
     void note(const std::string &action)
     {
-        ++m_counts[action.substr(0, action.find_first_of(" ,"))];
+        const bool skipped = action.find("disabled") != std::string::npos ||
+                             action.rfind("no ", 0) == 0 || action.rfind("nothing", 0) == 0;
+        ++m_counts[skipped ? std::string("(skipped)")
+                           : action.substr(0, action.find_first_of(" ,"))];
         m_trail.push_back(std::to_string(m_step) + ": " + action);
         if (m_trail.size() > 40)
             m_trail.pop_front();
@@ -265,10 +268,25 @@ void RandomWalkTest::act(std::mt19937 &random)
     // A small collection stays small: with few entries left, a delete becomes an add.
     const auto live = std::count_if(m_model.versions.begin(), m_model.versions.end(),
                                     [](const auto &v) { return v.second.live; });
-    if (choice >= 58 && choice < 64 && live < 4 && number(random, 0, 1) == 0)
+    if (choice >= 58 && choice < 64 && live < 4)
         choice = 48;
+    if (live == 0 && m_model.pending == 0 && choice < 40 && number(random, 0, 1) == 0)
+        choice = 48; // nothing to click or type into: add something
 
-    if (choice < 16) { // a row of the list
+    if (choice < 4) { // Up or Down in the list
+        const int count = static_cast<int>(rows().size());
+        const int current = static_cast<int>(window().selectedRow(kList));
+        const bool down = number(random, 0, 1) == 0;
+        if (count == 0 || current == 0)
+            return note("no row to move to");
+        note(down ? "key Down in the list" : "key Up in the list");
+        if ((down && current < count) || (!down && current > 1))
+            m_model.leave(shown);
+        list()->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(list(), down ? Qt::Key_Down : Qt::Key_Up);
+        settle();
+    } else if (choice < 16) { // a row of the list
         const int count = static_cast<int>(rows().size());
         const int current = static_cast<int>(window().selectedRow(kList));
         if (count == 0 || (count == 1 && current == 1))
@@ -307,9 +325,15 @@ void RandomWalkTest::act(std::mt19937 &random)
     } else if (choice < 48) { // Save
         if (!enabled(kSave))
             return note("Save is disabled");
-        note("Save");
+        const bool key = number(random, 0, 1) == 0;
+        note(key ? "Save by Ctrl+S" : "Save");
         m_model.leave(shown);
-        press(kSave);
+        if (key) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            settle();
+        } else {
+            press(kSave);
+        }
     } else if (choice < 53 || (choice < 58 && !enabled(kDuplicate))) { // Add
         if (!enabled(kAdd))
             return note("Add is disabled");
@@ -351,9 +375,15 @@ void RandomWalkTest::act(std::mt19937 &random)
     } else if (choice < 72) { // Undo
         if (!enabled(kUndo))
             return note("Undo is disabled");
-        note("Undo");
+        const bool key = number(random, 0, 1) == 0;
+        note(key ? "Undo by Ctrl+U" : "Undo");
         m_model.takeBack();
-        press(kUndo);
+        if (key) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+            settle();
+        } else {
+            press(kUndo);
+        }
     } else if (choice < 79) { // a tab
         const int count = window().tabCount(kSheet);
         const int selected = window().selectedTab(kSheet);
