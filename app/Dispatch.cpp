@@ -3,18 +3,16 @@
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/CustomNames.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/NotesPages.h"
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
+#include "platform/WebLinks.h"
+#include "reports/ShortReports.h"
+#include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
 
 namespace vantrel {
-
-namespace {
-
-const QString kProductPage = QStringLiteral("https://www.brimwell.example/vantrel/");
-
-} // namespace
 
 struct MainWindow::Command {
     const char *control;
@@ -48,7 +46,7 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?KESTRUMFIND", K::Accepted, &M::find},
         {"?FIND", K::Accepted, &M::find},
         {"?GRAPHICVIEW", K::Accepted, &M::viewGraphic},
-        {"?IMAGEBUTTON", K::Accepted, nullptr},
+        {"?IMAGEBUTTON", K::Accepted, &M::viewGraphicOnly},
         {"?GRAPHICNEW", K::Accepted, &M::pickGraphic},
         {"?ADDBUTTON", K::Accepted, &M::pickGraphic},
         // Labels and reports: each prints, then the collection is reloaded.
@@ -124,6 +122,13 @@ void MainWindow::dispatch(const gui::Event &event)
                 m_window->post(K::Accepted, item);
         }
         return;
+    case K::Accepted:
+        // File > Open Recent: the key says which of its items was chosen.
+        if (event.control == QStringLiteral("?FILERECENT")) {
+            openRecent(event.key);
+            return;
+        }
+        break;
     case K::Selected:
         for (const FormField &f : formFields())
             if (event.control == fieldUseName(f.field)) {
@@ -134,6 +139,13 @@ void MainWindow::dispatch(const gui::Event &event)
     default:
         break;
     }
+
+    // The short reports: each menu item runs the report of its name.
+    if (event.kind == K::Accepted)
+        if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
+            printReport(*report);
+            return;
+        }
 
     const Command *command = accepted.value(
         event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
@@ -150,7 +162,8 @@ void MainWindow::notesPage()
         PRESSADD(m_window.get());
         return;
     }
-    // The notes page arrives with the notes windows.
+    COMMENTWINDOW(MOV, m_window.get());
+    saveShownEntry();
 }
 
 void MainWindow::systemPage()
@@ -159,7 +172,19 @@ void MainWindow::systemPage()
         PRESSADD(m_window.get());
         return;
     }
-    // The system-requirements page arrives with the notes windows.
+    SONGSWINDOW(MOV, m_window.get());
+    saveShownEntry();
+}
+
+void MainWindow::printReport(const reports::ReportMember &member)
+{
+    // The run reads the collection into the form's buffer and the reload afterwards shows the
+    // first entry: an edited entry is saved first, or left as it is, as the user says.
+    if (!confirmUnsavedEntry())
+        return;
+    reports::gui::runReport(m_reportSession, member, m_window.get());
+    // The run may have closed the collection on its way out.
+    OPENKESTRUM();
 }
 
 void MainWindow::convertToCsv()
@@ -182,12 +207,12 @@ void MainWindow::customFields()
 
 void MainWindow::openProductPage()
 {
-    platform().openUrl(kProductPage);
+    openWebLink(WebLink::ProductPage);
 }
 
 void MainWindow::openMakerPage()
 {
-    platform().openUrl(QString::fromLatin1(kMakerSiteUrl));
+    openWebLink(WebLink::MakerPage);
 }
 
 void MainWindow::about()

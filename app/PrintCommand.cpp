@@ -1,0 +1,176 @@
+#include "app/PrintCommand.h"
+
+#include "data/FieldCaptions.h"
+#include "platform/RecordStore.h"
+#include "reports/PagePainter.h"
+#include "reports/Printouts.h"
+#include "reports/gui/PrintStoredPages.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstring>
+
+namespace vantrel {
+
+namespace {
+
+const char kPrintHelp[] =
+    "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
+    "       vantrel --print NAME [--pages FROM-TO] --printer COLLECTION.vtl\n"
+    "  --printer sends the pages to the default printer.\n";
+
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "vantrel: %s\n", text.toLocal8Bit().constData());
+    return 1;
+}
+
+struct PrintRequest {
+    QString name;
+    QString pdf;
+    QString collection;
+    int from = -1;
+    int to = -1;
+    bool printer = false; // to the default printer
+};
+
+// Empty when the arguments are complete; else what is wrong.
+QString parse(const QStringList &args, PrintRequest &request)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--printer")) {
+            request.printer = true;
+            continue;
+        }
+        auto value = [&](const char *option) -> std::optional<QString> {
+            if (arg == QLatin1String(option)) {
+                if (i + 1 >= args.size())
+                    return std::nullopt;
+                return args[++i];
+            }
+            const QString prefix = QLatin1String(option) + QLatin1Char('=');
+            if (arg.startsWith(prefix))
+                return arg.mid(prefix.size());
+            return std::nullopt;
+        };
+        const bool takesValue = arg.startsWith(QLatin1String("--print")) ||
+                                arg.startsWith(QLatin1String("--pdf")) ||
+                                arg.startsWith(QLatin1String("--pages"));
+        if (takesValue) {
+            const QString option = arg.section(QLatin1Char('='), 0, 0);
+            std::optional<QString> given = value(option.toLatin1().constData());
+            if (!given || given->isEmpty())
+                return option + QStringLiteral(" needs a value");
+            if (option == QLatin1String("--print")) {
+                request.name = *given;
+            } else if (option == QLatin1String("--pdf")) {
+                request.pdf = *given;
+            } else if (option == QLatin1String("--pages")) {
+                static const QRegularExpression range(QStringLiteral("^(\\d{1,6})-(\\d{1,6})$"));
+                const QRegularExpressionMatch match = range.match(*given);
+                if (!match.hasMatch())
+                    return QStringLiteral("--pages wants FROM-TO, e.g. 3-4");
+                request.from = match.captured(1).toInt();
+                request.to = match.captured(2).toInt();
+            } else {
+                return QStringLiteral("unknown option '%1'").arg(arg);
+            }
+            continue;
+        }
+        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
+            return QStringLiteral("unknown option '%1'").arg(arg);
+        if (!request.collection.isEmpty())
+            return QStringLiteral("one collection at a time");
+        request.collection = arg;
+    }
+    if (request.name.isEmpty() || (request.pdf.isEmpty() && !request.printer) ||
+        request.collection.isEmpty())
+        return QStringLiteral("--print needs a printout, --pdf or --printer, and a collection");
+    return {};
+}
+
+} // namespace
+
+std::optional<int> runPrintCommand(int argc, char **argv)
+{
+    bool asked = false;
+    for (int i = 1; i < argc && !asked; ++i)
+        asked = std::strncmp(argv[i], "--print", 7) == 0 && (argv[i][7] == '\0' || argv[i][7] == '=');
+    if (!asked)
+        return std::nullopt;
+
+    // Fonts need a GUI application, and that needs a platform: without a display, offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    PrintRequest request;
+    if (const QString wrong = parse(QCoreApplication::arguments(), request); !wrong.isEmpty()) {
+        fail(wrong);
+        std::fputs(kPrintHelp, stderr);
+        return 1;
+    }
+    const reports::ReportMember *member = reports::findPrintout(request.name);
+    if (!member)
+        return fail(QStringLiteral("no printout named '%1' (there are: %2)")
+                        .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
+
+    // Asked before the run: without a printer there is nothing to offer from a command line.
+    if (request.printer && QPrinterInfo::defaultPrinter().isNull())
+        return fail(QStringLiteral("no printer is installed; --pdf writes the pages to a file"));
+
+    FieldCaptions fieldCaptions;
+    fieldCaptions.load();
+
+    // Opened here, read-only, so a collection that cannot be read is an error of the command
+    // (the run itself would offer to create a missing file); another running copy may hold it.
+    EntryRecord buffer;
+    RecordFile collection(buffer);
+    collection.setPath(request.collection);
+    if (collection.open(kOpenReadOnlyDenyNone) != StoreCode::NoError) {
+        const StoreError &error = collection.error();
+        QString text = QStringLiteral("%1: %2 (%3)")
+                           .arg(QDir::toNativeSeparators(request.collection), error.text)
+                           .arg(error.code);
+        if (error.code == StoreCode::FileSystemError)
+            text += QStringLiteral(": ") + error.fileText;
+        return fail(text);
+    }
+
+    reports::ReportSession session(collection, fieldCaptions);
+    bool written = false;
+    bool printed = false;
+    bool noneKept = false;
+    QString pdfError;
+    const int outcome = reports::runWithoutWindows(
+        session, *member, request.from, request.to, [&](const reports::StoredPages &pages) {
+            noneKept = pages.isEmpty();
+            if (!noneKept && !request.pdf.isEmpty())
+                written = reports::writePdf(pages, request.pdf, &pdfError);
+            if (!noneKept && request.printer)
+                printed = reports::gui::printStoredPages(pages, member->procedure);
+        });
+    if (outcome != 1) {
+        std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));
+        return 2;
+    }
+    if (noneKept)
+        return fail(QStringLiteral("no page of %1 lies within %2-%3; nothing written")
+                        .arg(member->procedure)
+                        .arg(request.from)
+                        .arg(request.to));
+    if (!request.pdf.isEmpty() && !written)
+        return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") + pdfError);
+    if (request.printer && !printed)
+        return fail(QStringLiteral("the printer %1 did not take the pages")
+                        .arg(QPrinterInfo::defaultPrinter().printerName()));
+    return 0;
+}
+
+} // namespace vantrel

@@ -1,0 +1,305 @@
+#include "reports/ReportComposer.h"
+
+#include "reports/PageRenderer.h"
+#include "reports/ReportFonts.h"
+
+#include <algorithm>
+
+namespace vantrel::reports {
+
+namespace {
+
+constexpr double kFitSlack = 0.001; // positions are whole thousandths; sums may not be
+
+void translate(PageItem &item, QPointF by)
+{
+    std::visit(
+        [by](auto &i) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(i)>, PageLine>)
+                i.line.translate(by);
+            else
+                i.rect.translate(by);
+        },
+        item);
+}
+
+// The longest start of `text` that fits `width`.
+QString fitted(const QString &text, double width, const QFontMetricsF &metrics)
+{
+    if (metrics.horizontalAdvance(text) <= width + kFitSlack)
+        return text;
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid)) <= width + kFitSlack)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low);
+}
+
+// The text's lines at `width`: line breaks in the text start new lines, words wrap, and a
+// word longer than a line is broken where it must be.
+QStringList wrapped(const QString &text, double width, const QFontMetricsF &metrics)
+{
+    QStringList lines;
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : normal.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '))) {
+            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (metrics.horizontalAdvance(candidate) <= width + kFitSlack) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.push_back(line);
+            line = word;
+            while (line.size() > 1 && metrics.horizontalAdvance(line) > width + kFitSlack) {
+                const QString head = fitted(line, width, metrics);
+                const qsizetype take = std::max<qsizetype>(1, head.size());
+                lines.push_back(line.left(take));
+                line = line.mid(take);
+            }
+        }
+        lines.push_back(line);
+    }
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// The leading stands between lines, not under the last one.
+double linesHeight(qsizetype lines, const QFontMetricsF &metrics)
+{
+    return lines == 0 ? 0 : (lines - 1) * metrics.lineSpacing() + metrics.height();
+}
+
+} // namespace
+
+ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &captions,
+                               StoredPages &kept)
+    : m_layout(layout), m_captions(captions), m_kept(kept), m_totalled(layout.totalledFields())
+{
+}
+
+void ReportComposer::setPageRange(int from, int to)
+{
+    m_from = from;
+    m_to = to;
+}
+
+bool ReportComposer::inRange(int page) const
+{
+    if (m_from == -1 && m_to == -1)
+        return true;
+    return m_from <= page && page <= m_to;
+}
+
+Hundredths ReportComposer::total(Field field) const
+{
+    const auto found = m_totals.find(field);
+    return found == m_totals.end() ? 0 : found->second;
+}
+
+void ReportComposer::setPageObserver(std::function<void(const Page &, bool)> observer)
+{
+    m_observer = std::move(observer);
+}
+
+QString ReportComposer::textOf(const ReportControl &control, const EntryRecord *record) const
+{
+    switch (control.content) {
+    case Content::Fixed:
+        return control.text;
+    case Content::Caption: {
+        const int width = control.hasPicture ? control.picture.width : captionWidth(control.slot);
+        return picture::cutText(m_captions.caption(control.slot), width);
+    }
+    case Content::FieldValue:
+        if (!record)
+            return {};
+        if (control.hasPicture)
+            return picture::format(control.picture, *record, control.field);
+        if (fieldInfo(control.field).type == FieldType::Text)
+            return picture::cutText(record->text(control.field),
+                                    static_cast<int>(fieldInfo(control.field).width));
+        return QString::number(record->number(control.field));
+    case Content::Total:
+        return picture::formatCurrency(total(control.field));
+    case Content::PageNumber:
+        return QString::number(m_page.number);
+    }
+    return {};
+}
+
+double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const EntryRecord *record,
+                                  std::vector<PageItem> &out) const
+{
+    const std::vector<ReportControl> &controls = band.controls;
+    std::vector<QString> texts(controls.size());
+    // Growing boxes first: everything declared below one moves down by what it grows.
+    struct Growth {
+        double top;
+        double by;
+    };
+    std::vector<Growth> growths;
+    std::vector<QStringList> wrappedLines(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ReportControl &c = controls[i];
+        if (c.kind != ControlKind::Text)
+            continue;
+        texts[i] = textOf(c, record);
+        if (!c.grows)
+            continue;
+        const QFontMetricsF &metrics = reportMetrics(c.font);
+        wrappedLines[i] = wrapped(texts[i], c.rect.width(), metrics);
+        const double declared = c.rect.height() > 0 ? c.rect.height() : metrics.height();
+        const double needed = linesHeight(wrappedLines[i].size(), metrics);
+        if (needed > declared)
+            growths.push_back({c.rect.top(), needed - declared});
+    }
+    auto shiftAt = [&growths](double top) {
+        double shift = 0;
+        for (const Growth &g : growths)
+            if (g.top < top)
+                shift += g.by;
+        return shift;
+    };
+
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ReportControl &c = controls[i];
+        const QPointF at = origin + QPointF(0, shiftAt(c.rect.top()));
+        switch (c.kind) {
+        case ControlKind::Line:
+            out.push_back(PageLine{QLineF(at + c.rect.topLeft(), at + c.rect.topLeft() +
+                                                                     QPointF(c.rect.width(), c.rect.height())),
+                                   c.penWidth, c.penColor});
+            break;
+        case ControlKind::Box:
+            out.push_back(PageBox{c.rect.translated(at), c.penColor, c.fill, c.penWidth});
+            break;
+        case ControlKind::Image:
+            out.push_back(PageImage{c.rect.translated(at), c.text});
+            break;
+        case ControlKind::Text: {
+            QString text = texts[i];
+            if (text.isEmpty() && !c.background.isValid())
+                break;
+            const QFontMetricsF &metrics = reportMetrics(c.font);
+            PageText item;
+            item.font = c.font;
+            item.justify = c.justify;
+            item.background = c.background;
+            QRectF rect = c.rect.translated(at);
+            if (c.hasPicture && c.picture.kind == picture::PictureKind::Currency) {
+                // The picture right-aligns the amount in its 14 places; blanks are narrower
+                // than digits in a proportional face, so the places are measured in digits.
+                text = text.trimmed();
+                if (c.justify == Justify::Left) {
+                    const double places = c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
+                    if (rect.width() < 0 || places < rect.width())
+                        rect.setWidth(places);
+                    item.justify = Justify::Right;
+                }
+            }
+            if (rect.width() < 0)
+                rect.setWidth(metrics.horizontalAdvance(text));
+            if (rect.height() < 0)
+                rect.setHeight(metrics.height());
+            if (c.grows) {
+                item.text = wrappedLines[i].join(QLatin1Char('\n'));
+                rect.setHeight(std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
+            } else {
+                item.text = fitted(text, rect.width(), metrics);
+            }
+            item.rect = rect;
+            out.push_back(std::move(item));
+            break;
+        }
+        }
+    }
+    double height = band.rect.height();
+    for (const Growth &g : growths)
+        height += g.by;
+    return height;
+}
+
+void ReportComposer::startPage()
+{
+    m_page = Page{};
+    m_page.number = m_pagesMade + 1;
+    m_pageOpen = true;
+    m_rowTop = 0;
+    m_rowHeight = 0;
+    m_rowWidth = 0;
+    if (m_layout.pageHeader)
+        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr, m_page.items);
+}
+
+void ReportComposer::finishPage()
+{
+    if (!m_pageOpen)
+        return;
+    if (m_layout.pageFooter)
+        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr, m_page.items);
+    m_pageOpen = false;
+    ++m_pagesMade;
+    const bool keep = inRange(m_page.number);
+    // A page outside the range is only counted: drawing it would be thrown away.
+    if (keep) {
+        if (m_kept.append(renderPage(m_page)))
+            ++m_pagesKept;
+        else
+            m_allKept = false;
+    }
+    if (m_observer)
+        m_observer(m_page, keep);
+}
+
+void ReportComposer::printBand(const QString &bandName, const EntryRecord &record)
+{
+    const ReportBand *band = m_layout.band(bandName);
+    if (!band)
+        return;
+    if (bandName == m_layout.totalsCountedBy)
+        for (Field field : m_totalled)
+            m_totals[field] += record.decimal(field);
+    if (!m_pageOpen)
+        startPage();
+
+    std::vector<PageItem> items;
+    const double height = layoutBand(*band, QPointF(0, 0), &record, items);
+    const QRectF &area = m_layout.detailArea;
+    const double width = band->rect.width() > 0 ? band->rect.width() : area.width();
+    double x = m_rowWidth;
+    if (m_rowWidth == 0 || m_rowWidth + width > area.width() + kFitSlack) {
+        // A new row under the current one.
+        m_rowTop += m_rowHeight;
+        m_rowHeight = 0;
+        x = 0;
+    }
+    const bool pageEmpty = m_rowTop == 0 && x == 0;
+    if (!pageEmpty && m_rowTop + height > area.height() + kFitSlack) {
+        finishPage();
+        startPage();
+        x = 0;
+    }
+    const QPointF origin = area.topLeft() + QPointF(x, m_rowTop);
+    for (PageItem &item : items) {
+        translate(item, origin);
+        m_page.items.push_back(std::move(item));
+    }
+    m_rowWidth = x + width;
+    m_rowHeight = std::max(m_rowHeight, height);
+}
+
+void ReportComposer::endLastPage()
+{
+    finishPage();
+}
+
+} // namespace vantrel::reports

@@ -1,0 +1,208 @@
+#include "reports/ReportRun.h"
+
+#include "data/StandardMessages.h"
+
+namespace vantrel::reports {
+
+QString percentText(int percent)
+{
+    return QStringLiteral("%1% Completed").arg(percent, 3);
+}
+
+ReportRun::ReportRun(ReportSession &session, const ReportMember &member)
+    : m_session(session), m_member(member), m_view(session.KESTRUM),
+      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight))
+{
+}
+
+ReportRun::~ReportRun()
+{
+    end();
+}
+
+void ReportRun::setPageObserver(std::function<void(const Page &, bool)> observer)
+{
+    m_pageObserver = std::move(observer);
+    if (m_composer)
+        m_composer->setPageObserver(m_pageObserver);
+}
+
+bool ReportRun::start()
+{
+    LOCALRESPONSE = 2;
+    m_session.GLOBALREQUEST = 0;
+    m_session.GLOBALRESPONSE = 0;
+    m_pages.clear();
+    if (m_session.KESTRUM_USED == 0 && !CHECKOPEN(m_session.KESTRUM, 1)) {
+        m_stopped = true;
+        end();
+        return false;
+    }
+    ++m_session.KESTRUM_USED;
+    FILESOPENED = 1;
+    // The fields are known to the filter by their names; the member adds names of its own.
+    for (const auto &[name, value] : m_member.bindings)
+        m_view.bind(name, value);
+    RECORDSPROCESSED = 0;
+    PERCENTPROGRESS = 0;
+    THERMOMETER = 0;
+    m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=on"));
+    m_quickScan = true;
+    return true;
+}
+
+bool ReportRun::firstEvent()
+{
+    m_view.setKey(m_member.key);
+    if (m_view.setFilter(m_member.filter) != 0)
+        STANDARDWARNING(36);
+    if (m_view.open() != 0)
+        STANDARDWARNING(36);
+    GETNEXTRECORD();
+    VALIDATERECORD();
+    if (RECORDSTATUS == 1)
+        LOCALRESPONSE = 2;
+    if (LOCALRESPONSE == 2) {
+        m_stopped = true;
+        return false;
+    }
+    m_composer = std::make_unique<ReportComposer>(m_member.layout, m_session.captions, m_pages);
+    if (m_pageObserver)
+        m_composer->setPageObserver(m_pageObserver);
+    return true;
+}
+
+bool ReportRun::beginPrinting()
+{
+    if (m_session.PRINTOK == 0 || !m_composer) {
+        LOCALRESPONSE = 2;
+        m_stopped = true;
+        return false;
+    }
+    m_composer->setPageRange(m_session.PRINTPROPFROM, m_session.PRINTPROPTO);
+    m_printing = true;
+    return true;
+}
+
+void ReportRun::printEntry()
+{
+    const EntryRecord &record = m_session.KESTRUM.buffer();
+    for (const QString &band : m_member.perEntryBands)
+        m_composer->printBand(band, record);
+}
+
+bool ReportRun::tick()
+{
+    if (m_stopped || !m_printing)
+        return m_stopped;
+    for (int i = 0; i < RECORDSPERCYCLE; ++i) {
+        printEntry();
+        GETNEXTRECORD();
+        VALIDATERECORD();
+        if (RECORDSTATUS == 1) {
+            LOCALRESPONSE = 1;
+            break;
+        }
+        LOCALRESPONSE = 2;
+    }
+    if (LOCALRESPONSE == 1)
+        m_stopped = true;
+    return m_stopped;
+}
+
+void ReportRun::cancel()
+{
+    LOCALRESPONSE = 2;
+    m_stopped = true;
+}
+
+bool ReportRun::finish()
+{
+    if (m_quickScan) {
+        m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=off"));
+        m_quickScan = false;
+    }
+    if (LOCALRESPONSE != 1 || !m_composer || !m_printing)
+        return false;
+    if (!m_member.afterLastBand.isEmpty())
+        m_composer->printBand(m_member.afterLastBand, m_session.KESTRUM.buffer());
+    m_composer->endLastPage();
+    return true;
+}
+
+void ReportRun::end()
+{
+    if (m_over)
+        return;
+    if (m_quickScan) {
+        m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=off"));
+        m_quickScan = false;
+    }
+    // Closing the report discards its pages.
+    m_composer.reset();
+    m_pages.clear();
+    PROCEDURERETURN();
+    m_over = true;
+}
+
+void ReportRun::GETNEXTRECORD()
+{
+    const int code = m_view.next();
+    if (code != 0) {
+        if (code != StoreCode::RecordNotAvailable)
+            STANDARDWARNING(35, m_member.fetchErrorLabel);
+        LOCALRESPONSE = 2;
+        return;
+    }
+    LOCALRESPONSE = 1;
+    ++RECORDSPROCESSED;
+    if (PERCENTPROGRESS < 100)
+        PERCENTPROGRESS = static_cast<std::uint8_t>(
+            std::min<std::int64_t>(100, std::int64_t(RECORDSPROCESSED) * 100 / RECORDSTOPROCESS));
+    if (PERCENTPROGRESS != THERMOMETER) {
+        THERMOMETER = PERCENTPROGRESS;
+        if (m_progressShown)
+            m_progressShown(THERMOMETER);
+    }
+}
+
+void ReportRun::VALIDATERECORD()
+{
+    RECORDSTATUS = LOCALRESPONSE == 2 ? 1 : 0;
+}
+
+void ReportRun::PROCEDURERETURN()
+{
+    m_view.close();
+    if (FILESOPENED == 1) {
+        FILESOPENED = 0;
+        if (--m_session.KESTRUM_USED <= 0) {
+            m_session.KESTRUM_USED = 0;
+            m_session.KESTRUM.close();
+        }
+    }
+    m_session.GLOBALRESPONSE = LOCALRESPONSE != 0 ? LOCALRESPONSE : 2;
+    m_view.clearBindings();
+}
+
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      const std::function<void(const StoredPages &)> &keptPages,
+                      const std::function<void(const Page &, bool)> &pageObserver)
+{
+    ReportRun run(session, member);
+    run.setPageObserver(pageObserver);
+    if (run.start() && run.firstEvent()) {
+        session.PRINTOK = 1;
+        session.PRINTPROPFROM = from;
+        session.PRINTPROPTO = to;
+        if (run.beginPrinting())
+            while (!run.tick()) {
+            }
+    }
+    if (run.finish() && keptPages)
+        keptPages(run.pages());
+    run.end();
+    return session.GLOBALRESPONSE;
+}
+
+} // namespace vantrel::reports

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "data/CollectionKeys.h"
+#include "data/FieldCaptions.h"
+#include "platform/RecordStore.h"
+#include "reports/ReportComposer.h"
+#include "reports/ReportLayout.h"
+#include "reports/StoredPages.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The report run every printout goes through: the collection read in one key's order through
+// a filtered view, the member's bands printed for each entry that passes, 25 entries per tick
+// of the progress window, the pages within the chosen range kept for the preview.
+//
+// A driver (the progress window, or the command line without windows) calls, in order:
+//   start()             when the run begins (the file's use taken)
+//   firstEvent()        when the progress window has opened; false: nothing passes, close
+//   beginPrinting()     after PRINTPAGES has answered; false: cancelled, close
+//   tick()              on every timer tick; true: the last entry is printed, close
+//   cancel()            when Cancel is pressed; close
+//   finish()            after the progress window's loop; true: show the kept pages
+//   end()               after the preview (and the printing): the run is over
+
+namespace vantrel::reports {
+
+// What report runs share with the main window, which holds it for the whole program: the
+// collection, the captions the reports print, the request and response codes, the file's use
+// count and the page range dialog's answer.
+struct ReportSession {
+    ReportSession(RecordFile &collection, const FieldCaptions &fieldCaptions)
+        : KESTRUM(collection), captions(fieldCaptions)
+    {
+    }
+
+    RecordFile &KESTRUM;
+    const FieldCaptions &captions;
+    std::int32_t KESTRUM_USED = 0; // KESTRUM::USED: uses held by report runs
+    std::int32_t GLOBALREQUEST = 0;
+    std::int32_t GLOBALRESPONSE = 0; // 1 completed (printed or previewed), 2 cancelled or none
+    std::uint8_t PRINTOK = 0;
+    std::int32_t PRINTPROPFROM = -1;
+    std::int32_t PRINTPROPTO = -1;
+};
+
+// What a printout gives the run: its layout, the key and filter of its view, the bands printed
+// for each entry and the band printed after the last one.
+struct ReportMember {
+    QString procedure; // "JUSTVALUEREPORT"
+    std::optional<KeyId> key;
+    QString filter;
+    ReportLayout layout;
+    std::vector<QString> perEntryBands{QStringLiteral("detail")};
+    QString afterLastBand;                   // empty: none
+    QString fetchErrorLabel = QStringLiteral("Kestrum"); // message 35's file label
+    std::vector<std::pair<QString, QString>> bindings; // names the filter may use besides fields
+};
+
+// "  4% Completed": the percent right-aligned in three places.
+QString percentText(int percent);
+
+class ReportRun {
+public:
+    static constexpr std::int32_t RECORDSTOPROCESS = 500;
+    static constexpr std::int32_t RECORDSPERCYCLE = 25;
+
+    ReportRun(ReportSession &session, const ReportMember &member);
+    ~ReportRun(); // a run left half-way still gives the file's use back
+    ReportRun(const ReportRun &) = delete;
+    ReportRun &operator=(const ReportRun &) = delete;
+
+    // The start of a run: false when the collection cannot be used (the run is over).
+    bool start();
+    bool firstEvent();
+    bool beginPrinting();
+    bool tick();
+    void cancel();
+    bool finish();
+    void end();
+
+    // Called whenever PERCENTPROGRESS reaches the bar (the window shows it).
+    void setProgressShown(std::function<void(int percent)> shown) { m_progressShown = std::move(shown); }
+    // Sees every page made (tests): its model and whether it was kept.
+    void setPageObserver(std::function<void(const Page &, bool kept)> observer);
+
+    const StoredPages &pages() const { return m_pages; }
+    const ReportComposer *composer() const { return m_composer.get(); }
+    bool isOver() const { return m_over; }
+    // Cancelled, finished, or found nothing: no more entries are printed.
+    bool isStopped() const { return m_stopped; }
+
+    // The run's state, under its own names.
+    std::int32_t LOCALRESPONSE = 0;
+    std::int32_t RECORDSPROCESSED = 0;
+    std::uint8_t PERCENTPROGRESS = 0;
+    std::uint8_t THERMOMETER = 0; // PROGRESS:THERMOMETER
+    std::uint8_t RECORDSTATUS = 0;
+    std::int32_t FILESOPENED = 0;
+
+private:
+    void GETNEXTRECORD();
+    void VALIDATERECORD();
+    void PROCEDURERETURN();
+    void printEntry();
+
+    ReportSession &m_session;
+    const ReportMember &m_member;
+    FilteredView m_view;
+    StoredPages m_pages; // PRINTPREVIEWQUEUE
+    std::unique_ptr<ReportComposer> m_composer;
+    std::function<void(int)> m_progressShown;
+    std::function<void(const Page &, bool)> m_pageObserver;
+    bool m_printing = false;
+    bool m_stopped = false;
+    bool m_over = false;
+    bool m_quickScan = false;
+};
+
+// A whole run without windows (the command line, tests): the range is given instead of
+// asked, nothing is previewed. Returns the run's outcome (GLOBALRESPONSE): 1 when the pages
+// were made, 2 when nothing passed the filter or the file could not be used.
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      const std::function<void(const StoredPages &)> &keptPages,
+                      const std::function<void(const Page &, bool)> &pageObserver = {});
+
+} // namespace vantrel::reports

@@ -1,0 +1,96 @@
+#include "reports/gui/ReportProcedure.h"
+
+#include "platform/gui/Window.h"
+#include "reports/gui/PrintPages.h"
+
+namespace vantrel::reports::gui {
+
+namespace {
+
+using namespace vantrel::gui;
+
+const QString kThermometer = QStringLiteral("?PROGRESS:THERMOMETER");
+const QString kPercentText = QStringLiteral("?PROGRESS:PCTTEXT");
+const QString kCancel = QStringLiteral("?PROGRESS:CANCEL");
+
+WindowSpec progressLayout()
+{
+    WindowSpec layout;
+    layout.label = QStringLiteral("PROGRESS");
+    layout.caption = QStringLiteral("Generating Report");
+    layout.width = 142;
+    layout.height = 59;
+    layout.systemMenu = false;
+    layout.timer = 1; // the run prints a batch of entries on every tick
+    layout.controls = {
+        Control::progress(kThermometer, 15, 15, 111, 12).range(0, 100),
+        Control::text(QStringLiteral("?PROGRESS:USERSTRING"), 0, 3, 141, 10, {}).aligned(Align::Center),
+        Control::text(kPercentText, 0, 30, 141, 10, QStringLiteral("0% Completed")).aligned(Align::Center),
+        Control::button(kCancel, 45, 42, 50, 15, QStringLiteral("Cancel")),
+    };
+    return layout;
+}
+
+} // namespace
+
+void runReport(ReportSession &session, const ReportMember &member, QWidget *parent,
+               const ReportOutput &output)
+{
+    ReportRun run(session, member);
+    if (!run.start())
+        return;
+
+    Window progress(progressLayout(), parent);
+    progress.bind(kThermometer, bindReadOnly([&run] { return QString::number(run.THERMOMETER); }));
+    run.setProgressShown([&progress](int percent) {
+        progress.display(kThermometer);
+        progress.setText(kPercentText, percentText(percent));
+    });
+    bool opened = false;
+    progress.setProcedure([&](const Event &event) {
+        switch (event.kind) {
+        case EventKind::OpenWindow:
+            if (opened)
+                return;
+            opened = true;
+            if (!run.firstEvent()) {
+                progress.post(EventKind::CloseWindow);
+                return;
+            }
+            PRINTPAGES(session, &progress);
+            if (!run.beginPrinting())
+                progress.post(EventKind::CloseWindow);
+            return;
+        case EventKind::Timer:
+            if (opened && run.tick())
+                progress.post(EventKind::CloseWindow);
+            return;
+        case EventKind::Accepted:
+            if (event.control == kCancel) {
+                run.cancel();
+                progress.post(EventKind::CloseWindow);
+            }
+            return;
+        case EventKind::CloseWindow:
+            // Escape or the window manager: as Cancel, unless the run has already ended.
+            if (!run.isStopped())
+                run.cancel();
+            return;
+        default:
+            return;
+        }
+    });
+    progress.setText(QStringLiteral("?PROGRESS:USERSTRING"), QString());
+    progress.display(kThermometer);
+    progress.run();
+
+    if (run.finish()) {
+        const bool print = output.preview && output.preview(run.pages(), parent);
+        session.GLOBALRESPONSE = print ? 1 : 2;
+        if (print && output.print)
+            output.print(run.pages(), parent);
+    }
+    run.end();
+}
+
+} // namespace vantrel::reports::gui
