@@ -2,7 +2,7 @@
 
 #include "data/FieldCaptions.h"
 #include "platform/RecordStore.h"
-#include "reports/PagePainter.h"
+#include "reports/PageSink.h"
 #include "reports/Printouts.h"
 
 #include <QDir>
@@ -129,19 +129,16 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     }
 
     reports::ReportSession session(collection, fieldCaptions);
-    bool written = false;
-    bool noneKept = false;
-    QString pdfError;
-    const int outcome = reports::runWithoutWindows(
-        session, *member, request.from, request.to, [&](const reports::StoredPages &pages) {
-            noneKept = pages.isEmpty();
-            if (!noneKept)
-                written = reports::writePdf(pages, request.pdf, &pdfError);
-        });
+    // Drawn into the PDF page by page: nothing is looked at first, so nothing is kept.
+    reports::PdfPageSink pdf(request.pdf, QSizeF(member->layout.paperWidth, member->layout.paperHeight));
+    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to, pdf);
     if (outcome != 1) {
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));
         return 2;
     }
+    QString pdfError;
+    const bool noneKept = pdf.count() == 0;
+    const bool written = !noneKept && pdf.finish(&pdfError);
     if (noneKept)
         return fail(QStringLiteral("no page of %1 lies within %2-%3; nothing written")
                         .arg(member->procedure)

@@ -53,6 +53,8 @@ const Row kRows[] = {
      1.0},
     {"CSV: export", "BM_CsvExport", "BM_RefCsvExport", "sqlite3 -csv select * > out", Target::Ratio,
      1.0},
+    {"reports: short report to PDF, per page", "BM_ReportPdf", "BM_RefBarePdf",
+     "bare QPdfWriter, as many texts", Target::Ratio, 1.2},
     {"(sqlite3 shell start, for scale)", nullptr, "BM_RefShellStart", "sqlite3 'select 1'",
      Target::None, 0},
 };

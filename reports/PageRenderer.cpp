@@ -10,21 +10,39 @@ namespace {
 
 struct ItemPainter {
     QPainter &painter;
+    // What the painter holds: a change of font or pen is only made when it changes, since a
+    // PDF writes each one into the page.
+    const ReportFontEngine *font = nullptr;
+    QColor pen;
+    bool penIsColour = false;
 
-    void operator()(const PageText &item) const
+    void setTextPen(const QColor &colour)
+    {
+        if (!penIsColour || pen != colour) {
+            painter.setPen(colour);
+            pen = colour;
+            penIsColour = true;
+        }
+    }
+
+    void operator()(const PageText &item)
     {
         if (item.background.isValid())
             painter.fillRect(item.rect, item.background);
-        const QFontMetricsF &metrics = reportMetrics(item.font);
-        painter.setFont(reportQFont(item.font));
-        painter.setPen(item.font.color);
+        const ReportFontEngine &engine = reportFont(item.font);
+        const QFontMetricsF &metrics = engine.metrics();
+        if (font != &engine) {
+            painter.setFont(engine.font());
+            font = &engine;
+        }
+        setTextPen(item.font.color);
         // Line by line at the font's own spacing: the composer measured the box that way.
         // Text drawn at a point is also much quicker than text laid out in a rectangle.
         double baseline = item.rect.top() + metrics.ascent();
         for (const QString &line : item.text.split(QLatin1Char('\n'))) {
             double x = item.rect.left();
             if (item.justify != Justify::Left) {
-                const double spare = item.rect.width() - metrics.horizontalAdvance(line);
+                const double spare = item.rect.width() - engine.advance(line);
                 x += item.justify == Justify::Right ? spare : spare / 2;
             }
             painter.drawText(QPointF(x, baseline), line);
@@ -32,8 +50,9 @@ struct ItemPainter {
         }
     }
 
-    void operator()(const PageLine &item) const
+    void operator()(const PageLine &item)
     {
+        penIsColour = false;
         QPen pen(item.color);
         pen.setWidthF(item.width);
         pen.setCapStyle(Qt::FlatCap);
@@ -41,8 +60,9 @@ struct ItemPainter {
         painter.drawLine(item.line);
     }
 
-    void operator()(const PageBox &item) const
+    void operator()(const PageBox &item)
     {
+        penIsColour = false;
         if (item.fill.isValid())
             painter.fillRect(item.rect, item.fill);
         if (item.border.isValid()) {
@@ -55,7 +75,7 @@ struct ItemPainter {
         }
     }
 
-    void operator()(const PageImage &item) const
+    void operator()(const PageImage &item)
     {
         // A picture that cannot be read prints as nothing.
         const QImage image(item.file);

@@ -18,10 +18,11 @@ struct Composed {
     ReportLayout layout;
     FieldCaptions captions;
     StoredPages kept;
+    StoredPagesSink sink{kept};
     std::vector<Page> pages;
     ReportComposer composer;
 
-    explicit Composed(ReportLayout made) : layout(std::move(made)), composer(layout, captions, kept)
+    explicit Composed(ReportLayout made) : layout(std::move(made)), composer(layout, captions, sink)
     {
         composer.setPageObserver([this](const Page &page, bool) { pages.push_back(page); });
     }
