@@ -3,20 +3,16 @@
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/CustomNames.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/NotesPages.h"
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
+#include "platform/WebLinks.h"
 #include "reports/ShortReports.h"
 #include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
 
 namespace vantrel {
-
-namespace {
-
-const QString kProductPage = QStringLiteral("https://www.brimwell.example/vantrel/");
-
-} // namespace
 
 struct MainWindow::Command {
     const char *control;
@@ -50,7 +46,7 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?KESTRUMFIND", K::Accepted, &M::find},
         {"?FIND", K::Accepted, &M::find},
         {"?GRAPHICVIEW", K::Accepted, &M::viewGraphic},
-        {"?IMAGEBUTTON", K::Accepted, nullptr},
+        {"?IMAGEBUTTON", K::Accepted, &M::viewGraphicOnly},
         {"?GRAPHICNEW", K::Accepted, &M::pickGraphic},
         {"?ADDBUTTON", K::Accepted, &M::pickGraphic},
         // Labels and reports: each prints, then the collection is reloaded.
@@ -126,6 +122,13 @@ void MainWindow::dispatch(const gui::Event &event)
                 m_window->post(K::Accepted, item);
         }
         return;
+    case K::Accepted:
+        // File > Open Recent: the key says which of its items was chosen.
+        if (event.control == QStringLiteral("?FILERECENT")) {
+            openRecent(event.key);
+            return;
+        }
+        break;
     case K::Selected:
         for (const FormField &f : formFields())
             if (event.control == fieldUseName(f.field)) {
@@ -159,7 +162,8 @@ void MainWindow::notesPage()
         PRESSADD(m_window.get());
         return;
     }
-    // The notes page arrives with the notes windows.
+    COMMENTWINDOW(MOV, m_window.get());
+    saveShownEntry();
 }
 
 void MainWindow::systemPage()
@@ -168,7 +172,8 @@ void MainWindow::systemPage()
         PRESSADD(m_window.get());
         return;
     }
-    // The system-requirements page arrives with the notes windows.
+    SONGSWINDOW(MOV, m_window.get());
+    saveShownEntry();
 }
 
 void MainWindow::printReport(const reports::ReportMember &member)
@@ -202,12 +207,12 @@ void MainWindow::customFields()
 
 void MainWindow::openProductPage()
 {
-    platform().openUrl(kProductPage);
+    openWebLink(WebLink::ProductPage);
 }
 
 void MainWindow::openMakerPage()
 {
-    platform().openUrl(QString::fromLatin1(kMakerSiteUrl));
+    openWebLink(WebLink::MakerPage);
 }
 
 void MainWindow::about()

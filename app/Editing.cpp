@@ -31,6 +31,7 @@ const QString kList = QStringLiteral("?KESTRUMLIST");
 
 void MainWindow::setDeleteEnabled(bool enabled)
 {
+    enabled = enabled && KESTRUM.isOpen();
     m_window->setDisabled(QStringLiteral("?DELETE"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMDELETE"), !enabled);
 }
@@ -89,9 +90,9 @@ void MainWindow::keepCurrentTabShown()
 
 void MainWindow::selectEntry(RecordPosition pointer)
 {
+    if (m_clickedPointer != 0)
+        pointer = m_clickedPointer; // a row change shows the row the user clicked
     SELECTCURRENTENTRY();
-    if (!NEWSORTKEY.empty())
-        return; // a row change shows the row the user clicked
     // Among rows with equal texts, the entry itself: in the run of that text first.
     const std::vector<EntryRow> &rows = activeRows();
     const auto count = static_cast<std::int64_t>(rows.size());
@@ -113,6 +114,39 @@ void MainWindow::selectEntry(RecordPosition pointer)
         }
     if (m_window->selectedRow(kList) == 0 && !rows.empty())
         m_window->selectRow(kList, static_cast<std::int64_t>(rows.size()));
+}
+
+bool MainWindow::leaveShownEntry()
+{
+    bool save = RECORDCHANGED != 0;
+    if (PENDINGADD != 0) {
+        if (!MOV.isBlank(Field::TITLE)) {
+            PENDINGADD = 0; // saved below, as a live entry of its own
+            save = true;
+        } else {
+            // Without a title it is not kept; the entry shown before it comes back
+            // until the caller shows another.
+            const UndoStep *step = pendingAddStep();
+            const UndoStep addStep = step ? *step : UndoStep{};
+            DELETEPENDINGADD();
+            showEntryBeforeAdd(step ? &addStep : nullptr);
+            return true;
+        }
+    }
+    return !save || SAVERECORD();
+}
+
+void MainWindow::offerEntryCommands()
+{
+    // Without a collection there is nothing to add to, save or search: the File menu's
+    // New and Open are what is left to do.
+    const bool open = KESTRUM.isOpen();
+    for (const char *name : {"?FIND", "?KESTRUMFIND", "?COMMENT", "?SONGSWINDOW"})
+        m_window->setDisabled(QString::fromLatin1(name), !open);
+    setDeleteEnabled(open);
+    setAddEnabled(open && PENDINGADD == 0);
+    setSaveEnabled(open && RECORDCHANGED != 0);
+    setUndoEnabled(open && !UNDOQUEUE.empty());
 }
 
 void MainWindow::abandonTransaction(const QString &caption)
@@ -173,6 +207,8 @@ const UndoStep *MainWindow::pendingAddStep() const
 
 void MainWindow::startEditing()
 {
+    if (!KESTRUM.isOpen())
+        return; // the window has said why once; the form is not offered for entries
     if (PENDINGFIND != 0) {
         setSaveEnabled(false); // the results are a browse view
         return;
@@ -198,6 +234,10 @@ void MainWindow::duplicateEntry()
 void MainWindow::addOrDuplicate(bool duplicate)
 {
     if (PENDINGFIND != 0 || !KESTRUM.isOpen())
+        return;
+    // A new entry leaves the shown one, whose edits are saved as a row change saves them;
+    // a copy takes them along instead.
+    if (!duplicate && PENDINGADD == 0 && !leaveShownEntry())
         return;
     // 1. Where to return when the add is undone.
     UndoStep step = undoStepHere(UndoAction::Add);
@@ -319,10 +359,29 @@ bool MainWindow::SAVERECORD()
         if (wasPending)
             PENDINGADD = oldPointer;
         NEWSORTKEY.clear();
+        m_clickedPointer = 0;
         selectEntry(oldPointer);
         m_window->display();
         return false;
     };
+
+    // An entry on file keeps its title: a version without one would be removed, with
+    // everything else it holds, at the next load.
+    if (!wasPending && !CURRENTRECORD.isBlank(Field::TITLE) && MOV.isBlank(Field::TITLE)) {
+        MessageRequest box;
+        box.caption = QStringLiteral("Save Software Contents");
+        box.text = QStringLiteral("An entry needs a title: type one before saving this entry.");
+        box.icon = MessageIcon::Exclamation;
+        box.buttons = Button::Ok;
+        box.defaultButton = Button::Ok;
+        platform().message(box);
+        NEWSORTKEY.clear();
+        m_clickedPointer = 0;
+        selectEntry(oldPointer);
+        m_window->display();
+        m_window->focus(fieldUseName(Field::TITLE));
+        return false;
+    }
 
     // 1, 3. The edited entry aside.
     CHG = MOV;

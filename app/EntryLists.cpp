@@ -425,11 +425,18 @@ void MainWindow::SELECTCURRENTENTRY()
 
 void MainWindow::DISPLAYSELECTION()
 {
-    if (ALLQUEUE.empty())
-        return;
     TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
-
     const std::vector<EntryRow> &rows = activeRows();
+    if (ALLQUEUE.empty() && rows.empty()) {
+        // The last entry has gone (or there never was one): whatever the form showed is
+        // no entry any more, and nothing in it counts as changed.
+        if (!sameText(CURRENTTEXT, "ALL") && PENDINGFIND == 0) {
+            DELETECATEGORY();
+            m_window->selectTab(kSheet, 1);
+        }
+        showEmptyForm();
+        return;
+    }
     const std::int64_t selected = m_window->selectedRow(kList);
     const EntryRow *row = selected >= 1 && selected <= static_cast<std::int64_t>(rows.size())
                               ? &rows[static_cast<std::size_t>(selected - 1)]
@@ -463,6 +470,29 @@ void MainWindow::DISPLAYSELECTION()
     refreshThumbnail();
 }
 
+void MainWindow::showEmptyForm()
+{
+    MOV.clear();
+    CURRENTRECORD = MOV;
+    CURRENTPOINTER = 0;
+    CURRENTSORTKEY.clear();
+    CURRENTKEYTYPE = 0;
+    LETTER = 0;
+    RECORDCHANGED = 0;
+    setSaveEnabled(false);
+    m_window->selectRow(kList, 0);
+    m_window->display();
+    refreshThumbnail();
+}
+
+int MainWindow::tabOf(const std::string &text) const
+{
+    for (int position = 1; position <= m_window->tabCount(kSheet); ++position)
+        if (sameText(tabTextBytes(m_window->tabText(kSheet, position)), text))
+            return position;
+    return 0;
+}
+
 void MainWindow::removeFindTab()
 {
     if (PENDINGFIND == 0)
@@ -482,8 +512,20 @@ void MainWindow::tabChange()
         if (!UNDOQUEUE.empty())
             setUndoEnabled(true);
     }
+    std::string text = tabTextBytes(m_window->tabText(kSheet, m_window->selectedTab(kSheet)));
+    if (!sameText(text, CURRENTTEXT) && (RECORDCHANGED || PENDINGADD != 0)) {
+        // The edits are saved in the view they were made in, then the chosen tab is
+        // found again by its text: the save may add or remove a category tab.
+        if (const int shown = tabOf(CURRENTTEXT); shown != 0)
+            m_window->selectTab(kSheet, shown);
+        if (!leaveShownEntry())
+            return;
+        const int chosen = tabOf(text);
+        m_window->selectTab(kSheet, chosen != 0 ? chosen : 1);
+        if (chosen == 0)
+            text = "ALL";
+    }
     CURRENTTAB = m_window->selectedTab(kSheet);
-    const std::string text = tabTextBytes(m_window->tabText(kSheet, CURRENTTAB));
     if (sameText(text, CURRENTTEXT))
         return;
     DELETEPENDINGADD();
@@ -513,22 +555,30 @@ void MainWindow::rowChange()
     const std::int64_t selected = m_window->selectedRow(kList);
     if (selected < 1 || selected > static_cast<std::int64_t>(rows.size()))
         return;
-    NEWSORTKEY = displayedKey(rows[static_cast<std::size_t>(selected - 1)], ACTQUEUE.key);
-    if (PENDINGADD != 0) {
-        if (!MOV.isBlank(Field::TITLE))
-            PENDINGADD = 0; // saved below, editing having started
-        else
-            DELETEPENDINGADD();
-    }
+    const EntryRow &clicked = rows[static_cast<std::size_t>(selected - 1)];
+    NEWSORTKEY = displayedKey(clicked, ACTQUEUE.key);
+    // The clicked entry is found again by its record position: rows may move in the
+    // save, and several rows may have its text.
+    m_clickedPointer = clicked.pointer;
     // A save that failed keeps the edited entry shown, on its own row.
-    if (RECORDCHANGED && !SAVERECORD())
-        return;
-    DISPLAYSELECTION();
+    if (leaveShownEntry()) {
+        selectEntry(m_clickedPointer);
+        DISPLAYSELECTION();
+    }
     NEWSORTKEY.clear();
+    m_clickedPointer = 0;
 }
 
 void MainWindow::letterJump()
 {
+    const std::int32_t letter = LETTER;
+    if (!leaveShownEntry()) {
+        // Still on the edited entry: the letter bar marks its letter again.
+        LETTER = letterOf(CURRENTSORTKEY);
+        m_window->display(QStringLiteral("?LETTER"));
+        return;
+    }
+    LETTER = letter;
     const std::vector<EntryRow> &rows = activeRows();
     if (rows.empty())
         return;
@@ -544,6 +594,16 @@ void MainWindow::letterJump()
 
 void MainWindow::sortChange()
 {
+    if (RECORDCHANGED || PENDINGADD != 0) {
+        // The lists are in the order the edits were made in until the save is done.
+        const std::uint8_t chosen = LISTBYSTARS;
+        LISTBYSTARS = chosen ? 0 : 1;
+        if (!leaveShownEntry()) {
+            m_window->display(QStringLiteral("?LISTBYSTARS"));
+            return;
+        }
+        LISTBYSTARS = chosen;
+    }
     DELETEPENDINGADD();
 
     // The lists already mirror the file, so the rows are only put in the new order. The file

@@ -170,6 +170,10 @@ void MainWindow::find(const QString &text, bool ignoreCase)
         FINDSTRING = paddedFindString(cp1252::toQString(pattern));
     }
     const TextSearch search(pattern, IGNORECASE != 0);
+    // The search is of the collection as saved: the shown entry's edits go in first, as
+    // leaving it for a row would save them.
+    if (!leaveShownEntry())
+        return;
 
     // 4, 5. Every live entry after the header, as saved. The rows are collected apart
     // from TABQUEUE, so a search without matches leaves the shown tab's rows alone,

@@ -1,29 +1,148 @@
-// The entry's picture: the thumbnail in the picture box beside the list.
+// The entry's picture: the thumbnail in the picture box beside the list, choosing a picture
+// file (by the dialog or by dropping it on the box) and the full-size viewer.
 
 #include "app/MainWindow.h"
 #include "data/Cp1252.h"
+#include "dialogs/GraphicViewer.h"
+#include "platform/PlatformServices.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <functional>
 
 namespace vantrel {
 
-void MainWindow::refreshThumbnail()
+namespace {
+
+const QString kPictureBox = QStringLiteral("?IMAGE");
+const QString kNoImage = QStringLiteral("noimage.gif");
+const QString kPickTitle = QStringLiteral("Pick a Graphic File");
+
+// The one local file a drag carries, or nothing.
+QString droppedFile(const QMimeData *mime)
 {
-    const QString box = QStringLiteral("?IMAGE");
-    const QRect at = m_window->position(box);
-    IWIDTH = 60;
-    IHEIGHT = 80;
-    m_window->setPosition(box, at.x(), at.y(), IWIDTH, IHEIGHT);
-    const QString file = cp1252::toQString(MOV.text(Field::GRAPHICFILE));
-    m_window->setPicture(box, file.isEmpty() ? QStringLiteral("noimage.gif") : file);
-    // Loading gives the box the picture's own size; a larger picture is cut to 80 x 100.
-    const QRect loaded = m_window->position(box);
-    IWIDTH = std::min(loaded.width(), 80);
-    IHEIGHT = std::min(loaded.height(), 100);
-    m_window->setPosition(box, at.x(), at.y(), IWIDTH, IHEIGHT);
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-// Choosing a picture file and the full-size viewer arrive with the picture viewer.
-void MainWindow::pickGraphic() {}
+// Lets the picture box take a picture file dragged from the file manager.
+class PictureDrop : public QObject {
+public:
+    PictureDrop(QWidget *box, std::function<void(const QString &)> chosen)
+        : QObject(box), m_chosen(std::move(chosen))
+    {
+        box->setAcceptDrops(true);
+        box->installEventFilter(this);
+    }
 
-void MainWindow::viewGraphic() {}
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (droppedFile(drag->mimeData()).isEmpty())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QString file = droppedFile(drop->mimeData());
+            if (file.isEmpty())
+                return false;
+            drop->acceptProposedAction();
+            m_chosen(file);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QString &)> m_chosen;
+};
+
+} // namespace
+
+void MainWindow::refreshThumbnail()
+{
+    const QRect at = m_window->position(kPictureBox);
+    IWIDTH = 60;
+    IHEIGHT = 80;
+    m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
+    const QString file = cp1252::toQString(MOV.text(Field::GRAPHICFILE)).trimmed();
+    // The box is cut to 80 x 100 below: only that much of a larger picture is decoded.
+    if (!file.isEmpty())
+        m_window->setPicture(kPictureBox, file, QSize(80, 100));
+    // No picture, or a missing or unreadable file: the built-in one, drawn at 60 x 80.
+    if (file.isEmpty() || m_window->pictureSize(kPictureBox).isEmpty())
+        m_window->setPictureDrawnAt(kPictureBox, kNoImage, QSize(IWIDTH, IHEIGHT));
+    // Loading gives the box the picture's own size; a larger picture is cut to 80 x 100.
+    const QRect loaded = m_window->position(kPictureBox);
+    IWIDTH = std::min(loaded.width(), 80);
+    IHEIGHT = std::min(loaded.height(), 100);
+    m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
+}
+
+void MainWindow::acceptPictureDrops()
+{
+    if (QWidget *box = m_window->control(kPictureBox))
+        new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
+}
+
+void MainWindow::pickGraphic()
+{
+    FileDialogRequest request;
+    request.title = kPickTitle;
+    request.filter = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|"
+                                    "Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
+    // The dialog opens on the entry's current picture.
+    QString path = cp1252::toQString(MOV.text(Field::GRAPHICFILE)).trimmed();
+    if (!platform().fileDialog(request, path))
+        return;
+    attachGraphic(path);
+}
+
+void MainWindow::attachGraphic(const QString &path)
+{
+    // A path the field cannot hold whole would name another file once cut or changed.
+    const std::optional<std::string> bytes = cp1252::fromQString(path);
+    const std::size_t width = fieldInfo(Field::GRAPHICFILE).width;
+    if (!bytes || bytes->size() > width) {
+        MessageRequest refusal;
+        refusal.caption = kPickTitle;
+        refusal.icon = MessageIcon::Exclamation;
+        refusal.text =
+            !bytes ? QStringLiteral("The name of this picture file holds characters that an "
+                                    "entry cannot store:\n%1\n\nRename the file or its folder "
+                                    "and pick it again.")
+                         .arg(path)
+                   : QStringLiteral("The path of this picture file is longer than the %1 "
+                                    "characters an entry can store:\n%2\n\nMove the file to a "
+                                    "shorter path and pick it again.")
+                         .arg(width)
+                         .arg(path);
+        platform().message(refusal);
+        return;
+    }
+    MOV.setText(Field::GRAPHICFILE, *bytes);
+    // Saved at once, as a new version with its undo step; the save shows the new thumbnail.
+    saveShownEntry();
+}
+
+void MainWindow::viewGraphic()
+{
+    VIEWGRAPHIC(cp1252::toQString(MOV.text(Field::GRAPHICFILE)), m_window.get());
+    saveShownEntry();
+}
+
+void MainWindow::viewGraphicOnly()
+{
+    VIEWGRAPHIC(cp1252::toQString(MOV.text(Field::GRAPHICFILE)), m_window.get());
+}
 
 } // namespace vantrel

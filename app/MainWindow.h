@@ -2,6 +2,7 @@
 
 #include "app/EntryLists.h"
 #include "data/EntryRecord.h"
+#include "data/RecentCollections.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
 #include "reports/ReportRun.h"
@@ -52,6 +53,9 @@ public:
     void setSplashWait(bool wait) { m_splashWait = wait; }
     // For tests: open at this client size (dialog units) instead of maximised.
     void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
+    // The collection named on the command line: opened at start-up instead of the one used
+    // last, and current from then on. A file that is no collection is reported, never made.
+    void setStartCollection(const QString &path) { m_startCollection = path; }
 
     // RAVELMONT in three parts: the start-up sequence, the event loop, the shut-down.
     void startUp();
@@ -123,9 +127,13 @@ public:
     void printReport(const reports::ReportMember &member);
 
     // --- Pictures (Graphic.cpp) ---
-    void pickGraphic();
-    void viewGraphic();
+    void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
+    void viewGraphic();     // "View Graphic" from the menu: the viewer, then a save
+    void viewGraphicOnly(); // the "View Graphic" button: the viewer alone
     void refreshThumbnail();
+    // The entry takes `path` as its picture and is saved; a path the field cannot hold is
+    // refused with a message.
+    void attachGraphic(const QString &path);
 
     // --- The window's globals ---
     EntryRecord MOV;            // the entry record buffer
@@ -163,6 +171,7 @@ public:
 
 private:
     void bindControls();
+    void acceptPictureDrops(); // a picture file dropped on the picture box is attached
     void dispatch(const gui::Event &event);
     void RESOLUTION();
     void setAddEnabled(bool enabled);  // Add and Duplicate buttons, New and Duplicate items
@@ -173,6 +182,16 @@ private:
 
     // Editing and undo (Editing.cpp, Undo.cpp).
     void setDeleteEnabled(bool enabled); // Delete button and item
+    // The commands that work on entries, offered only while a collection is open.
+    void offerEntryCommands();
+    // Before another entry is shown (a row, a letter, a tab, a sort order, a search): a new
+    // entry with a title and typed edits are saved, a new entry without a title goes. False
+    // when the save failed or was refused: the form keeps the edits and the view stays.
+    bool leaveShownEntry();
+    void showEmptyForm(); // nothing to show: a blank, unchanged form
+    // Undoing an add: the added record goes from the file and the lists, pending or not.
+    bool discardAddedRecord(RecordPosition pointer);
+    int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
     void addOrDuplicate(bool duplicate);
     bool saveShownEntry();
     bool onCategoryTab() const;
@@ -197,6 +216,11 @@ private:
 
     // The File menu's dialogs: true with `path` set when the user chose one.
     bool chooseCollection(const QString &title, bool save, QString &path);
+    // File > Open Recent: the list shown again (files that have gone greyed); item `number`.
+    void refreshRecentMenu();
+    void openRecent(int number);
+    // Start-up: the collection named on the command line when it is one (else reported).
+    bool takeStartCollection();
 
     // Handlers of the dispatch table.
     void fileNew();
@@ -226,15 +250,19 @@ private:
     TextListSource m_categorySource{CATEGORYQUEUE};
     TextListSource m_artistSource{ARTISTQUEUE};
     std::unique_ptr<gui::Window> m_window;
+    RecordPosition m_clickedPointer = 0; // the entry of the row clicked, during a row change
     bool m_splashWait = true;
     bool m_exitRequested = false;
     QSize m_openSize;
+    QString m_startCollection;
+    std::unique_ptr<RecentCollections> m_recent;
 
     struct Command;
     static const std::vector<Command> &commands();
 };
 
-// The main window procedure: start-up, event loop, shut-down.
-void RAVELMONT();
+// The main window procedure: start-up, event loop, shut-down. `collection`: the one named
+// on the command line, if any.
+void RAVELMONT(const QString &collection = {});
 
 } // namespace vantrel

@@ -2,11 +2,14 @@
 
 #include "data/FieldCaptions.h"
 #include "platform/RecordStore.h"
+#include "reports/PagePainter.h"
 #include "reports/PageSink.h"
 #include "reports/Printouts.h"
+#include "reports/gui/PrintStoredPages.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -16,7 +19,10 @@ namespace vantrel {
 
 namespace {
 
-const char kPrintHelp[] = "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n";
+const char kPrintHelp[] =
+    "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
+    "       vantrel --print NAME [--pages FROM-TO] --printer COLLECTION.vtl\n"
+    "  --printer sends the pages to the default printer.\n";
 
 int fail(const QString &text)
 {
@@ -30,6 +36,7 @@ struct PrintRequest {
     QString collection;
     int from = -1;
     int to = -1;
+    bool printer = false; // to the default printer
 };
 
 // Empty when the arguments are complete; else what is wrong.
@@ -37,6 +44,10 @@ QString parse(const QStringList &args, PrintRequest &request)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
+        if (arg == QLatin1String("--printer")) {
+            request.printer = true;
+            continue;
+        }
         auto value = [&](const char *option) -> std::optional<QString> {
             if (arg == QLatin1String(option)) {
                 if (i + 1 >= args.size())
@@ -78,8 +89,9 @@ QString parse(const QStringList &args, PrintRequest &request)
             return QStringLiteral("one collection at a time");
         request.collection = arg;
     }
-    if (request.name.isEmpty() || request.pdf.isEmpty() || request.collection.isEmpty())
-        return QStringLiteral("--print needs a printout, --pdf and a collection");
+    if (request.name.isEmpty() || (request.pdf.isEmpty() && !request.printer) ||
+        request.collection.isEmpty())
+        return QStringLiteral("--print needs a printout, --pdf or --printer, and a collection");
     return {};
 }
 
@@ -110,6 +122,10 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         return fail(QStringLiteral("no printout named '%1' (there are: %2)")
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
 
+    // Asked before the run: without a printer there is nothing to offer from a command line.
+    if (request.printer && QPrinterInfo::defaultPrinter().isNull())
+        return fail(QStringLiteral("no printer is installed; --pdf writes the pages to a file"));
+
     FieldCaptions fieldCaptions;
     fieldCaptions.load();
 
@@ -129,23 +145,40 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     }
 
     reports::ReportSession session(collection, fieldCaptions);
-    // Drawn into the PDF page by page: nothing is looked at first, so nothing is kept.
-    reports::PdfPageSink pdf(request.pdf, QSizeF(member->layout.paperWidth, member->layout.paperHeight));
-    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to, pdf);
+    // A PDF alone is drawn page by page straight into the file; the printer takes stored pages.
+    const QSizeF paper(member->layout.paperWidth, member->layout.paperHeight);
+    reports::PdfPageSink pdf(request.pdf, paper);
+    reports::StoredPages pages(paper);
+    reports::StoredPagesSink stored(pages);
+    const bool straightToPdf = !request.printer;
+    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to,
+                                                   straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored);
+    const bool noneKept = straightToPdf ? pdf.count() == 0 : pages.isEmpty();
+    bool written = false;
+    bool printed = false;
+    QString pdfError;
+    if (outcome == 1 && !noneKept) {
+        if (straightToPdf)
+            written = pdf.finish(&pdfError);
+        else if (!request.pdf.isEmpty())
+            written = reports::writePdf(pages, request.pdf, &pdfError);
+        if (request.printer)
+            printed = reports::gui::printStoredPages(pages, member->procedure);
+    }
     if (outcome != 1) {
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));
         return 2;
     }
-    QString pdfError;
-    const bool noneKept = pdf.count() == 0;
-    const bool written = !noneKept && pdf.finish(&pdfError);
     if (noneKept)
         return fail(QStringLiteral("no page of %1 lies within %2-%3; nothing written")
                         .arg(member->procedure)
                         .arg(request.from)
                         .arg(request.to));
-    if (!written)
+    if (!request.pdf.isEmpty() && !written)
         return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") + pdfError);
+    if (request.printer && !printed)
+        return fail(QStringLiteral("the printer %1 did not take the pages")
+                        .arg(QPrinterInfo::defaultPrinter().printerName()));
     return 0;
 }
 

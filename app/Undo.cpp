@@ -68,10 +68,38 @@ bool MainWindow::readStepRecord(RecordPosition position)
     return false;
 }
 
+bool MainWindow::discardAddedRecord(RecordPosition pointer)
+{
+    CHG = MOV;
+    const int found = KESTRUM.get(pointer);
+    if (found == StoreCode::RecordNotAvailable) {
+        MOV = CHG;
+        return true; // discarded already, as a pending add without a title is
+    }
+    if (found != StoreCode::NoError) {
+        MOV = CHG;
+        return false;
+    }
+    const EntryRecord added = MOV;
+    if (KESTRUM.beginTransaction(1) != StoreCode::NoError ||
+        KESTRUM.deleteCurrent() != StoreCode::NoError || KESTRUM.commit() != StoreCode::NoError) {
+        abandonTransaction(QStringLiteral("Can't Delete Added Record"));
+        MOV = CHG;
+        return false;
+    }
+    MOV = CHG;
+    removeEntryRows(pointer, added);
+    return true;
+}
+
 bool MainWindow::undoAdd(const UndoStep &step)
 {
-    // The added entry goes if it is still pending; once saved, its save step came first.
+    // The added entry goes if it is still pending; once saved, its save step came first,
+    // and taking that back made the added record live again (with the title of the
+    // entry it copied, for a duplicate): it goes as well.
     DELETEPENDINGADD();
+    if (!discardAddedRecord(step.pointer))
+        return false;
     // An add on an empty collection had no entry shown before it: nothing to read back.
     if (step.oldPointer != 0 && !readStepRecord(step.oldPointer))
         return false;

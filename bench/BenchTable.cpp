@@ -55,8 +55,17 @@ const Row kRows[] = {
      1.0},
     {"reports: short report to PDF, per page", "BM_ReportPdf", "BM_RefBarePdf",
      "bare QPdfWriter, as many texts", Target::Ratio, 1.2},
+    {"preview: first page shown", "BM_PreviewFirstPage", nullptr, "", Target::None, 0},
+    {"preview: 500 pages at Page Width", "BM_PreviewPageWidth500Pages", nullptr, "", Target::None,
+     0},
     {"(sqlite3 shell start, for scale)", nullptr, "BM_RefShellStart", "sqlite3 'select 1'",
      Target::None, 0},
+    {"picture: thumbnail of a 4000x3000 JPEG", "BM_ThumbnailJpeg", "BM_RefScaledRead",
+     "QImageReader scaled read", Target::Ratio, 1.2},
+    {"picture: thumbnail of a 4000x3000 PCX", "BM_ThumbnailPcx", "BM_RefScaledRead",
+     "QImageReader scaled read (JPEG)", Target::Ratio, 1.2},
+    {"picture: viewer peak memory (MB)", "BM_ViewerPeakMemory", "BM_RefDecodedSize",
+     "decoded picture (MB)", Target::Ratio, 2.0},
 };
 
 const Measurement *find(const std::vector<Measurement> &results, const char *name)

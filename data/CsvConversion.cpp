@@ -1,5 +1,6 @@
 #include "data/CsvConversion.h"
 
+#include "data/Cp1252.h"
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
 #include "platform/StoreFiles.h"
@@ -7,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace vantrel {
@@ -36,6 +40,16 @@ StoreError deviceError(const QFileDevice &file)
 {
     return storeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
                       file.errorString());
+}
+
+// A write that failed, named by the system's own reason (a full disk says so) where Qt
+// has none of its own to give.
+StoreError writeError(const QFileDevice &file, int err)
+{
+    if (err == 0 || (file.error() != QFileDevice::NoError &&
+                     file.errorString() != QLatin1String("Unknown error")))
+        return deviceError(file);
+    return storeError(StoreCode::FileSystemError, err, QString::fromLocal8Bit(std::strerror(err)));
 }
 
 // A file that could not be opened, in the store's terms.
@@ -83,6 +97,14 @@ ConversionResult &fail(ConversionResult &result, const StoreError &error,
     return result;
 }
 
+// A failure writing the target: the message names it, not the source that read well.
+ConversionResult &failTarget(ConversionResult &result, const StoreError &error,
+                             std::int64_t failedRecord = 0)
+{
+    result.targetFailed = true;
+    return fail(result, error, failedRecord);
+}
+
 void countConverted(ConversionResult &result, const ConversionOptions &options)
 {
     ++result.records;
@@ -106,6 +128,39 @@ void removeCollectionFiles(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// As the checked open recovers a lock: one that cannot be verified counts as left over
+// once it is this old.
+constexpr int kRecoverSeconds = 10;
+
+// The work files an import of `target` killed on the way left: "NAME.a1b2c3.part" with its
+// journal, lock and the temporary file its creation used. Removed when its lock can be
+// taken (its process has gone, or the lock cannot be verified and has aged), or, without
+// a lock, when the part has not changed for the recovery time.
+void removeAbandonedParts(const QString &target)
+{
+    const QFileInfo info(target);
+    QDir folder(info.absolutePath());
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QStringList parts = folder.entryList({prefix + QStringLiteral("??????.part")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : parts) {
+        const QString part = folder.filePath(name);
+        const bool hadLock = QFileInfo::exists(part + QStringLiteral(".lock"));
+        const store::ExclusiveClaim claim = store::claimExclusive(part, kRecoverSeconds);
+        if (claim.error.code != 0)
+            continue; // its import still runs
+        const QDateTime changed = QFileInfo(part).lastModified();
+        if (!hadLock && changed.secsTo(QDateTime::currentDateTime()) < kRecoverSeconds)
+            continue; // between two steps of a running import, perhaps: not yet
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(part + QLatin1String(suffix));
+        const QStringList temporaries = folder.entryList(
+            {QLatin1Char('.') + name + QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden);
+        for (const QString &temporary : temporaries)
+            QFile::remove(folder.filePath(temporary));
+    } // the lock file goes with the lock
 }
 
 } // namespace
@@ -146,18 +201,31 @@ QString ConversionResult::message() const
     case Outcome::SameFile:
         return QStringLiteral("%1 cannot be converted onto itself.")
             .arg(QDir::toNativeSeparators(source));
+    case Outcome::Unencodable:
+        return encodingFault.describe() +
+               QStringLiteral("\nNothing was converted; %1 was not written.")
+                   .arg(QDir::toNativeSeparators(target));
     case Outcome::Failed:
         break;
     }
     QString text = QStringLiteral("Error: ") + error.text;
     if (error.code == StoreCode::FileSystemError && !error.fileText.isEmpty())
         text += QStringLiteral(" (%1)").arg(error.fileText);
+    if (!error.detail.isEmpty())
+        text += QLatin1Char('\n') + error.detail;
+    if (targetFailed && failedRecord == 0)
+        text += QStringLiteral("\n%1 could not be written.").arg(QDir::toNativeSeparators(target));
     if (failedRecord > 0) {
         text += QStringLiteral("\nRecord %1 could not be converted; %2 was not written.")
                     .arg(failedRecord)
                     .arg(QDir::toNativeSeparators(target));
     }
     return text;
+}
+
+QString ConversionResult::failedFile() const
+{
+    return targetFailed ? target : source;
 }
 
 ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
@@ -172,7 +240,8 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     RecordFile KESTRUM1(IN);
     KESTRUM1.setPath(collectionPath);
     // Only read: another copy of the program may be writing it, or it may be on a read-only disk.
-    if (KESTRUM1.open(kOpenReadOnlyDenyNone) != 0)
+    // In file order: keys in need of a rebuild are no obstacle.
+    if (KESTRUM1.openToScan() != 0)
         return fail(result, KESTRUM1.error());
     if (options.collectionOpened)
         options.collectionOpened(KESTRUM1);
@@ -182,17 +251,27 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         return result;
 
     QSaveFile KESTRUMCSV(csvPath);
-    if (!KESTRUMCSV.open(QIODevice::WriteOnly))
-        return fail(result, openError(KESTRUMCSV, csvPath, true));
+    // Unbuffered: the blocks are large already, and a failed write reports its own reason.
+    if (!KESTRUMCSV.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failTarget(result, openError(KESTRUMCSV, csvPath, true));
     // One read transaction: every record comes from the same state of the file.
     if (KESTRUM1.bulkMode() != 0)
         return fail(result, KESTRUM1.error());
 
+    const bool utf8 = options.encoding == csv::Encoding::Utf8;
     std::string block;
     block.reserve(kWriteBlock + 16 * 1024);
+    int writeErrno = 0;
+    if (utf8 && KESTRUMCSV.write(csv::kUtf8Mark.data(), static_cast<qint64>(csv::kUtf8Mark.size())) !=
+                    static_cast<qint64>(csv::kUtf8Mark.size()))
+        return failTarget(result, writeError(KESTRUMCSV, errno));
     auto writeBlock = [&]() {
-        const bool written = KESTRUMCSV.write(block.data(), static_cast<qint64>(block.size())) ==
-                             static_cast<qint64>(block.size());
+        const std::string converted = utf8 ? cp1252::toUtf8(block) : std::string();
+        const std::string &bytes = utf8 ? converted : block;
+        errno = 0;
+        const bool written = KESTRUMCSV.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                             static_cast<qint64>(bytes.size());
+        writeErrno = written ? 0 : errno;
         block.clear();
         return written;
     };
@@ -206,16 +285,17 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         ASSIGNRECORD(IN, CSV);
         csv::appendLine(CSV, block);
         if (block.size() >= kWriteBlock && !writeBlock())
-            return fail(result, deviceError(KESTRUMCSV), result.records + 1);
+            return failTarget(result, writeError(KESTRUMCSV, writeErrno), result.records + 1);
         countConverted(result, options);
     }
     if (KESTRUM1.flush() != 0)
         return fail(result, KESTRUM1.error());
     KESTRUM1.close();
     if (!block.empty() && !writeBlock())
-        return fail(result, deviceError(KESTRUMCSV));
+        return failTarget(result, writeError(KESTRUMCSV, writeErrno));
+    errno = 0;
     if (!KESTRUMCSV.commit())
-        return fail(result, deviceError(KESTRUMCSV));
+        return failTarget(result, writeError(KESTRUMCSV, errno));
     return result;
 }
 
@@ -226,6 +306,8 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     if (!result.ok())
         return result;
 
+    if (StoreError e = store::checkExistingFile(csvPath); e.code != 0)
+        return fail(result, e);
     QFile source(csvPath);
     if (!source.open(QIODevice::ReadOnly))
         return fail(result, openError(source, csvPath, false));
@@ -233,9 +315,10 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return result;
     // Held until the new file is in place: the collection the main window (or another copy
     // of the program) has open is never replaced under it.
-    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, 0);
+    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, kRecoverSeconds);
     if (claim.error.code != 0)
-        return fail(result, claim.error);
+        return failTarget(result, claim.error);
+    removeAbandonedParts(collectionPath);
 
     // Built under a name of its own beside the target; renamed over it when complete.
     QString partPath;
@@ -244,7 +327,7 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') + target.fileName() +
                                    QStringLiteral(".XXXXXX.part"));
         if (!placeholder.open())
-            return fail(result, openError(placeholder, collectionPath, true));
+            return failTarget(result, openError(placeholder, collectionPath, true));
         partPath = placeholder.fileName();
     } // the placeholder is removed here; create() makes the collection under its name
 
@@ -252,9 +335,23 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     EntryRecord CSV;
     RecordFile KESTRUM1(IN);
     KESTRUM1.setPath(partPath);
-    csv::Reader KESTRUMCSV([&source](char *buffer, std::size_t capacity) -> std::ptrdiff_t {
+    const csv::Reader::Source fileBytes = [&source](char *buffer,
+                                                    std::size_t capacity) -> std::ptrdiff_t {
         return static_cast<std::ptrdiff_t>(source.read(buffer, static_cast<qint64>(capacity)));
-    });
+    };
+    // A byte-order mark says UTF-8; it is not part of the first value.
+    const bool marked = source.peek(static_cast<qint64>(csv::kUtf8Mark.size())) ==
+                        QByteArray::fromRawData(csv::kUtf8Mark.data(),
+                                                static_cast<qsizetype>(csv::kUtf8Mark.size()));
+    const bool utf8 = options.encoding == csv::Encoding::Utf8 ||
+                      (options.encoding == csv::Encoding::Automatic && marked);
+    if (utf8 && marked)
+        source.skip(static_cast<qint64>(csv::kUtf8Mark.size()));
+    csv::Utf8Decoder decoder(fileBytes);
+    csv::Reader KESTRUMCSV(utf8 ? csv::Reader::Source([&decoder](char *buffer, std::size_t n) {
+        return decoder.read(buffer, n);
+    })
+                                : fileBytes);
 
     // By value: closing the file resets its error.
     auto abandon = [&](StoreError error, std::int64_t failedRecord) -> ConversionResult & {
@@ -276,6 +373,12 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         const csv::Reader::Status status = KESTRUMCSV.next(CSV);
         if (status == csv::Reader::Status::End)
             break;
+        if (status == csv::Reader::Status::ReadError && decoder.fault().found()) {
+            abandon(StoreError{}, 0);
+            result.outcome = ConversionResult::Outcome::Unencodable;
+            result.encodingFault = decoder.fault();
+            return result;
+        }
         if (status == csv::Reader::Status::ReadError)
             return abandon(deviceError(source), result.records + 1);
         if (result.records == 0 && !CSV.isBlank(Field::TITLE)) {
@@ -298,7 +401,7 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
 
     if (StoreError e = store::renameOver(partPath, collectionPath); e.code != 0) {
         removeCollectionFiles(partPath);
-        return fail(result, e);
+        return failTarget(result, e);
     }
     return result;
 }

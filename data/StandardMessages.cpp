@@ -290,16 +290,33 @@ bool CREATEFILE(RecordFile &file, int openMode)
     return true;
 }
 
+OpenOutcome openWithRepairs(RecordFile &file, int openMode)
+{
+    int code = file.open(openMode);
+    if (code == StoreCode::FileLocked) {
+        file.sendDriverOption(QStringLiteral("Recover=10"));
+        code = file.open(openMode);
+    }
+    if (code != StoreCode::KeyFileMustBeRebuilt)
+        return {code, false};
+    if (STANDARDWARNING(2, file.path()) == 0)
+        return {code, true}; // the user chose to end the program
+    if (file.buildKeys() != StoreCode::NoError) {
+        STANDARDWARNING(3, file.path());
+        return {currentStoreError().code, true};
+    }
+    code = file.open(openMode);
+    return {code == StoreCode::FileAlreadyOpen ? StoreCode::NoError : code, false};
+}
+
 bool CHECKOPEN(RecordFile &file, std::optional<int> create, std::optional<int> openMode)
 {
     const int mode = openMode.value_or(kOpenReadWriteDenyWrite);
-    int code = file.open(mode);
-    if (code == StoreCode::FileLocked) {
-        file.sendDriverOption(QStringLiteral("Recover=10"));
-        code = file.open(mode);
-    }
+    const OpenOutcome opened = openWithRepairs(file, mode);
+    if (opened.halted)
+        return false;
 
-    switch (code) {
+    switch (opened.code) {
     case StoreCode::NoError:
     case StoreCode::FileAlreadyOpen:
         return true;
@@ -311,17 +328,6 @@ bool CHECKOPEN(RecordFile &file, std::optional<int> create, std::optional<int> o
             return false;
         }
         break;
-    case StoreCode::KeyFileMustBeRebuilt:
-        if (STANDARDWARNING(2, file.path()) == 0)
-            return false; // the user chose to end the program
-        if (file.buildKeys() != StoreCode::NoError) {
-            STANDARDWARNING(3, file.path());
-            return false;
-        }
-        code = file.open(mode);
-        if (code == StoreCode::FileAlreadyOpen)
-            return true;
-        break;
     case StoreCode::InvalidRecordDeclaration:
         STANDARDWARNING(1, file.path());
         return false;
@@ -329,8 +335,6 @@ bool CHECKOPEN(RecordFile &file, std::optional<int> create, std::optional<int> o
         break;
     }
 
-    if (code == StoreCode::NoError)
-        return true;
     if (STANDARDWARNING(30, file.path()) != 0)
         haltProgram(QStringLiteral("Disk Error"));
     return false;

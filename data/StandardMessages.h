@@ -35,6 +35,17 @@ QString standardErrorText();
 bool CHECKOPEN(RecordFile &file, std::optional<int> create = std::nullopt,
                std::optional<int> openMode = std::nullopt);
 
+// The repairs CHECKOPEN makes before it judges an open: a lock left by a program that
+// is gone, or that cannot be checked and is older than 10 s, is taken over
+// ("Recover=10"); keys in need of a rebuild are rebuilt after message 2 (No ends the
+// program, a failed rebuild shows message 3 and ends it). What is left is the
+// caller's to report: the main window reports it in its own box instead of halting.
+struct OpenOutcome {
+    int code = 0;        // of the last open, 0 once the file is open
+    bool halted = false; // a message ended the program
+};
+OpenOutcome openWithRepairs(RecordFile &file, int openMode = kOpenReadWriteDenyWrite);
+
 // The creation steps of CHECKOPEN: create the file empty with its keys, then open it.
 // Halts with message 4 or 5 when either step fails.
 bool CREATEFILE(RecordFile &file, int openMode = kOpenReadWriteDenyWrite);

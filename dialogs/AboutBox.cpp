@@ -1,11 +1,28 @@
 #include "dialogs/AboutBox.h"
 
 #include "platform/PlatformServices.h"
+#include "platform/WebLinks.h"
 #include "platform/gui/Window.h"
+
+#include <QUrl>
 
 namespace vantrel {
 
 using namespace gui;
+
+namespace {
+
+// The maker's address as the button shows it: the host and path, without the scheme.
+QString makerSiteText()
+{
+    const QUrl url(webLinkAddress(WebLink::MakerPage));
+    QString text = url.host() + url.path();
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
 
 void ABOUTKESTRUM(QWidget *parent)
 {
@@ -28,7 +45,7 @@ void ABOUTKESTRUM(QWidget *parent)
             .withFont(bold)
             .fill(kWhite),
         Control::text({}, 129, 60, kAuto, kAuto, "Brimwell Software").withFont(bold).fill(kWhite),
-        Control::button("?LINK", 53, 110, 150, kAuto, kMakerSiteText)
+        Control::button("?LINK", 53, 110, 150, kAuto, makerSiteText())
             .withFont(font("MS Sans Serif", 12, true, kRed))
             .noTabStop(),
         // The line reaches below the white panel: a white ground of its own would cover
@@ -43,7 +60,7 @@ void ABOUTKESTRUM(QWidget *parent)
         if (event.kind != EventKind::Accepted)
             return;
         if (event.control == QLatin1String("?LINK"))
-            platform().openUrl(QString::fromLatin1(kMakerSiteUrl));
+            openWebLink(WebLink::MakerPage);
         else if (event.control == QLatin1String("?OK"))
             window.post(EventKind::CloseWindow);
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WebLinks.h"
+
 class QWidget;
 
 // The About box: product name and version, the maker's logo and a button that
@@ -7,9 +9,10 @@ class QWidget;
 
 namespace vantrel {
 
-// The maker's web site as the About box shows it, and the address it opens.
+// The maker's web site as the About box shows it, and the address it opens, unless the
+// settings file names another (platform/WebLinks.h).
 inline constexpr const char *kMakerSiteText = "www.brimwell.example";
-inline constexpr const char *kMakerSiteUrl = "https://www.brimwell.example/";
+inline constexpr const char *kMakerSiteUrl = kDefaultMakerPage;
 inline constexpr const char *kCopyright = "Copyright \u00a9 2024 Brimwell Software";
 
 void ABOUTKESTRUM(QWidget *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "dialogs/FindDialog.h"
-#include "data/Pictures.h"
 
+#include "data/Pictures.h"
 #include "platform/gui/Window.h"
 
 #include <QLineEdit>
@@ -61,7 +61,11 @@ FindRequest GETFINDSTRING(QWidget *parent)
     for (const char *control : {kFindStringControl, kIgnoreCaseControl, "?OK", "?CANCEL"})
         window.alertKey(control, Qt::Key_Escape);
 
-    auto cancel = [&window] {
+    // The close that ends the dialog takes what the entry shows, as any command does:
+    // a cancelled search is blanked again once the dialog has closed.
+    bool cancelled = false;
+    auto cancel = [&window, &cancelled] {
+        cancelled = true;
         FINDSTRING = padded({});
         window.post(EventKind::CloseWindow);
     };
@@ -81,6 +85,8 @@ FindRequest GETFINDSTRING(QWidget *parent)
     window.open();
     window.focus(kFindStringControl);
     window.run();
+    if (cancelled)
+        FINDSTRING = padded({});
     return currentFindRequest();
 }
 

@@ -2,6 +2,7 @@
 
 #include "resources/ResourceNames.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -51,7 +52,13 @@ QPixmap picturePixmap(std::string_view name, const QSize &size, qreal devicePixe
     const std::string_view resource = pictures::resourceFor(name);
     if (resource.empty())
         return {};
-    const QString path = toQString(resource);
+    QString path = toQString(resource);
+    // Drawn to a size, a bitmap with a vector source beside it is drawn from that source.
+    if (size.isValid() && path.endsWith(QLatin1String(".png"))) {
+        const QString vector = path.left(path.size() - 4) + QStringLiteral(".svg");
+        if (QFile::exists(vector))
+            path = vector;
+    }
     if (!path.endsWith(QLatin1String(".svg"))) {
         QPixmap pixmap(path);
         if (size.isValid() && !pixmap.isNull()) {

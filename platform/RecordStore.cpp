@@ -3,6 +3,7 @@
 #include "data/Cp1252.h"
 #include "platform/StoreFiles.h"
 #include "platform/StoreLocks.h"
+#include "platform/StoreRows.h"
 #include "platform/StoreSchema.h"
 
 #include <QFile>
@@ -10,9 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -28,40 +31,6 @@ StoreError &current()
 bool isWriterMode(int mode)
 {
     return (mode & 0x0F) != 0; // access nibble: 0 read, 1 write, 2 read/write
-}
-
-// Text of a column into a blank-padded Windows-1252 field.
-void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, int length)
-{
-    // Most text is ASCII, which is the same in both: copy it as a block.
-    const std::size_t limit = std::min(static_cast<std::size_t>(length), width);
-    std::size_t n = 0;
-    while (n < limit && utf8[n] < 0x80)
-        ++n;
-    std::memcpy(out, utf8, n);
-    const unsigned char *p = utf8 + n;
-    const unsigned char *end = utf8 + length;
-    while (p != end && n < width)
-        out[n++] = *p < 0x80 ? *p++ : cp1252::readUtf8Char(p, end).value_or('?');
-    if (n < width)
-        std::memset(out + n, ' ', width - n);
-}
-
-bool allAscii(const std::uint8_t *p, std::size_t n)
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & kHighBits)
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (p[i] >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 struct Injection {
@@ -195,6 +164,7 @@ struct RecordFile::Impl {
     bool bulk = false;
     bool indexesDropped = false;
     int recoverSeconds = 0;
+    bool keysNeedRebuild = false; // opened by openToScan() with keys a rebuild must repair
 
     std::vector<Injection> injections;
     std::array<std::string, kFieldCount> utf8; // per-field scratch for binding
@@ -292,75 +262,23 @@ struct RecordFile::Impl {
             finalize(s);
     }
 
-    void fill(sqlite3_stmt *stmt)
+    // The row into the buffer; false, with the error set, for a value its field cannot hold
+    // (a damaged or crafted file): never a different value in its place.
+    bool fill(sqlite3_stmt *stmt)
     {
-        std::uint8_t *base = buffer.data();
-        const auto &fields = fieldTable();
-        for (int i = 0; i < kFieldCount; ++i) {
-            const FieldInfo &info = fields[i];
-            std::uint8_t *out = base + info.offset;
-            const int column = i + 1;
-            switch (info.type) {
-            case FieldType::Text:
-                storeText(out, info.width, sqlite3_column_text(stmt, column),
-                          sqlite3_column_bytes(stmt, column));
-                break;
-            case FieldType::Decimal: {
-                sqlite3_int64 v = sqlite3_column_int64(stmt, column);
-                encodePacked(v, out);
-                break;
-            }
-            case FieldType::Long: {
-                const auto v = static_cast<std::int32_t>(sqlite3_column_int64(stmt, column));
-                std::memcpy(out, &v, sizeof v);
-                break;
-            }
-            case FieldType::Byte:
-                *out = static_cast<std::uint8_t>(sqlite3_column_int64(stmt, column));
-                break;
-            }
-        }
+        std::string fault = store::decodeRow(stmt, buffer);
+        if (fault.empty() && sqlite3_column_int64(stmt, 0) < 1)
+            fault = "a position below 1";
+        if (fault.empty())
+            return true;
+        set(storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
+                       QStringLiteral("record %1: %2")
+                           .arg(sqlite3_column_int64(stmt, 0))
+                           .arg(QString::fromStdString(fault))));
+        return false;
     }
 
-    void bindRecord(sqlite3_stmt *stmt)
-    {
-        const std::uint8_t *base = buffer.data();
-        const auto &fields = fieldTable();
-        for (int i = 0; i < kFieldCount; ++i) {
-            const FieldInfo &info = fields[i];
-            const std::uint8_t *p = base + info.offset;
-            const int param = i + 1;
-            switch (info.type) {
-            case FieldType::Text: {
-                const std::string_view text =
-                    trimBlanks({reinterpret_cast<const char *>(p), info.width});
-                if (allAscii(p, text.size())) {
-                    // ASCII is its own UTF-8: bind the buffer's bytes as they are.
-                    sqlite3_bind_text(stmt, param, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_STATIC);
-                } else {
-                    std::string &s = utf8[static_cast<std::size_t>(i)];
-                    s = cp1252::toUtf8(text);
-                    sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()),
-                                      SQLITE_STATIC);
-                }
-                break;
-            }
-            case FieldType::Decimal:
-                sqlite3_bind_int64(stmt, param, decodePacked(p));
-                break;
-            case FieldType::Long: {
-                std::int32_t v;
-                std::memcpy(&v, p, sizeof v);
-                sqlite3_bind_int(stmt, param, v);
-                break;
-            }
-            case FieldType::Byte:
-                sqlite3_bind_int(stmt, param, *p);
-                break;
-            }
-        }
-    }
+    void bindRecord(sqlite3_stmt *stmt) { store::bindRow(stmt, buffer, utf8); }
 
     int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -430,6 +348,7 @@ struct RecordFile::Impl {
         indexesDropped = false;
         currentPosition = 0;
         order = Order::None;
+        keysNeedRebuild = false;
     }
 
     // Opens `path` after every check; leaves db set on success.
@@ -472,7 +391,14 @@ struct RecordFile::Impl {
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
-        const store::Inspection found = store::inspect(db, writer);
+        store::Inspection found = store::inspect(db, writer);
+        if (!writer && (found.sqliteCode & 0xFF) == SQLITE_READONLY) {
+            // A save cut short by a crash left its journal: only a writer can roll it back.
+            closeConnection();
+            if (StoreError e = store::rollBackInterruptedSave(canonical); e.code != 0)
+                return e;
+            return openChecked(mode, acceptDamagedKeys, foreignIndexes);
+        }
         if (found.verdict != store::Verdict::Collection &&
             !(acceptDamagedKeys && found.verdict == store::Verdict::KeysDamaged)) {
             StoreError e = store::inspectionError(found);
@@ -481,6 +407,7 @@ struct RecordFile::Impl {
         }
         if (foreignIndexes)
             *foreignIndexes = found.foreignIndexes;
+        keysNeedRebuild = found.verdict == store::Verdict::KeysDamaged;
         if (writer)
             exec("PRAGMA journal_mode = DELETE");
         exec("PRAGMA synchronous = FULL");
@@ -525,6 +452,16 @@ int RecordFile::open(int mode)
     if (d.db)
         return d.fail(StoreCode::FileAlreadyOpen);
     return d.set(d.openChecked(mode, false));
+}
+
+int RecordFile::openToScan()
+{
+    Impl &d = *m_impl;
+    if (int code = d.injected(StoreOp::Open))
+        return code;
+    if (d.db)
+        return d.fail(StoreCode::FileAlreadyOpen);
+    return d.set(d.openChecked(kOpenReadOnlyDenyNone, true));
 }
 
 int RecordFile::create()
@@ -632,11 +569,12 @@ int RecordFile::get(RecordPosition position)
         return d.failSqlite(rc);
     sqlite3_bind_int64(d.byPosition, 1, position);
     const int rc = sqlite3_step(d.byPosition);
-    if (rc == SQLITE_ROW) {
-        d.fill(d.byPosition);
+    const bool filled = rc == SQLITE_ROW && d.fill(d.byPosition);
+    if (filled)
         d.currentPosition = position;
-    }
     sqlite3_reset(d.byPosition);
+    if (rc == SQLITE_ROW && !filled)
+        return d.error.code;
     if (rc == SQLITE_DONE)
         return d.fail(StoreCode::RecordNotAvailable);
     if (rc != SQLITE_ROW)
@@ -666,6 +604,8 @@ int RecordFile::setKeyOrder(KeyId key)
         return code;
     if (keyInfo(key).dynamic)
         return d.fail(StoreCode::InvalidRecordDeclaration);
+    if (d.keysNeedRebuild)
+        return d.fail(StoreCode::KeyFileMustBeRebuilt);
     d.resetScan();
     d.order = Impl::Order::Key;
     d.key = key;
@@ -696,7 +636,13 @@ int RecordFile::next()
     }
     const int rc = sqlite3_step(d.scan);
     if (rc == SQLITE_ROW) {
-        d.fill(d.scan);
+        if (!d.fill(d.scan)) {
+            // The read stops at the damage, as it does at damage SQLite finds.
+            sqlite3_reset(d.scan);
+            d.scan = nullptr;
+            d.atEnd = true;
+            return d.error.code;
+        }
         d.currentPosition = sqlite3_column_int64(d.scan, 0);
         return d.ok();
     }
@@ -723,6 +669,42 @@ int RecordFile::beginTransaction(int waitSeconds)
     return d.result(rc);
 }
 
+namespace {
+
+std::function<void(bool)> &waitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// A commit waits for readers to let go of the file (an export by another copy reads it in
+// one transaction), telling the hook once it has to wait.
+struct CommitWait {
+    std::chrono::steady_clock::time_point deadline;
+    bool told = false;
+};
+
+int waitForReaders(void *context, int)
+{
+    auto *wait = static_cast<CommitWait *>(context);
+    if (!wait->told) {
+        wait->told = true;
+        if (waitHook())
+            waitHook()(true);
+    }
+    if (std::chrono::steady_clock::now() >= wait->deadline)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 1;
+}
+
+} // namespace
+
+void setStoreWaitHook(std::function<void(bool waiting)> hook)
+{
+    waitHook() = std::move(hook);
+}
+
 int RecordFile::commit()
 {
     Impl &d = *m_impl;
@@ -730,7 +712,12 @@ int RecordFile::commit()
         return code;
     if (!d.transaction)
         return d.fail(StoreCode::TransactionFailed);
+    CommitWait wait{std::chrono::steady_clock::now() + std::chrono::seconds(kCommitWaitSeconds)};
+    sqlite3_busy_handler(d.db, waitForReaders, &wait);
     const int rc = d.exec("COMMIT");
+    sqlite3_busy_timeout(d.db, 1000);
+    if (wait.told && waitHook())
+        waitHook()(false);
     // A failed COMMIT may have rolled back on its own (I/O error) or left the
     // transaction open (busy): the connection knows which.
     if (rc == SQLITE_OK || sqlite3_get_autocommit(d.db))

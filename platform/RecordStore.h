@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,9 @@ struct StoreError {
     QString text;     // the store's text for code
     int fileCode = 0; // with code 90: the underlying file-system or SQLite code
     QString fileText; // with code 90: its text
+    // More for the user where the code alone does not help: with 32, the lock file and
+    // the copy of the program that holds it.
+    QString detail;
 };
 
 // The error left by the most recent store operation of any file (the store's "current error").
@@ -74,6 +78,12 @@ enum class StoreOp : std::uint8_t {
     Copy
 };
 
+// How long a commit waits for readers before it gives up with 32: as long as a user waits.
+inline constexpr int kCommitWaitSeconds = 30;
+// Told when a store operation starts waiting for the file (true) and when it stops (false):
+// the window shows a busy cursor meanwhile. Process-wide; empty by default.
+void setStoreWaitHook(std::function<void(bool waiting)> hook);
+
 class RecordFile {
 public:
     explicit RecordFile(EntryRecord &buffer);
@@ -91,9 +101,16 @@ public:
     // buildKeys() repairs it), 47 not a collection (not SQLite, another program's, a newer
     // layout, triggers, views or tables of its own), 52 this declaration is already open
     // (it stays open), 90 damage or an I/O failure (SQLite's code and text in fileCode and
-    // fileText). An open for writing also checks every page (quick_check); a read-only one
-    // leaves that to the reads, which give 90 where they meet damage.
+    // fileText). An open for writing also checks every page (quick_check) and every value;
+    // a read-only one leaves that to the reads, which give 90 where they meet damage or a
+    // value its field cannot hold. A journal left by a save that a crash cut short is
+    // rolled back by any open when the file and its folder may be written; otherwise a
+    // read-only open gives 90 saying the collection needs recovery. Anything but a regular
+    // file (a pipe, a device) is refused with 90 before it is opened.
     int open(int mode = kOpenReadWriteDenyWrite);
+    // Read-only, for reads in file order (an export): keys in need of a rebuild are no
+    // obstacle, as such a read never uses them; a key order on it gives 46.
+    int openToScan();
     // An empty file with every key, put in place of a file of that name in one step; stays
     // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.
     int create();
@@ -124,7 +141,8 @@ public:
     int next();
 
     // 32 when the file stays busy for waitSeconds; 56 when one is already running (or bulk
-    // mode is on), and for commit or rollback without one.
+    // mode is on), and for commit or rollback without one. A commit waits up to
+    // kCommitWaitSeconds for readers of the file (an export of another copy) to finish.
     int beginTransaction(int waitSeconds = 1);
     int commit();
     int rollback();

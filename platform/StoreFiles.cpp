@@ -191,7 +191,28 @@ StoreError checkExistingFile(const QString &path)
     }
     if (info.isDir())
         return storeError(StoreCode::AccessDenied);
+    struct stat st {};
+    if (::stat(nativeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return storeError(StoreCode::FileSystemError, SQLITE_CANTOPEN,
+                          QStringLiteral("not a regular file"));
     return {};
+}
+
+StoreError rollBackInterruptedSave(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
+        return storeError(StoreCode::FileSystemError, SQLITE_READONLY_ROLLBACK,
+                          QStringLiteral("needs recovery: a save was cut short; open it once "
+                                         "where the file and its folder may be written"));
+    sqlite3 *db = nullptr;
+    int rc = openConnection(path, SQLITE_OPEN_READWRITE, &db);
+    // The first read of a connection that may write rolls the journal back.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    const StoreError e = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, db);
+    sqlite3_close_v2(db);
+    return e;
 }
 
 StoreError renameOver(const QString &from, const QString &to)

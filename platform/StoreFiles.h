@@ -18,8 +18,14 @@ StoreError sqliteError(int rc, sqlite3 *db);
 StoreError inspectionError(const Inspection &found);
 
 // Before a file is read: 2 when it is missing (3 when its folder is missing too), 5 when
-// it is a folder.
+// it is a folder, 90 when it is anything else but a regular file (a pipe, a device, a
+// socket: opening one could wait for ever).
 StoreError checkExistingFile(const QString &path);
+
+// Rolls back the journal a crashed save left beside `path` (a canonical path) through a
+// connection that may write; 90 telling how to recover when the file or its folder may
+// not be written.
+StoreError rollBackInterruptedSave(const QString &path);
 
 // Renames `from` over `to` in one step, so that a reader of `to` sees the old file or the
 // new one: 5 when that is not allowed, 90 for any other failure.

@@ -3,11 +3,17 @@
 #include "platform/StoreFiles.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vantrel::store {
 
@@ -30,21 +36,69 @@ QString lockPath(const QString &file)
     return file + QStringLiteral(".lock");
 }
 
-// Qt itself removes a lock whose process is gone on this machine (or since a reboot).
-// What it cannot check is a lock file it cannot read, or one from another machine:
-// those are only given up after the caller asked for recovery and the lock has aged.
-bool unverifiableAndOld(QLockFile &lock, const QString &path, int recoverSeconds)
+// How old an unreadable lock file that nobody keeps locked must be to count as left over.
+constexpr qint64 kUnlockedLockSeconds = 2;
+
+// Whether a running program holds the system's lock on the file (as Qt does on its lock
+// files for as long as it holds them).
+bool heldBySystemLock(const QString &path)
 {
-    if (recoverSeconds <= 0)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+struct LockHolder {
+    bool readable = false;
     qint64 pid = 0;
     QString host;
     QString app;
-    const bool readable = lock.getLockInfo(&pid, &host, &app);
-    if (readable && (host.isEmpty() || host == QSysInfo::machineHostName()))
+};
+
+LockHolder lockHolder(const QLockFile &lock)
+{
+    LockHolder holder;
+    holder.readable = lock.getLockInfo(&holder.pid, &holder.host, &holder.app);
+    return holder;
+}
+
+// Qt itself removes a lock whose process is gone on this machine (or since a reboot).
+// What it cannot check is a lock file it cannot read, or one from another machine:
+// those are only given up after the caller asked for recovery and the lock has aged.
+bool unverifiableAndOld(const LockHolder &holder, const QString &path, int recoverSeconds)
+{
+    if (recoverSeconds <= 0)
+        return false;
+    if (holder.readable && (holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()))
         return false;
     const QDateTime modified = QFileInfo(path).lastModified();
-    return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) >= recoverSeconds;
+    if (!modified.isValid())
+        return false;
+    const qint64 age = modified.secsTo(QDateTime::currentDateTime());
+    // A holder on this machine keeps its lock file locked by the system while it lives: an
+    // unreadable one nobody keeps locked was left by a program killed as it wrote it. It
+    // is only young for the moment between another program's creating and locking it.
+    if (!holder.readable && age >= kUnlockedLockSeconds && !heldBySystemLock(path))
+        return true;
+    return age >= recoverSeconds;
+}
+
+// Who keeps the file: what a user needs to find the other copy, or the lock file to remove.
+QString holderText(const LockHolder &holder, const QString &path)
+{
+    const QString lockFile = QDir::toNativeSeparators(path);
+    if (!holder.readable)
+        return QStringLiteral("The lock file %1 cannot be read; it is taken over once it is "
+                              "older than the recovery time.")
+            .arg(lockFile);
+    const QString host = holder.host.isEmpty() ? QSysInfo::machineHostName() : holder.host;
+    return QStringLiteral("The lock file %1 is held by process %2 (%3) on host %4.")
+        .arg(lockFile)
+        .arg(holder.pid)
+        .arg(holder.app.isEmpty() ? QStringLiteral("unnamed") : holder.app, host);
 }
 
 StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
@@ -53,14 +107,17 @@ StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
     if (lock.tryLock(0))
         return {};
     if (lock.error() == QLockFile::LockFailedError &&
-        unverifiableAndOld(lock, path, recoverSeconds)) {
+        unverifiableAndOld(lockHolder(lock), path, recoverSeconds)) {
         lock.removeStaleLockFile();
         if (lock.tryLock(0))
             return {};
     }
     switch (lock.error()) {
-    case QLockFile::LockFailedError:
-        return storeError(StoreCode::FileLocked);
+    case QLockFile::LockFailedError: {
+        StoreError e = storeError(StoreCode::FileLocked);
+        e.detail = holderText(lockHolder(lock), path);
+        return e;
+    }
     case QLockFile::PermissionError:
         return storeError(StoreCode::AccessDenied);
     default:

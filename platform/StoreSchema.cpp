@@ -3,6 +3,7 @@
 #include "data/Cp1252.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -171,7 +172,101 @@ bool rowsReadable(sqlite3 *db)
     return rc == SQLITE_DONE;
 }
 
+// A row holding anything its fields cannot: the condition a sound row never meets.
+std::string valueFaultCondition()
+{
+    std::string s = "rowid < 1";
+    for (const FieldInfo &info : fieldTable()) {
+        const std::string c = info.column;
+        s += " OR ";
+        switch (info.type) {
+        case FieldType::Text:
+            s += "typeof(" + c + ") <> 'text' OR length(" + c + ") > " + std::to_string(info.width);
+            break;
+        case FieldType::Decimal:
+            s += "typeof(" + c + ") <> 'integer' OR abs(" + c + ") > " +
+                 std::to_string(kLargestDecimal);
+            break;
+        case FieldType::Long:
+            s += "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -2147483648 AND 2147483647";
+            break;
+        case FieldType::Byte:
+            s += "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN 0 AND 255";
+            break;
+        }
+    }
+    return s;
+}
+
+// Characters of UTF-8 text: the bytes that do not continue a character.
+int characterCount(const unsigned char *text, int bytes)
+{
+    int n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += (text[i] & 0xC0) != 0x80;
+    return n;
+}
+
 } // namespace
+
+std::string valueFault(const FieldInfo &field, int storedType, long long number,
+                       const unsigned char *text, int bytes)
+{
+    bool fits = true;
+    switch (field.type) {
+    case FieldType::Text:
+        fits = storedType == SQLITE_TEXT &&
+               (bytes <= static_cast<int>(field.width) ||
+                characterCount(text, bytes) <= static_cast<int>(field.width));
+        break;
+    case FieldType::Decimal:
+        fits = storedType == SQLITE_INTEGER && number >= -kLargestDecimal &&
+               number <= kLargestDecimal;
+        break;
+    case FieldType::Long:
+        fits = storedType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
+        break;
+    case FieldType::Byte:
+        fits = storedType == SQLITE_INTEGER && number >= 0 && number <= 255;
+        break;
+    }
+    if (fits)
+        return {};
+    return std::string(storedType == SQLITE_NULL ? "no value" : "a value out of range") +
+           " in " + field.column;
+}
+
+std::string firstValueFault(sqlite3 *db, int &rc)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const std::string sql = "SELECT " + selectColumns() + " FROM entry NOT INDEXED WHERE " +
+                            valueFaultCondition() + " LIMIT 1";
+    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    std::string fault;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const long long position = sqlite3_column_int64(stmt, 0);
+            fault = "record " + std::to_string(position) + ": ";
+            std::string what = position < 1 ? "a position below 1" : "";
+            for (int i = 0; i < kFieldCount && what.empty(); ++i) {
+                const int column = i + 1;
+                // The type first: reading a value as another type converts it.
+                const int type = sqlite3_column_type(stmt, column);
+                const long long number = sqlite3_column_int64(stmt, column);
+                const unsigned char *text = sqlite3_column_text(stmt, column);
+                what = valueFault(fieldTable()[i], type, number, text,
+                                  sqlite3_column_bytes(stmt, column));
+            }
+            fault += what;
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return fault;
+}
 
 int compareStored(const unsigned char *a, int aLength, const unsigned char *b, int bLength,
                   bool noCase)
@@ -416,6 +511,13 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
         keysDamaged = true;
 
     if (quickCheck) {
+        // Values no field can hold (a crafted or damaged file): the rows are damaged,
+        // whatever quick_check says of them (it counts a NULL as a fault of the keys).
+        const std::string valueFound = firstValueFault(db, rc);
+        if (rc != SQLITE_OK)
+            return sqliteFailure(rc);
+        if (!valueFound.empty())
+            return fail(Verdict::Damaged, SQLITE_CORRUPT, valueFound);
         rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(100)", -1, &stmt, nullptr);
         if (rc != SQLITE_OK)
             return sqliteFailure(rc);

@@ -51,6 +51,16 @@ int createIndexes(sqlite3 *db);
 // The application id and schema version that mark a collection file.
 int writeMarks(sqlite3 *db);
 
+// The values a field can hold: a text of at most its width in characters, whole numbers in
+// its type's range, never NULL. A stored value outside them is damage, never read as
+// another value.
+inline constexpr long long kLargestDecimal = 999999999999999; // 15 digits, in hundredths
+// Empty when the stored value fits the field (SQLite's type and value of column `column`).
+std::string valueFault(const FieldInfo &field, int storedType, long long number,
+                       const unsigned char *text, int bytes);
+// The first row (position and field) holding a value its field cannot, found by one scan.
+std::string firstValueFault(sqlite3 *db, int &rc);
+
 enum class Verdict {
     Collection,  // ours and sound
     KeysDamaged, // rows sound, some index missing, foreign or damaged: a rebuild repairs it

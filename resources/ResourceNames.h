@@ -34,6 +34,10 @@ inline constexpr std::array kPictures{
     Picture{"gFind.ICO", ":/pictures/gFind.svg", ""},
     Picture{"bluewrite.ico", ":/pictures/bluewrite.svg", ""},
     Picture{"comp1.ico", ":/pictures/comp1.svg", ""},
+    // The report preview's tool bar; the print picture is also the preview's window icon.
+    Picture{"print.ico", ":/pictures/print.svg", ""},
+    Picture{"exit.ico", ":/pictures/exit.svg", ""},
+    Picture{"zoom.ico", ":/pictures/zoom.svg", ""},
     // Letter bar: A's picture is named "LA.ICO", every other letter's "<letter>.ICO".
     Picture{"LA.ICO", ":/pictures/LA.svg", ":/pictures/LA-checked.svg"},
     Picture{"B.ICO", ":/pictures/B.svg", ":/pictures/B-checked.svg"},

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  qt6-tools-dev qt6-tools-dev-tools libqt6help6 python3
   libgl1-mesa-dev libglx-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,6 +14,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
   poppler-utils
+  cups cups-client cups-pdf
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev python3
 )
 
 missing=()

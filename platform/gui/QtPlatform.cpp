@@ -1,6 +1,11 @@
 #include "platform/gui/QtPlatform.h"
 
+#include "platform/gui/HelpWindow.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -13,6 +18,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vantrel::gui {
@@ -46,37 +52,6 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
         return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
-}
-
-// Where a help file named like "vantrel.hlp" is kept as pages a browser can show.
-QString findHelpPage(const QString &helpFile)
-{
-    const QString base = QFileInfo(helpFile).completeBaseName().toLower();
-    if (base.isEmpty())
-        return {};
-    const QString page = base + QStringLiteral(".html");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList folders = {appDir + QStringLiteral("/help"),
-                                 appDir + QStringLiteral("/../share/vantrel/help"),
-                                 QStringLiteral("/usr/share/vantrel/help")};
-    for (const QString &folder : folders) {
-        const QString candidate = QDir(folder).filePath(page);
-        if (QFileInfo::exists(candidate))
-            return QFileInfo(candidate).absoluteFilePath();
-    }
-    // Built-in pages are copied out so that the browser can open them.
-    const QString resource = QStringLiteral(":/help/") + page;
-    if (QFile::exists(resource)) {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        QDir().mkpath(cache);
-        const QString target = QDir(cache).filePath(page);
-        QFile::remove(target);
-        if (QFile::copy(resource, target)) {
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            return target;
-        }
-    }
-    return {};
 }
 
 // While a dialog of ours is open: the window it was opened over takes the keyboard back
@@ -156,7 +131,32 @@ int QtPlatform::message(const MessageRequest &request)
 
 bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
 {
+    int choice = 0;
+    return fileDialogWithChoice(request, path, choice);
+}
+
+bool QtPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                                      int &choice)
+{
     QFileDialog dialog(QApplication::activeWindow(), request.title);
+    QComboBox *choices = nullptr;
+    if (!request.choices.isEmpty()) {
+        // The desktop's own dialogs take no controls of ours: Qt's dialog gets a row more,
+        // under the file types, as its layout places them.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+        choices = new QComboBox(&dialog);
+        choices->setObjectName(QStringLiteral("choices"));
+        choices->addItems(request.choices);
+        choices->setCurrentIndex(std::clamp(choice, 0, static_cast<int>(request.choices.size()) - 1));
+        auto *label = new QLabel(request.choiceLabel, &dialog);
+        label->setBuddy(choices);
+        if (grid) {
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(choices, row, 1);
+        }
+    }
     dialog.setNameFilters(qtFileFilter(request.filter).split(QStringLiteral(";;")));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -176,6 +176,8 @@ bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    if (choices)
+        choice = choices->currentIndex();
     return true;
 }
 
@@ -191,13 +193,17 @@ void QtPlatform::setHelpFile(const QString &name)
 
 void QtPlatform::showHelp(HelpRequest request)
 {
-    const QString page = findHelpPage(m_helpFile);
-    if (!page.isEmpty()) {
-        QUrl url = QUrl::fromLocalFile(page);
-        if (request == HelpRequest::Search)
-            url.setFragment(QStringLiteral("index"));
-        if (QDesktopServices::openUrl(url))
+    const QString documentation = findHelpDocumentation(m_helpFile);
+    if (!documentation.isEmpty()) {
+        if (!m_helpWindow || m_helpWindow->documentation() != documentation)
+            m_helpWindow = std::make_unique<HelpWindow>(documentation);
+        if (m_helpWindow->isReady()) {
+            if (request == HelpRequest::Search)
+                m_helpWindow->showSearch();
+            else
+                m_helpWindow->showContents();
             return;
+        }
     }
     MessageRequest notice;
     notice.caption = QStringLiteral("Help");
@@ -208,7 +214,12 @@ void QtPlatform::showHelp(HelpRequest request)
 
 bool QtPlatform::openUrl(const QString &url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    // The desktop's URL launcher, never a shell; only web addresses are handed to it.
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(address);
 }
 
 void QtPlatform::halt(int exitCode)

@@ -4,10 +4,14 @@
 
 #include <QString>
 
+#include <memory>
+
 // The desktop services on Qt: message boxes, the common file dialogs, help,
 // the browser and the system sound.
 
 namespace vantrel::gui {
+
+class HelpWindow;
 
 class QtPlatform : public PlatformServices {
 public:
@@ -16,6 +20,8 @@ public:
 
     int message(const MessageRequest &request) override;
     bool fileDialog(const FileDialogRequest &request, QString &path) override;
+    bool fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                              int &choice) override;
     void play(Sound sound) override;
     void setHelpFile(const QString &name) override;
     void showHelp(HelpRequest request) override;
@@ -26,6 +32,7 @@ public:
 
 private:
     QString m_helpFile;
+    std::unique_ptr<HelpWindow> m_helpWindow; // opened on first use, kept for the run
 };
 
 // "Vantrel|*.vtl|ALL|*.*" as Qt writes filters: "Vantrel (*.vtl);;ALL (*.*)".

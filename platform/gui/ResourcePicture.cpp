@@ -1,23 +1,34 @@
 #include "platform/gui/ResourcePicture.h"
 
 #include "dialogs/Pictures.h"
+#include "platform/images/PictureFileReader.h"
 
-#include <QImageReader>
 
 namespace vantrel::gui {
 
 QPixmap loadPicture(const QString &name)
 {
+    QSize natural;
+    return loadPicture(name, QSize(), natural);
+}
+
+QPixmap loadPicture(const QString &name, const QSize &centreAtMost, QSize &natural)
+{
+    natural = QSize();
     if (name.trimmed().isEmpty())
         return {};
     const QByteArray utf8 = name.toUtf8();
     const QPixmap builtIn = picturePixmap(std::string_view(utf8.constData(), utf8.size()));
-    if (!builtIn.isNull())
+    if (!builtIn.isNull()) {
+        natural = builtIn.size();
         return builtIn;
-    QImageReader reader(name);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    }
+    images::PictureFile file = images::readPictureFile(name, centreAtMost);
+    if (file.isNull())
+        return {};
+    natural = file.naturalSize;
+    // Moved in: the pixmap may take the image's pixels over instead of copying them.
+    return QPixmap::fromImage(std::move(file.image));
 }
 
 QIcon loadIcon(const QString &name)

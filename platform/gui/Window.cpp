@@ -5,6 +5,7 @@
 #include "platform/gui/DisplayPicture.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/ResourcePicture.h"
+#include "dialogs/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -99,6 +101,26 @@ public:
     void setIndent(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
 
 protected:
+    // A click makes its row current, and the row change that runs then may move the rows
+    // (a save sorts them again) and make another row current; the click's own marking,
+    // which Qt does afterwards at the pressed place, must not mark a row that is not the
+    // current one.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QTableView::mousePressEvent(event);
+        markCurrentRow();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseMoveEvent(event);
+        markCurrentRow();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        markCurrentRow();
+    }
+
     void changeEvent(QEvent *event) override
     {
         QTableView::changeEvent(event);
@@ -115,6 +137,23 @@ protected:
     }
 
 private:
+    void markCurrentRow()
+    {
+        QItemSelectionModel *selection = selectionModel();
+        if (!selection)
+            return;
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) {
+            if (selection->hasSelection())
+                selection->clearSelection();
+            return;
+        }
+        const QModelIndexList marked = selection->selectedRows();
+        if (marked.size() == 1 && marked.front().row() == current.row())
+            return;
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     // Every row is as high as a row of text in the list's font.
     void fitRowsToFont()
     {
@@ -125,6 +164,25 @@ private:
         const int height =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
         verticalHeader()->setDefaultSectionSize(std::max(height, fontMetrics().height()));
+    }
+};
+
+// A list menu's items may be greyed yet still chosen: drawn with the disabled colours.
+class ListMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (action && action->property("greyed").toBool()) {
+            option->palette.setCurrentColorGroup(QPalette::Disabled);
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText,
+                                             QPalette::ButtonText, QPalette::HighlightedText})
+                option->palette.setColor(QPalette::Active, role,
+                                         option->palette.color(QPalette::Disabled, role));
+        }
     }
 };
 
@@ -173,12 +231,14 @@ struct Window::ControlData {
     bool dirty = false;
     QButtonGroup *group = nullptr; // OptionGroup
     ListModel *model = nullptr;    // List, Combo, DropList
-    QPixmap pixmap;                // Image: the picture at its natural size
+    QPixmap pixmap;                // Image: the picture, or the centre of it that is shown
+    QSize natural;                 // Image: the whole picture's size in pixels
     std::vector<int> alertKeys;
     std::vector<QString> tabs; // Sheet: the texts of its tabs
     int tabPosition = 0;       // Tab: its position on the sheet
     QString lastGood;          // TextBox: the last text it accepted
     bool shownAfresh = false;  // the program showed its variable again while it had the focus
+    ControlData *prompted = nullptr; // Text: the control it is the prompt of (names it)
 };
 
 // ---------------------------------------------------------------------------
@@ -304,7 +364,15 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
         setFixedSize(size());
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    // The controls outlive their data by a moment (Qt deletes them with the window after
+    // the members have gone), and a line edit that loses the focus then would report its
+    // edit to data already freed: they report nothing from here on.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+}
 
 void Window::buildMenus()
 {
@@ -321,6 +389,16 @@ void Window::buildMenus()
         for (const MenuItemSpec &item : menuSpec.items) {
             if (item.text.isEmpty()) {
                 menu->addSeparator();
+                continue;
+            }
+            if (item.list) {
+                auto *list = new ListMenu(item.text, menu);
+                list->setObjectName(item.useName);
+                QAction *action = menu->addMenu(list);
+                action->setObjectName(item.useName);
+                action->setEnabled(false); // empty until the program fills it
+                m_menuItems.insert(item.useName, action);
+                m_listMenus.insert(item.useName, list);
                 continue;
             }
             QAction *action = menu->addAction(
@@ -383,6 +461,8 @@ void Window::build()
         }
     }
 
+    nameForScreenReaders();
+
     for (const auto &data : m_order) {
         if (!data->widget)
             continue;
@@ -393,6 +473,61 @@ void Window::build()
             m_owners.insert(child, data.get());
         }
     }
+}
+
+// Buttons, check boxes and options are named by their captions (a picture button in
+// showPicture); an entry, list or sheet by the fixed text just before it on its row, its
+// prompt, so a renamed caption renames it; else by its tip, else by the layout's name for it.
+void Window::nameForScreenReaders()
+{
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        ControlData &d = *m_order[i];
+        if (!d.widget)
+            continue;
+        if (!d.layout.accessibleName.isEmpty()) {
+            d.widget->setAccessibleName(d.layout.accessibleName);
+            continue;
+        }
+        switch (d.layout.kind) {
+        case ControlKind::Entry:
+        case ControlKind::Combo:
+        case ControlKind::DropList:
+        case ControlKind::TextBox:
+        case ControlKind::Spin:
+        case ControlKind::List:
+        case ControlKind::Sheet:
+        case ControlKind::Progress: {
+            ControlData *before = i > 0 ? m_order[i - 1].get() : nullptr;
+            auto *prompt = before && before->layout.kind == ControlKind::Text
+                               ? qobject_cast<QLabel *>(before->widget)
+                               : nullptr;
+            const bool sameRow = prompt && before->position.y() >= d.position.y() - 4 &&
+                                 before->position.y() < d.position.y() + std::max(d.position.height(), 8) &&
+                                 before->position.x() < d.position.x();
+            if (sameRow) {
+                before->prompted = &d;
+                namePrompted(*before);
+                // Screen readers on Linux also follow the label to what it labels.
+                if (!prompt->buddy())
+                    prompt->setBuddy(d.widget);
+            } else if (!d.layout.tip.isEmpty()) {
+                d.widget->setAccessibleName(d.layout.tip);
+            } else if (d.layout.kind == ControlKind::TextBox) {
+                d.widget->setAccessibleName(m_layout.caption); // the page it fills
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Window::namePrompted(ControlData &prompt)
+{
+    auto *label = qobject_cast<QLabel *>(prompt.widget);
+    if (prompt.prompted && prompt.prompted->widget && label)
+        prompt.prompted->widget->setAccessibleName(label->text().remove(QLatin1Char('&')));
 }
 
 QWidget *Window::createControl(ControlData &control)
@@ -533,8 +668,13 @@ QWidget *Window::createControl(ControlData &control)
                     userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
             });
         }
-        connect(combo, &QComboBox::activated, this, [this, d, name](int) {
+        connect(combo, &QComboBox::activated, this, [this, d, name, combo](int) {
             if (m_programChange > 0)
+                return;
+            // Leaving an editable drop-down whose text names one of its items makes Qt
+            // pick that item: when the text is what the variable holds, nothing changed.
+            if (combo->isEditable() && !d->dirty && d->bound &&
+                combo->currentText() == formatPicture(d->layout.entryPicture, d->binding.read()))
                 return;
             edited(*d);
             userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
@@ -642,7 +782,7 @@ void Window::place(ControlData &d)
     if (!d.widget)
         return;
     const QSize hint = d.layout.kind == ControlKind::Image && !d.pixmap.isNull()
-                           ? d.pixmap.size()
+                           ? d.natural
                            : d.widget->sizeHint();
     const int x = m_units.toPixelsX(d.position.x());
     const int y = m_units.toPixelsY(d.position.y());
@@ -1030,6 +1170,19 @@ QSize Window::clientSize() const
     return m_units.toUnits(m_client->size());
 }
 
+void Window::setClientSize(int width, int height)
+{
+    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    const QSize pixels(m_units.toPixelsX(width), m_units.toPixelsY(height) + menuHeight);
+    if (!m_layout.resizable && !m_layout.maximised)
+        setFixedSize(pixels);
+    else
+        resize(pixels);
+    if (m_layout.centred && isVisible())
+        if (QScreen *screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(this->width() / 2, this->height() / 2));
+}
+
 void Window::setText(const QString &useName, const QString &text)
 {
     if (QAction *action = menuItem(useName)) {
@@ -1046,9 +1199,10 @@ void Window::setText(const QString &useName, const QString &text)
         setTabText(d->layout.parent, d->tabPosition, text);
         return;
     }
-    if (auto *label = qobject_cast<QLabel *>(d->widget))
+    if (auto *label = qobject_cast<QLabel *>(d->widget)) {
         label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
+        namePrompted(*d);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
         edit->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(d->widget)) {
         if (button->icon().isNull())
@@ -1226,6 +1380,7 @@ void Window::display(const QString &useName)
     switch (d->layout.kind) {
     case ControlKind::Text:
         static_cast<QLabel *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
+        namePrompted(*d);
         if (d->position.width() == kAuto)
             place(*d);
         break;
@@ -1491,22 +1646,91 @@ int Window::selectedOption(const QString &group) const
     return d && d->group ? std::max(0, d->group->checkedId()) : 0;
 }
 
-void Window::setPicture(const QString &useName, const QString &picture)
+void Window::setMenuList(const QString &useName, const QStringList &texts,
+                         const std::vector<bool> &greyed)
 {
-    if (ControlData *d = data(useName); d && d->widget)
-        showPicture(*d, picture, true);
+    QMenu *list = m_listMenus.value(useName, nullptr);
+    if (!list)
+        return;
+    list->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QAction *action = list->addAction(texts[i]);
+        const int number = static_cast<int>(i) + 1;
+        action->setObjectName(useName + QLatin1Char('/') + QString::number(number));
+        action->setProperty("greyed", static_cast<std::size_t>(i) < greyed.size() &&
+                                          greyed[static_cast<std::size_t>(i)]);
+        connect(action, &QAction::triggered, this,
+                [this, useName, number] { userEvent(EventKind::Accepted, useName, number); });
+    }
+    list->menuAction()->setEnabled(!texts.isEmpty());
 }
 
-void Window::showPicture(ControlData &d, const QString &picture, bool resize)
+QStringList Window::menuList(const QString &useName) const
+{
+    QStringList texts;
+    if (QMenu *list = m_listMenus.value(useName, nullptr))
+        for (const QAction *action : list->actions())
+            texts << action->text();
+    return texts;
+}
+
+bool Window::isMenuListItemGreyed(const QString &useName, int item) const
+{
+    QMenu *list = m_listMenus.value(useName, nullptr);
+    if (!list || item < 1 || item > list->actions().size())
+        return false;
+    return list->actions().at(item - 1)->property("greyed").toBool();
+}
+
+void Window::onMenuShow(const QString &useName, std::function<void()> refresh)
+{
+    if (QMenu *list = m_listMenus.value(useName, nullptr))
+        connect(list, &QMenu::aboutToShow, this, std::move(refresh));
+}
+
+void Window::setPicture(const QString &useName, const QString &picture, const QSize &shownAtMost)
+{
+    if (ControlData *d = data(useName); d && d->widget)
+        showPicture(*d, picture, true, shownAtMost);
+}
+
+void Window::setPictureDrawnAt(const QString &useName, const QString &picture,
+                               const QSize &units)
+{
+    ControlData *d = data(useName);
+    auto *label = d ? qobject_cast<QLabel *>(d->widget) : nullptr;
+    if (!label || d->layout.kind != ControlKind::Image)
+        return;
+    d->layout.picture = picture;
+    const QByteArray name = picture.toUtf8();
+    d->pixmap = picturePixmap(std::string_view(name.constData(), name.size()),
+                              QSize(m_units.toPixelsX(units.width()), m_units.toPixelsY(units.height())),
+                              label->devicePixelRatioF());
+    d->natural = d->pixmap.isNull() ? QSize() : d->pixmap.deviceIndependentSize().toSize();
+    label->setPixmap(d->pixmap);
+    d->position.setSize(units);
+    place(*d);
+}
+
+void Window::showPicture(ControlData &d, const QString &picture, bool resize,
+                         const QSize &shownAtMost)
 {
     d.layout.picture = picture;
     if (auto *label = qobject_cast<QLabel *>(d.widget);
         label && d.layout.kind == ControlKind::Image) {
-        d.pixmap = loadPicture(picture);
+        // A box that will be cut smaller needs only the centre of a large picture, and a
+        // pixel more each way for the rounding of dialog units.
+        const QSize atMost = shownAtMost.isValid()
+                                 ? QSize(m_units.toPixelsX(shownAtMost.width()) + 1,
+                                         m_units.toPixelsY(shownAtMost.height()) + 1)
+                                 : QSize();
+        label->clear();
+        d.pixmap = QPixmap();
+        d.pixmap = loadPicture(picture, atMost, d.natural);
         label->setPixmap(d.pixmap);
         if (resize && !d.pixmap.isNull()) {
             // A picture box takes its picture's own size when the picture is loaded.
-            d.position.setSize(m_units.toUnits(d.pixmap.size()));
+            d.position.setSize(m_units.toUnits(d.natural));
             place(d);
         }
         return;
@@ -1514,6 +1738,12 @@ void Window::showPicture(ControlData &d, const QString &picture, bool resize)
     if (auto *button = qobject_cast<QAbstractButton *>(d.widget)) {
         const QIcon icon = loadIcon(picture);
         button->setIcon(icon);
+        // A button showing a picture still has its caption to be named by, or its tip.
+        if (d.layout.accessibleName.isEmpty())
+            button->setAccessibleName(icon.isNull() ? QString()
+                                      : d.layout.text.isEmpty()
+                                          ? d.layout.tip
+                                          : QString(d.layout.text).remove(QLatin1Char('&')));
         // Until the picture can be shown, the button shows its text.
         button->setText(icon.isNull() ? (d.layout.text.isEmpty() ? QFileInfo(picture).baseName()
                                                                  : d.layout.text)
@@ -1531,7 +1761,7 @@ QSize Window::pictureSize(const QString &useName) const
     ControlData *d = data(useName);
     if (!d || d->pixmap.isNull())
         return {};
-    return m_units.toUnits(d->pixmap.size());
+    return m_units.toUnits(d->natural);
 }
 
 } // namespace vantrel::gui

@@ -47,27 +47,40 @@ bool offerPdfInstead(const StoredPages &pages)
     question.defaultButton = Button::Yes;
     if (platform().message(question) != Button::Yes)
         return false;
-    FileDialogRequest request;
-    request.title = QStringLiteral("Save the Report as PDF");
-    request.filter = QStringLiteral("PDF files (*.pdf)|*.pdf|All files (*.*)|*.*");
-    request.save = true;
     QString path = QStringLiteral("Report.pdf");
-    if (!platform().fileDialog(request, path))
-        return false;
-    QString error;
-    if (writePdf(pages, path, &error))
-        return true;
-    MessageRequest failure;
-    failure.caption = QStringLiteral("Save as PDF");
-    failure.text = QStringLiteral("The report could not be saved as %1: %2").arg(path, error);
-    failure.icon = MessageIcon::Stop;
-    platform().message(failure);
-    return false;
+    return savePagesAsPdf(pages, path);
 }
 
 } // namespace
 
-bool printStoredPages(const StoredPages &pages, QWidget *)
+bool savePagesAsPdf(const StoredPages &pages, QString &path)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save the Report as PDF");
+    request.filter = QStringLiteral("PDF files|*.pdf|All files|*.*");
+    request.save = true;
+    QString chosen = path;
+    if (!platform().fileDialog(request, chosen))
+        return false;
+    QString error;
+    if (!writePdf(pages, chosen, &error)) {
+        MessageRequest failure;
+        failure.caption = QStringLiteral("Save as PDF");
+        failure.text = QStringLiteral("The report could not be saved as %1: %2").arg(chosen, error);
+        failure.icon = MessageIcon::Stop;
+        platform().message(failure);
+        return false;
+    }
+    path = chosen;
+    return true;
+}
+
+bool printStoredPages(const StoredPages &pages, QWidget *parent)
+{
+    return printStoredPages(pages, QStringLiteral("Vantrel report"), parent);
+}
+
+bool printStoredPages(const StoredPages &pages, const QString &documentName, QWidget *)
 {
     if (pages.isEmpty())
         return false;
@@ -75,7 +88,7 @@ bool printStoredPages(const StoredPages &pages, QWidget *)
     if (printerInfo.isNull())
         return offerPdfInstead(pages);
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Vantrel report"));
+    printer.setDocName(documentName);
     if (printStoredPages(pages, printer))
         return true;
     MessageRequest failure;

@@ -3,6 +3,7 @@
 #include "reports/StoredPages.h"
 
 class QPrinter;
+class QString;
 class QWidget;
 
 namespace vantrel::reports::gui {
@@ -10,9 +11,16 @@ namespace vantrel::reports::gui {
 // Sends every kept page to the default printer, one printer page per stored page; with no
 // printer installed, offers to save a PDF instead. False when nothing was printed or saved.
 bool printStoredPages(const StoredPages &pages, QWidget *parent = nullptr);
+// The same, with the print job named `documentName` (what the print queue lists).
+bool printStoredPages(const StoredPages &pages, const QString &documentName,
+                      QWidget *parent = nullptr);
 
 // Prints every kept page on `printer` as it is set up (full page, letter, no margins of its own
 // are applied here). False when the printer cannot start or a page cannot be sent.
 bool printStoredPages(const StoredPages &pages, QPrinter &printer);
+
+// Asks for a PDF file through the platform's save dialog, opening on `path`, and writes every kept
+// page there; a failure is reported in a message box. On success `path` holds the file written.
+bool savePagesAsPdf(const StoredPages &pages, QString &path);
 
 } // namespace vantrel::reports::gui

@@ -1,63 +1,27 @@
 #include "reports/gui/ReportPreview.h"
 
-#include "reports/PagePainter.h"
+#include "reports/gui/PreviewWindow.h"
 
-#include <QAction>
 #include <QEventLoop>
-#include <QImage>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
-#include <QScrollArea>
-#include <QToolBar>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace vantrel::reports::gui {
 
 bool REPORTPREVIEW(const StoredPages &pages, QWidget *parent)
 {
-    QMainWindow window(parent);
-    window.setWindowTitle(QStringLiteral("Report Preview"));
+    PreviewWindow window(pages, parent);
+    // Modal like every window the report run opens: the main window waits for the choice.
     window.setWindowModality(Qt::ApplicationModal);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    bool printChosen = false;
     QEventLoop loop;
-
-    auto *print = new QAction(QStringLiteral("&Print"), &window);
-    print->setObjectName(QStringLiteral("?PRINT"));
-    auto *exit = new QAction(QStringLiteral("E&xit"), &window);
-    exit->setObjectName(QStringLiteral("?EXIT"));
-    QObject::connect(print, &QAction::triggered, &window, [&] {
-        printChosen = true;
-        window.close();
-    });
-    QObject::connect(exit, &QAction::triggered, &window, &QWidget::close);
-    QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(print);
-    file->addSeparator();
-    file->addAction(exit);
-    QToolBar *tools = window.addToolBar(QStringLiteral("Preview"));
-    tools->addAction(print);
-    tools->addAction(exit);
-
-    auto *label = new QLabel;
-    if (!pages.isEmpty()) {
-        QImage image(850, 1100, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        drawPage(painter, pages.page(0), pages.pageSizeThou(), QRectF(0, 0, 850, 1100));
-        painter.end();
-        label->setPixmap(QPixmap::fromImage(image));
-    }
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(label);
-    window.setCentralWidget(scroll);
-
-    window.show();
-    while (window.isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return printChosen;
+    QObject::connect(&window, &PreviewWindow::closed, &loop, &QEventLoop::quit);
+    // Maximised; the screen's working area too, for desktops without a window manager to
+    // carry out the maximising.
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+    loop.exec();
+    return window.printChosen();
 }
 
 } // namespace vantrel::reports::gui

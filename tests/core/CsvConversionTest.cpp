@@ -303,7 +303,9 @@ TEST_F(CsvConversion, AnExistingTargetIsKeptUnlessReplacing)
         ASSERT_EQ(current.open(), 0);
         result = convertFromCsv(folder.file("In.csv"), folder.file("In.VTL"), replace);
         EXPECT_EQ(result.error.code, StoreCode::FileAlreadyOpen);
-        EXPECT_EQ(result.message().toStdString(), "Error: File Already Open");
+        EXPECT_EQ(result.message(), "Error: File Already Open\n" +
+                                        QDir::toNativeSeparators(folder.file("In.VTL")) +
+                                        " could not be written.");
         EXPECT_EQ(current.recordCount(), 2);
     }
 

@@ -23,7 +23,7 @@ constexpr auto kAsk = MessageIcon::Question;
 
 class StandardMessages : public ::testing::Test {
 protected:
-    void SetUp() override { setCurrentStoreError({2, "File Not Found  ", 0, {}}); }
+    void SetUp() override { setCurrentStoreError({2, "File Not Found  ", 0, {}, {}}); }
     void TearDown() override { setCurrentStoreError({}); }
 
     const MessageRequest &box(std::size_t i = 0) const { return m_platform.messages.at(i); }
@@ -234,15 +234,15 @@ TEST_F(StandardMessages, InvalidKeyAsksAndHaltsOnNo)
 
 TEST_F(StandardMessages, ErrorTextIsTheStoreErrorOrItsFileSystemCause)
 {
-    setCurrentStoreError({33, "Record Not Available   ", 0, {}});
+    setCurrentStoreError({33, "Record Not Available   ", 0, {}, {}});
     EXPECT_EQ(standardErrorText().toStdString(), "Record Not Available (33)");
 
-    setCurrentStoreError({90, "File System Error", 28, "No space left on device "});
+    setCurrentStoreError({90, "File System Error", 28, "No space left on device ", {}});
     STANDARDWARNING(30, "/data/Games.vtl");
     EXPECT_EQ(text(), "File (/data/Games.vtl) could not be opened.  Error: No space left on "
                       "device (28).");
 
-    setCurrentStoreError({5, QString(200, QLatin1Char('x')), 0, {}});
+    setCurrentStoreError({5, QString(200, QLatin1Char('x')), 0, {}, {}});
     EXPECT_EQ(standardErrorText(), QString(150, QLatin1Char('x')));
 }
 
@@ -254,7 +254,7 @@ TEST_F(StandardMessages, CallerTextsLoseTrailingBlanksOnly)
 
 TEST_F(StandardMessages, EdgeCasesOfTheCatalogue)
 {
-    setCurrentStoreError({800, "Invalid Filter Expression", 0, {}});
+    setCurrentStoreError({800, "Invalid Filter Expression", 0, {}, {}});
     EXPECT_EQ(STANDARDWARNING(36), 0);
     EXPECT_EQ(text(), "Error: (Invalid Filter Expression (800)) attempting to open the current "
                       "VIEW. Filter and Range Limits ignored.");
@@ -279,7 +279,7 @@ TEST_F(StandardMessages, EdgeCasesOfTheCatalogue)
 
     for (int code : {0, 89}) {
         m_platform.reset();
-        setCurrentStoreError({code, code ? "Record Changed By Another Station" : "", 0, {}});
+        setCurrentStoreError({code, code ? "Record Changed By Another Station" : "", 0, {}, {}});
         STANDARDWARNING(15, "Kestrum");
         EXPECT_EQ(text(), "This record was changed by another station.") << code;
     }

@@ -29,8 +29,9 @@ TEST_F(StartupTest, FirstRunCreatesNewfileWithOnlyItsHeaderAndNamesItInTheSettin
     const auto held = records(folder.file(QStringLiteral("Newfile.vtl")));
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0].first, QString());
+    // By its full path, so a start from another folder finds it again.
     EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
-              QStringLiteral("Newfile.vtl"));
+              QFileInfo(folder.file(QStringLiteral("Newfile.vtl"))).absoluteFilePath());
 }
 
 TEST_F(StartupTest, ExampleCollectionIsOpenedWhenPresent)

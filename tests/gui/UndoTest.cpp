@@ -65,7 +65,7 @@ TEST_F(UndoTest, TakesBackAnAddBeforeItIsSaved)
     EXPECT_FALSE(enabled(kUndo));
 }
 
-TEST_F(UndoTest, AddSaveThenUndoTwiceLeavesTheBlankRowUntilTheNextLoad)
+TEST_F(UndoTest, AddSaveThenUndoTwiceDiscardsTheAddedEntry)
 {
     open(threeEntries());
     clickRow("Paint (Acme)");
@@ -78,10 +78,12 @@ TEST_F(UndoTest, AddSaveThenUndoTwiceLeavesTheBlankRowUntilTheNextLoad)
               (std::vector<std::string>{"", "Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "");
     EXPECT_TRUE(enabled(kUndo));
-    press(kUndo); // the add
+    press(kUndo); // the add: its record goes, the blank row with it
     EXPECT_EQ(selectedText(), "Paint (Acme)");
     EXPECT_EQ(shown(Field::TITLE), "Paint");
-    EXPECT_EQ(listRows().front(), "");
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(main->TOTALENTRIES, 3);
     EXPECT_FALSE(enabled(kUndo));
 
     main->OPENKESTRUM();
@@ -195,7 +197,8 @@ TEST_F(UndoTest, ASortChangeKeepsTheSteps)
     press(kUndo); // the delete
     press(kUndo); // the save
     EXPECT_TRUE(main->UNDOQUEUE.empty());
-    EXPECT_EQ(listRows(), (std::vector<std::string>{"Acme (Paint)", "Acme (Word)", "Bits (Chess)"}));
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Acme (Paint)", "Acme (Word)", "Bits (Chess)"}));
     EXPECT_TRUE(scripted.messages.empty());
 }
 

@@ -1,0 +1,225 @@
+#include "platform/gui/HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpContentModel>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace vantrel::gui {
+
+namespace {
+
+// A page browser that takes the guide's pages (qthelp:// addresses) from the help engine.
+class GuideBrowser : public QTextBrowser {
+public:
+    GuideBrowser(QHelpEngine *engine, QWidget *parent) : QTextBrowser(parent), m_engine(engine)
+    {
+        // Links to the web leave the guide for the browser; the guide's own stay here.
+        setOpenExternalLinks(true);
+    }
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (name.scheme() == QLatin1String("qthelp"))
+            return m_engine->fileData(name);
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    QHelpEngine *m_engine;
+};
+
+} // namespace
+
+QString findHelpDocumentation(const QString &helpFileName)
+{
+    const QString base = QFileInfo(helpFileName).completeBaseName().toLower();
+    if (base.isEmpty())
+        return {};
+    const QString appDir = QCoreApplication::applicationDirPath();
+    for (const QString &folder :
+         {appDir + QStringLiteral("/help"), appDir + QStringLiteral("/../share/vantrel/help")}) {
+        const QString candidate = QDir(folder).filePath(base + QStringLiteral(".qch"));
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return {};
+}
+
+HelpWindow::HelpWindow(const QString &documentation, const QString &collectionFolder,
+                       QWidget *parent)
+    : QMainWindow(parent), m_documentation(QFileInfo(documentation).absoluteFilePath())
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Vantrel Help"));
+    const QString folder =
+        collectionFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                  QStringLiteral("/help")
+            : collectionFolder;
+    QDir().mkpath(folder);
+    // The installed guide may sit in a folder nobody can write to; the engine's collection
+    // and search index are the user's own.
+    m_engine = new QHelpEngine(QDir(folder).filePath(QStringLiteral("vantrel.qhc")), this);
+    m_engine->setReadOnly(false); // the engine registers the guide in its collection
+    m_ready = m_engine->setupData();
+    if (m_ready) {
+        const QString space = QHelpEngineCore::namespaceName(m_documentation);
+        m_ready = !space.isEmpty();
+        // A guide registered from another place (an older build, another install) is replaced.
+        if (m_ready && m_engine->registeredDocumentations().contains(space) &&
+            m_engine->documentationFileName(space) != m_documentation)
+            m_engine->unregisterDocumentation(space);
+        if (m_ready && !m_engine->registeredDocumentations().contains(space))
+            m_ready = m_engine->registerDocumentation(m_documentation);
+    }
+    build();
+    resize(900, 640);
+}
+
+HelpWindow::~HelpWindow() = default;
+
+void HelpWindow::build()
+{
+    auto *splitter = new QSplitter(this);
+    m_tabs = new QTabWidget(splitter);
+    m_tabs->setObjectName(QStringLiteral("helpTabs"));
+    m_browser = new GuideBrowser(m_engine, splitter);
+    m_browser->setObjectName(QStringLiteral("helpPage"));
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_browser);
+    splitter->setStretchFactor(1, 3);
+    setCentralWidget(splitter);
+    if (!m_ready) {
+        m_browser->setPlainText(QStringLiteral("The user's guide %1 could not be read: %2")
+                                    .arg(m_documentation, m_engine->error()));
+        return;
+    }
+
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    contents->setObjectName(QStringLiteral("helpContents"));
+    m_tabs->addTab(contents, QStringLiteral("&Contents"));
+    connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+
+    auto *indexPage = new QWidget;
+    auto *indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->addWidget(new QLabel(QStringLiteral("&Look for:"), indexPage));
+    m_indexFilter = new QLineEdit(indexPage);
+    m_indexFilter->setObjectName(QStringLiteral("helpIndexFilter"));
+    qobject_cast<QLabel *>(indexLayout->itemAt(0)->widget())->setBuddy(m_indexFilter);
+    QHelpIndexWidget *index = m_engine->indexWidget();
+    index->setObjectName(QStringLiteral("helpIndex"));
+    indexLayout->addWidget(m_indexFilter);
+    indexLayout->addWidget(index);
+    m_tabs->addTab(indexPage, QStringLiteral("&Index"));
+    connect(m_indexFilter, &QLineEdit::textChanged, index,
+            [index](const QString &text) { index->filterIndices(text); });
+    connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink &link, const QString &) { showPage(link.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this,
+            [this](const QList<QHelpLink> &links, const QString &) {
+                if (!links.isEmpty())
+                    showPage(links.constFirst().url);
+            });
+
+    QHelpSearchEngine *searchEngine = m_engine->searchEngine();
+    auto *searchPage = new QWidget;
+    auto *searchLayout = new QVBoxLayout(searchPage);
+    QHelpSearchQueryWidget *query = searchEngine->queryWidget();
+    query->setObjectName(QStringLiteral("helpSearchQuery"));
+    QHelpSearchResultWidget *results = searchEngine->resultWidget();
+    results->setObjectName(QStringLiteral("helpSearchResults"));
+    searchLayout->addWidget(query);
+    searchLayout->addWidget(results, 1);
+    m_tabs->addTab(searchPage, QStringLiteral("&Search"));
+    connect(query, &QHelpSearchQueryWidget::search, this,
+            [this, query] { search(query->searchInput()); });
+    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showPage);
+
+    m_engine->contentModel()->createContents(QString());
+    m_engine->indexModel()->createIndex(QString());
+    indexForSearch();
+}
+
+void HelpWindow::indexForSearch()
+{
+    if (m_indexed || !m_ready)
+        return;
+    m_indexed = true;
+    // The index is built in the background once and kept with the collection.
+    m_indexing = true;
+    connect(m_engine->searchEngine(), &QHelpSearchEngine::indexingFinished, this,
+            [this] { m_indexing = false; });
+    m_engine->searchEngine()->scheduleIndexDocumentation();
+}
+
+void HelpWindow::showContents()
+{
+    if (m_ready) {
+        m_tabs->setCurrentIndex(0);
+        if (!currentPage().isValid())
+            showPage(QUrl(QStringLiteral("qthelp://org.vantrel.guide/guide/html/index.html")));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::showSearch()
+{
+    showContents();
+    if (!m_ready)
+        return;
+    m_tabs->setCurrentIndex(2);
+    m_engine->searchEngine()->queryWidget()->setFocus();
+}
+
+void HelpWindow::showIndex()
+{
+    showContents();
+    if (!m_ready)
+        return;
+    m_tabs->setCurrentIndex(1);
+    m_indexFilter->setFocus();
+}
+
+void HelpWindow::search(const QString &words)
+{
+    QHelpSearchEngine *searchEngine = m_engine->searchEngine();
+    if (m_indexing) {
+        // The first search waits for the index that is being built.
+        connect(searchEngine, &QHelpSearchEngine::indexingFinished, this,
+                [searchEngine, words] { searchEngine->search(words); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    searchEngine->search(words);
+}
+
+void HelpWindow::showPage(const QUrl &url)
+{
+    m_browser->setSource(url);
+}
+
+QUrl HelpWindow::currentPage() const
+{
+    return m_browser->source();
+}
+
+} // namespace vantrel::gui

@@ -1,0 +1,203 @@
+#include "EditingFixture.h"
+#include "dialogs/GraphicViewer.h"
+
+#include <QDropEvent>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+const QString kBox = QStringLiteral("?IMAGE");
+
+class GraphicTest : public MainWindowTest {
+protected:
+    // A PNG whose natural size is `units` dialog units of the main window.
+    QString pictureOf(QSize units, const QString &name)
+    {
+        const gui::DialogUnits &du = window().units();
+        int w = du.toPixelsX(units.width()), h = du.toPixelsY(units.height());
+        while (du.toUnitsX(w) < units.width())
+            ++w;
+        while (du.toUnitsY(h) < units.height())
+            ++h;
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = folder.file(name);
+        EXPECT_TRUE(QImageWriter(path, "png").write(image));
+        return path;
+    }
+
+    // Picks `path` through "Add Graphic".
+    void pick(const QString &path)
+    {
+        scripted.answerFile(path);
+        press(QStringLiteral("?ADDBUTTON"));
+    }
+
+    QSize box() { return window().position(kBox).size(); }
+    std::string graphicOnFile() { return std::string(records().back().text(Field::GRAPHICFILE)); }
+
+    // Opens the viewer by `useName` and reports its client size and its OK button's place.
+    ViewerLayout viewerOpenedBy(const QString &useName)
+    {
+        ViewerLayout seen;
+        setAutoCloseModals(false);
+        whenModal([&seen](QWidget *modal) {
+            auto *viewer = qobject_cast<gui::Window *>(modal);
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->objectName(), "P1$GRAPHIC");
+            EXPECT_EQ(viewer->windowTitle(), "Display Graphic");
+            const QSize client = viewer->clientSize();
+            const QRect ok = viewer->position(QStringLiteral("?OK"));
+            seen = {client.width(), client.height(), ok.x(), ok.y()};
+            QTest::mouseClick(viewer->controlAs<QPushButton>(QStringLiteral("?OK")),
+                              Qt::LeftButton);
+        });
+        press(useName);
+        setAutoCloseModals(true);
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST_F(GraphicTest, ThumbnailTakesThePictureSizeCutTo80By100)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    EXPECT_EQ(box(), QSize(60, 80)) << "no picture: the built-in one";
+
+    const struct {
+        QSize picture;
+        QSize shown;
+    } cases[] = {
+        {{50, 40}, {50, 40}}, {{200, 60}, {80, 60}}, {{300, 400}, {80, 100}}, {{40, 200}, {40, 100}}};
+    for (const auto &c : cases) {
+        pick(pictureOf(c.picture, QStringLiteral("p%1x%2.png").arg(c.picture.width()).arg(c.picture.height())));
+        EXPECT_EQ(box(), c.shown) << c.picture.width() << " x " << c.picture.height();
+        EXPECT_EQ(window().pictureSize(kBox), c.picture);
+    }
+
+    // A file that is gone or is no picture shows the built-in picture again.
+    QFile::remove(folder.file(QStringLiteral("p50x40.png")));
+    pick(folder.file(QStringLiteral("p50x40.png")));
+    EXPECT_EQ(box(), QSize(60, 80));
+    EXPECT_EQ(graphicOnFile(), folder.file(QStringLiteral("p50x40.png")).toStdString());
+}
+
+TEST_F(GraphicTest, PickingSavesAtOnceAndUndoBringsThePreviousPictureBack)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    const QString first = pictureOf({50, 40}, QStringLiteral("first.png"));
+    const QString second = pictureOf({30, 30}, QStringLiteral("second.png"));
+    pick(first);
+    ASSERT_EQ(scripted.fileDialogs.size(), 1u);
+    EXPECT_EQ(scripted.fileDialogs[0].title, "Pick a Graphic File");
+    EXPECT_EQ(scripted.fileDialogs[0].filter,
+              "Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|"
+              "Icon|*.ICO|ALL|*.*");
+    EXPECT_FALSE(scripted.fileDialogs[0].save);
+    EXPECT_EQ(graphicOnFile(), first.toStdString());
+    EXPECT_EQ(records().size(), 5u) << "a new version of the entry";
+
+    pick(second);
+    EXPECT_EQ(box(), QSize(30, 30));
+    press(kUndo);
+    EXPECT_EQ(selectedText(), "Word (Acme)");
+    EXPECT_EQ(box(), QSize(50, 40));
+    // Cancelling the dialog changes nothing.
+    const std::size_t before = records().size();
+    pick(QString());
+    EXPECT_EQ(records().size(), before);
+}
+
+TEST_F(GraphicTest, PathsTheFieldCannotHoldAreRefused)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    const std::size_t before = records().size();
+    const QString longPath = QStringLiteral("/pictures/") + QString(115, QLatin1Char('a')) +
+                             QStringLiteral(".png");
+    const QString foreign = QStringLiteral("/pictures/\u753b.png");
+    for (const QString &path : {longPath, foreign}) {
+        scripted.messages.clear();
+        pick(path);
+        ASSERT_EQ(scripted.messages.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(scripted.messages[0].text.contains(path));
+        EXPECT_EQ(records().size(), before);
+    }
+    // Exactly 120 characters fit.
+    const QString fits = QStringLiteral("/p/") + QString(113, QLatin1Char('b')) + QStringLiteral(".png");
+    ASSERT_EQ(fits.size(), 120);
+    scripted.messages.clear();
+    pick(fits);
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_EQ(graphicOnFile(), fits.toStdString());
+}
+
+TEST_F(GraphicTest, ViewerIsSizedToThePictureWithItsMinimums)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    const auto expectViewer = [this](const ViewerLayout &want, const char *what) {
+        const ViewerLayout got = viewerOpenedBy(QStringLiteral("?IMAGEBUTTON"));
+        EXPECT_EQ(got.width, want.width) << what;
+        EXPECT_EQ(got.height, want.height) << what;
+        EXPECT_EQ(got.okX, want.okX) << what;
+        EXPECT_EQ(got.okY, want.okY) << what;
+    };
+    expectViewer({100, 90, 35, 68}, "no picture");
+    pick(pictureOf({40, 200}, QStringLiteral("tall.png")));
+    expectViewer({100, 230, 35, 208}, "40 x 200");
+    pick(pictureOf({300, 150}, QStringLiteral("wide.png")));
+    expectViewer({300, 180, 135, 158}, "300 x 150");
+    pick(folder.file(QStringLiteral("gone.png")));
+    expectViewer({100, 90, 35, 68}, "unreadable");
+}
+
+TEST_F(GraphicTest, ViewGraphicFromTheMenuSavesTheButtonDoesNot)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    const std::size_t before = records().size();
+    viewerOpenedBy(QStringLiteral("?IMAGEBUTTON"));
+    EXPECT_EQ(records().size(), before);
+    EXPECT_FALSE(enabled(kUndo));
+
+    viewerOpenedBy(QStringLiteral("?GRAPHICVIEW"));
+    EXPECT_EQ(records().size(), before + 1);
+    EXPECT_TRUE(enabled(kUndo));
+}
+
+TEST_F(GraphicTest, DroppingAPictureFileOnTheBoxAttachesIt)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    const QString path = pictureOf({50, 40}, QStringLiteral("dropped.png"));
+    QWidget *target = window().control(kBox);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    settle();
+    EXPECT_EQ(graphicOnFile(), path.toStdString());
+    EXPECT_EQ(box(), QSize(50, 40));
+
+    // Text or a web address is no picture file.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent refused(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}

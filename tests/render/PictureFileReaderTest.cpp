@@ -1,0 +1,316 @@
+#include "platform/images/PcxReader.h"
+#include "platform/images/PictureFileReader.h"
+#include "platform/images/WmfPlayer.h"
+#include "PictureFixtures.h"
+#include "support/TempDir.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel::images;
+using fixtures::Pcx;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QString writeFile(const TestFolder &folder, const QString &name, const QByteArray &data)
+{
+    QFile file(folder.file(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    return file.fileName();
+}
+
+QRgb pixel(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000u;
+}
+
+const QList<QColor> kSixteen = {Qt::black, Qt::darkBlue, Qt::darkGreen, Qt::darkCyan,
+                                Qt::darkRed, Qt::darkMagenta, Qt::darkYellow, Qt::gray,
+                                Qt::darkGray, Qt::blue, Qt::green, Qt::cyan,
+                                Qt::red, Qt::magenta, Qt::yellow, Qt::white};
+
+struct DepthCase {
+    const char *name;
+    Pcx picture;
+    std::vector<std::pair<QPoint, QColor>> expected;
+};
+
+class PcxDepth : public ::testing::TestWithParam<DepthCase> {};
+
+} // namespace
+
+TEST_P(PcxDepth, DecodesEveryPixelItNames)
+{
+    const DepthCase &c = GetParam();
+    for (bool runLength : {true, false}) {
+        Pcx picture = c.picture;
+        picture.runLength = runLength;
+        QString error;
+        const QImage image = readPcx(fixtures::encodePcx(picture), {}, &error);
+        ASSERT_FALSE(image.isNull()) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(image.size(), QSize(picture.width, picture.height)) << c.name;
+        for (const auto &[at, colour] : c.expected)
+            EXPECT_EQ(pixel(image, at.x(), at.y()), colour.rgb())
+                << c.name << " at " << at.x() << "," << at.y() << (runLength ? " rle" : " raw");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PcxDepth,
+    ::testing::Values(
+        // 1 bit: bit 7 of the first byte is the leftmost pixel; 1 is white.
+        DepthCase{"1-bit", Pcx{1, 1, 10, 2, 0, bytes({0xA0, 0x40, 0xFF, 0xC0}), {}},
+                  {{{0, 0}, Qt::white}, {{1, 0}, Qt::black}, {{2, 0}, Qt::white},
+                   {{9, 0}, Qt::white}, {{3, 1}, Qt::white}, {{9, 1}, Qt::white}}},
+        // 16 colours in four planes of one bit: plane 0 gives bit 0 of the index.
+        DepthCase{"4-plane", Pcx{1, 4, 3, 1, 2,
+                                 bytes({0x80, 0, 0x40, 0, 0x20, 0, 0xE0, 0}), kSixteen},
+                  // indexes 1 + 8, 2 + 8 and 4 + 8
+                  {{{0, 0}, Qt::blue}, {{1, 0}, Qt::green}, {{2, 0}, Qt::red}}},
+        // 4 bits in one plane: the high nibble first.
+        DepthCase{"4-bit", Pcx{4, 1, 3, 1, 2, bytes({0x1C, 0xF0}), kSixteen},
+                  {{{0, 0}, Qt::darkBlue}, {{1, 0}, Qt::red}, {{2, 0}, Qt::white}}},
+        DepthCase{"2-bit", Pcx{2, 1, 4, 1, 2, bytes({0x1B, 0}), kSixteen},
+                  {{{0, 0}, Qt::black}, {{1, 0}, Qt::darkBlue}, {{2, 0}, Qt::darkGreen},
+                   {{3, 0}, Qt::darkCyan}}},
+        // 256 colours: the palette after the pixels; a byte of 0xC0 or more needs a run.
+        DepthCase{"8-bit", Pcx{8, 1, 4, 1, 4, bytes({0, 1, 0xC5, 0xC5}),
+                               [] {
+                                   QList<QColor> p(256, Qt::black);
+                                   p[1] = Qt::green;
+                                   p[0xC5] = QColor(10, 20, 30);
+                                   return p;
+                               }()},
+                  {{{0, 0}, Qt::black}, {{1, 0}, Qt::green}, {{3, 0}, QColor(10, 20, 30)}}},
+        // Without a palette at the end 8 bits are grey levels.
+        DepthCase{"8-bit grey", Pcx{8, 1, 2, 1, 2, bytes({0x10, 0xF0}), {}},
+                  {{{0, 0}, QColor(0x10, 0x10, 0x10)}, {{1, 0}, QColor(0xF0, 0xF0, 0xF0)}}},
+        // 24 bits: each line holds its red, green and blue planes one after another.
+        DepthCase{"24-bit", Pcx{8, 3, 2, 2, 2,
+                                bytes({255, 0, 0, 255, 0, 0,     // red, green
+                                       1, 2, 3, 4, 5, 6}),       // (1,3,5), (2,4,6)
+                                {}},
+                  {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}, {{0, 1}, QColor(1, 3, 5)},
+                   {{1, 1}, QColor(2, 4, 6)}}},
+        // A fourth plane holds the opacity.
+        DepthCase{"32-bit", Pcx{8, 4, 2, 1, 2, bytes({255, 0, 0, 255, 0, 0, 255, 0}), {}},
+                  {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}}}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(PcxReader, RunGoingOnIntoTheNextLineAndPartsOfThePicture)
+{
+    // One run of 8 covers both 4-byte lines of a 4 x 2 grey picture.
+    QByteArray file = fixtures::encodePcx(Pcx{8, 1, 4, 2, 4, {}, {}});
+    file += bytes({0xC8, 0x42});
+    const QImage whole = readPcx(file);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(pixel(whole, 3, 1), qRgb(0x42, 0x42, 0x42));
+
+    Pcx gradient{8, 3, 6, 5, 6, {}, {}};
+    for (int y = 0; y < 5; ++y)
+        for (int plane = 0; plane < 3; ++plane)
+            for (int x = 0; x < 6; ++x)
+                gradient.lines.append(char(plane == 0 ? x * 10 : plane == 1 ? y * 10 : 7));
+    const QImage part = readPcx(fixtures::encodePcx(gradient), QRect(2, 1, 3, 2));
+    ASSERT_EQ(part.size(), QSize(3, 2));
+    EXPECT_EQ(pixel(part, 0, 0), qRgb(20, 10, 7));
+    EXPECT_EQ(pixel(part, 2, 1), qRgb(40, 20, 7));
+}
+
+TEST(PcxReader, RefusesTruncatedAndLyingFiles)
+{
+    Pcx picture{8, 3, 40, 30, 40, QByteArray(40 * 3 * 30, char(0x55)), {}};
+    const QByteArray good = fixtures::encodePcx(picture);
+    ASSERT_FALSE(readPcx(good).isNull());
+
+    const auto withWord = [&good](int at, int value) {
+        QByteArray bad = good;
+        bad[at] = char(value & 0xFF);
+        bad[at + 1] = char(value >> 8);
+        return bad;
+    };
+    const struct {
+        const char *what;
+        QByteArray file;
+    } cases[] = {
+        {"empty", {}},
+        {"header only, cut", good.left(100)},
+        {"pixels cut off", good.left(good.size() / 2)},
+        {"run marker as the last byte", good.left(128) + bytes({0xC5})},
+        {"lines shorter than the width", withWord(66, 10)},
+        {"claims 60000 x 60000", withWord(8, 59999).replace(10, 2, bytes({0x5F, 0xEA}))},
+        {"right edge left of the left", withWord(4, 100)},
+        {"unknown depth", [&] { QByteArray b = good; b[3] = 5; return b; }()},
+        {"five planes", [&] { QByteArray b = good; b[65] = 5; return b; }()},
+        {"a few bytes claiming 5000 x 5000", withWord(8, 4999).replace(10, 2, bytes({0x87, 0x13}))
+                                                 .replace(66, 2, bytes({0x88, 0x13}))
+                                                 .left(140)},
+        {"not a PCX file", QByteArray("GIF89a") + QByteArray(200, '\0')},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_TRUE(readPcx(c.file, {}, &error).isNull()) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+}
+
+TEST(WmfPlayer, DrawsShapesPensBrushesAndText)
+{
+    using R = fixtures::WmfRecord;
+    const QList<R> records = {
+        {0x02FC, QList<qint16>{0} + fixtures::colourWords(Qt::red) + QList<qint16>{0}}, // brush 0
+        {0x02FA, QList<qint16>{5, 0, 0} + fixtures::colourWords(Qt::black)},          // null pen 1
+        {0x012D, {0}},
+        {0x012D, {1}},
+        {0x041B, {50, 100, 0, 0}}, // rectangle over the top half
+        {0x02FC, QList<qint16>{0} + fixtures::colourWords(Qt::blue) + QList<qint16>{0}}, // 2
+        {0x012D, {2}},
+        {0x0324, {3, 0, 100, 100, 100, 100, 50}}, // triangle in the bottom right
+        {0x01F0, {0}},                             // slot 0 is free again
+        {0x02FA, QList<qint16>{0, 3, 0} + fixtures::colourWords(Qt::green)}, // pen into slot 0
+        {0x012D, {0}},
+        {0x0214, {90, 0}}, // move to (0, 90)
+        {0x0213, {90, 40}},
+        {0x0521, {2, 0x6948, 60, 2}}, // "Hi" at (2, 60)
+        {0x0324, {30000, 0, 0}},      // a polygon claiming more points than its record holds
+    };
+    const QByteArray file = fixtures::encodeWmf(100, 100, records);
+    EXPECT_EQ(wmfSize(file), QSize(100, 100));
+    QString error;
+    const QImage image = playWmf(file, &error);
+    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    EXPECT_EQ(pixel(image, 50, 25), QColor(Qt::red).rgb());
+    EXPECT_EQ(pixel(image, 95, 90), QColor(Qt::blue).rgb());
+    EXPECT_EQ(pixel(image, 20, 90), QColor(Qt::green).rgb());
+    EXPECT_EQ(pixel(image, 5, 75), QColor(Qt::white).rgb());
+    bool textDrawn = false;
+    for (int y = 60; y < 75 && !textDrawn; ++y)
+        for (int x = 2; x < 20 && !textDrawn; ++x)
+            textDrawn = qGray(image.pixel(x, y)) < 128;
+    EXPECT_TRUE(textDrawn);
+
+    // Without a placeable header the window extent gives the size.
+    const QByteArray bare =
+        fixtures::encodeWmf(0, 0, {{0x020B, {0, 0}}, {0x020C, {40, 80}}}, false);
+    EXPECT_EQ(wmfSize(bare), QSize(80, 40));
+    // A record that claims to be longer than the file ends the picture, nothing more.
+    QByteArray cut = file.left(file.size() - 20);
+    EXPECT_FALSE(playWmf(cut).isNull());
+    EXPECT_TRUE(playWmf(QByteArray(40, '\x01')).isNull());
+}
+
+TEST(PictureFileReader, ReadsEveryFormatTheDialogOffers)
+{
+    TestFolder folder;
+    QImage source(30, 20, QImage::Format_RGB32);
+    source.fill(QColor(0, 0, 255));
+    const auto written = [&](const char *format, const QString &name) {
+        QImageWriter writer(folder.file(name), format);
+        EXPECT_TRUE(writer.write(source)) << format;
+        return folder.file(name);
+    };
+    // The smallest GIF: one red pixel.
+    const QByteArray gif = bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+                                  0xFF, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
+                                  2, 2, 0x44, 1, 0, 0x3B});
+    Pcx pcx{8, 3, 30, 20, 30, {}, {}};
+    for (int i = 0; i < 20; ++i)
+        pcx.lines += QByteArray(60, '\0') + QByteArray(30, char(255));
+    const struct {
+        QString path;
+        QSize size;
+    } files[] = {
+        {written("jpeg", "box.jpg"), {30, 20}},
+        {written("bmp", "box.BMP"), {30, 20}},
+        {written("png", "box.png"), {30, 20}},
+        {written("ico", "box.ico"), {30, 20}},
+        {writeFile(folder, "red.gif", gif), {1, 1}},
+        {writeFile(folder, "box.PCX", fixtures::encodePcx(pcx)), {30, 20}},
+        // Told by their contents, not their names.
+        {writeFile(folder, "box.dat", fixtures::encodePcx(pcx)), {30, 20}},
+        {writeFile(folder, "logo.WMF", fixtures::encodeWmf(48, 24, {})), {48, 24}},
+    };
+    for (const auto &f : files) {
+        const PictureFile read = readPictureFile(f.path);
+        ASSERT_FALSE(read.isNull()) << f.path.toStdString() << ": " << read.error.toStdString();
+        EXPECT_EQ(read.naturalSize, f.size) << f.path.toStdString();
+        EXPECT_EQ(read.image.size(), f.size) << f.path.toStdString();
+    }
+    EXPECT_EQ(pixel(readPictureFile(files[4].path).image, 0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(pixel(readPictureFile(files[5].path).image, 3, 3), qRgb(0, 0, 255));
+}
+
+TEST(PictureFileReader, DecodesOnlyTheCentreAskedFor)
+{
+    TestFolder folder;
+    QImage source(300, 200, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    for (int y = 90; y < 110; ++y)
+        for (int x = 140; x < 160; ++x)
+            source.setPixel(x, y, qRgb(255, 0, 0));
+    QImageWriter(folder.file("big.png"), "png").write(source);
+    QImageWriter(folder.file("big.jpg"), "jpeg").write(source);
+    for (const char *name : {"big.png", "big.jpg"}) {
+        const PictureFile read = readPictureFile(folder.file(name), QSize(20, 20));
+        ASSERT_FALSE(read.isNull()) << name;
+        EXPECT_EQ(read.naturalSize, QSize(300, 200)) << name;
+        EXPECT_EQ(read.image.size(), QSize(20, 20)) << name;
+        EXPECT_GT(qRed(read.image.pixel(10, 10)), 200) << name;
+        EXPECT_LT(qGreen(read.image.pixel(10, 10)), 60) << name;
+    }
+    // A picture smaller than the box comes whole.
+    EXPECT_EQ(readPictureFile(folder.file("big.png"), QSize(400, 400)).image.size(),
+              QSize(300, 200));
+    EXPECT_EQ(centrePart(QSize(300, 400), QSize(80, 100)), QRect(110, 150, 80, 100));
+}
+
+TEST(PictureFileReader, MissingDamagedAndHugeFilesGiveNothing)
+{
+    TestFolder folder;
+    // A BMP header claiming 60000 x 60000 pixels of 24 bits, and nothing after it.
+    QByteArray bmp = bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                            0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0, 1, 0, 24, 0});
+    bmp += QByteArray(24, '\0');
+    Pcx huge{8, 1, 1, 1, 60000, {}, {}};
+    QByteArray hugePcx = fixtures::encodePcx(huge);
+    hugePcx[8] = char(0x5F), hugePcx[9] = char(0xEA), hugePcx[10] = char(0x5F),
+    hugePcx[11] = char(0xEA);
+    const QString paths[] = {
+        folder.file("missing.jpg"),
+        folder.path(), // a folder
+        writeFile(folder, "empty.gif", {}),
+        writeFile(folder, "text.jpg", "not a picture at all"),
+        writeFile(folder, "huge.bmp", bmp),
+        writeFile(folder, "huge.pcx", hugePcx),
+        writeFile(folder, "cut.jpg", [] {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QImage(50, 50, QImage::Format_RGB32).save(&buffer, "jpeg");
+            return buffer.data().left(40);
+        }()),
+        QString(),
+    };
+    for (const QString &path : paths) {
+        const PictureFile read = readPictureFile(path);
+        EXPECT_TRUE(read.isNull()) << path.toStdString();
+        EXPECT_FALSE(read.error.isEmpty()) << path.toStdString();
+    }
+}
