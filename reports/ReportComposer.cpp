@@ -77,6 +77,32 @@ double linesHeight(qsizetype lines, const QFontMetricsF &metrics)
     return lines == 0 ? 0 : (lines - 1) * metrics.lineSpacing() + metrics.height();
 }
 
+// What of the item stands above `bottom`: false when nothing does; a text keeps its lines that
+// end above it.
+bool cutToBottom(PageItem &item, double bottom)
+{
+    if (auto *text = std::get_if<PageText>(&item)) {
+        if (text->rect.bottom() <= bottom + kFitSlack)
+            return true;
+        const QFontMetricsF &metrics = reportMetrics(text->font);
+        QStringList lines = text->text.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
+            lines.pop_back();
+        if (lines.isEmpty())
+            return false;
+        text->text = lines.join(QLatin1Char('\n'));
+        text->rect.setHeight(linesHeight(lines.size(), metrics));
+        return true;
+    }
+    if (auto *line = std::get_if<PageLine>(&item))
+        return std::max(line->line.y1(), line->line.y2()) <= bottom + kFitSlack;
+    if (const auto *box = std::get_if<PageBox>(&item))
+        return box->rect.bottom() <= bottom + kFitSlack;
+    if (const auto *image = std::get_if<PageImage>(&item))
+        return image->rect.bottom() <= bottom + kFitSlack;
+    return true;
+}
+
 } // namespace
 
 ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &captions,
@@ -290,12 +316,17 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
         x = 0;
     }
     const QPointF origin = area.topLeft() + QPointF(x, m_rowTop);
+    const double bottom = area.bottom();
     for (PageItem &item : items) {
         translate(item, origin);
+        // A band taller than the whole area (notes of many lines) is cut at its end rather
+        // than printed over the footer.
+        if (height > area.height() + kFitSlack && !cutToBottom(item, bottom))
+            continue;
         m_page.items.push_back(std::move(item));
     }
     m_rowWidth = x + width;
-    m_rowHeight = std::max(m_rowHeight, height);
+    m_rowHeight = std::max(m_rowHeight, std::min(height, area.height()));
 }
 
 void ReportComposer::endLastPage()
