@@ -10,19 +10,24 @@ namespace {
 
 struct ItemPainter {
     QPainter &painter;
-    // What the painter holds: a change of font or pen is only made when it changes, since a
-    // PDF writes each one into the page.
+    // What the painter holds: a font or pen is only set when it changes, since a PDF writes
+    // each change into the page. Text takes only the pen's colour, so it keeps the width of
+    // the rules between the lines of text, which then need no change of pen either.
     const ReportFontEngine *font = nullptr;
-    QColor pen;
-    bool penIsColour = false;
+    QColor penColour;
+    double penWidth = -1;
 
-    void setTextPen(const QColor &colour)
+    void usePen(const QColor &colour, double width)
     {
-        if (!penIsColour || pen != colour) {
-            painter.setPen(colour);
-            pen = colour;
-            penIsColour = true;
-        }
+        if (penWidth == width && penColour == colour)
+            return;
+        QPen pen(colour);
+        pen.setWidthF(width);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        penColour = colour;
+        penWidth = width;
     }
 
     void operator()(const PageText &item)
@@ -35,7 +40,7 @@ struct ItemPainter {
             painter.setFont(engine.font());
             font = &engine;
         }
-        setTextPen(item.font.color);
+        usePen(item.font.color, penWidth < 0 ? 0 : penWidth);
         // Line by line at the font's own spacing: the composer measured the box that way.
         // Text drawn at a point is also much quicker than text laid out in a rectangle.
         double baseline = item.rect.top() + metrics.ascent();
@@ -52,24 +57,16 @@ struct ItemPainter {
 
     void operator()(const PageLine &item)
     {
-        penIsColour = false;
-        QPen pen(item.color);
-        pen.setWidthF(item.width);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
+        usePen(item.color, item.width);
         painter.drawLine(item.line);
     }
 
     void operator()(const PageBox &item)
     {
-        penIsColour = false;
         if (item.fill.isValid())
             painter.fillRect(item.rect, item.fill);
         if (item.border.isValid()) {
-            QPen pen(item.border);
-            pen.setWidthF(item.width);
-            pen.setJoinStyle(Qt::MiterJoin);
-            painter.setPen(pen);
+            usePen(item.border, item.width);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
         }
