@@ -90,8 +90,15 @@ void MainWindow::refreshThumbnail()
 
 void MainWindow::acceptPictureDrops()
 {
-    if (QWidget *box = m_window->control(kPictureBox))
-        new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
+    QWidget *box = m_window->control(kPictureBox);
+    if (!box)
+        return;
+    new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
+    // On a large screen a tall picture reaches down to the letter bar: the letters stay on top.
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (QWidget *button = m_window->control(letter == 'K' ? QStringLiteral("?KA")
+                                                               : QStringLiteral("?") + QLatin1Char(letter)))
+            button->raise();
 }
 
 void MainWindow::pickGraphic()
