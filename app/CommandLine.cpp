@@ -16,42 +16,103 @@ namespace vantrel {
 
 namespace {
 
-const char kHelp[] =
-    "Usage: vantrel [--replace] --to-csv FILE.vtl... [--from-csv FILE.csv...]\n"
-    "       vantrel --rebuild-keys FILE.vtl...\n"
-    "Without options, vantrel starts its main window.\n"
-    "\n"
-    "  --to-csv FILE...    convert each collection to a comma-delimited file beside it\n"
-    "                      (List.vtl gives List.CSV)\n"
-    "  --from-csv FILE...  convert each comma-delimited file to a new collection beside it\n"
-    "                      (List.csv gives List.VTL)\n"
-    "  --rebuild-keys FILE...  build every key (sort order) of each collection afresh from\n"
-    "                      its records: the repair for \"Key File Must Be Rebuilt\"\n"
-    "  --replace           replace a target that exists (otherwise it is kept and the\n"
-    "                      conversion is refused)\n"
-    "  -h, --help          show this help\n"
-    "\n"
-    "Exit status: 0 when every conversion succeeded, 1 otherwise; errors go to standard error.\n";
-
-enum class Direction { ToCsv, FromCsv, RebuildKeys };
-
-struct Job {
-    Direction direction;
-    QString source;
+// Every option of the command line, as --help lists it. An option with a value takes the
+// next argument (or "=value"); an option with files takes the file names after it.
+struct OptionSpec {
+    const char *name;
+    const char *alias; // a short name, or nullptr
+    const char *value; // what follows it in --help; nullptr for a switch
+    bool files;        // the file names that follow belong to it
+    const char *help;
 };
+
+constexpr OptionSpec kOptions[] = {
+    {"--to-csv", nullptr, "FILE.vtl...", true,
+     "convert each collection to a comma-delimited file beside it\n"
+     "(List.vtl gives List.CSV)"},
+    {"--from-csv", nullptr, "FILE.csv...", true,
+     "convert each comma-delimited file to a new collection beside it\n"
+     "(List.csv gives List.VTL)"},
+    {"--rebuild-keys", nullptr, "FILE.vtl...", true,
+     "build every key (sort order) of each collection afresh from its\n"
+     "records: the repair for \"Key File Must Be Rebuilt\""},
+    {"--print", nullptr, "NAME", false,
+     "write the pages of a printout (its name, e.g. JUSTVALUEREPORT)\n"
+     "of COLLECTION.vtl as a PDF; needs --pdf"},
+    {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
+    {"--pdf", nullptr, "OUT.pdf", false, "with --print: the PDF to write"},
+    {"--encoding", nullptr, "ENC", false,
+     "character set of the comma-delimited files: windows-1252 or utf-8.\n"
+     "Export writes windows-1252 unless told; utf-8 starts with a\n"
+     "byte-order mark. Import reads a file with a mark as utf-8, any\n"
+     "other as windows-1252 unless told"},
+    {"--replace", nullptr, nullptr, false,
+     "replace a target that exists (otherwise it is kept and the\n"
+     "conversion is refused)"},
+    {"--version", nullptr, nullptr, false, "show the program's version"},
+    {"--help", "-h", nullptr, false, "show this help"},
+};
+
+const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
+                      "   or: vantrel [--replace] [--encoding ENC] --to-csv FILE.vtl...\n"
+                      "   or: vantrel [--replace] [--encoding ENC] --from-csv FILE.csv...\n"
+                      "   or: vantrel --rebuild-keys FILE.vtl...\n"
+                      "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
+                      "Keeps the inventory of a software collection.\n"
+                      "\n"
+                      "With COLLECTION.vtl the window opens that collection and makes it the\n"
+                      "current one; without it, the collection used last. The conversions need\n"
+                      "no display.\n"
+                      "\n"
+                      "Options:\n";
+
+const char kExitStatus[] = "\n"
+                           "Exit status:\n"
+                           "  0  every conversion or repair succeeded, the PDF was written\n"
+                           "     (or the window was closed)\n"
+                           "  1  a conversion, repair or printout failed or the arguments were\n"
+                           "     wrong; the reason is on standard error\n"
+                           "  2  --print: no entry belongs in the printout (no PDF written)\n";
+
+const OptionSpec *findOption(const QString &arg)
+{
+    const QString name = arg.section(QLatin1Char('='), 0, 0);
+    for (const OptionSpec &option : kOptions) {
+        if (name == QLatin1String(option.name) ||
+            (option.alias && arg == QLatin1String(option.alias)))
+            return &option;
+    }
+    return nullptr;
+}
 
 bool isOurs(const char *arg)
 {
-    for (const char *name : {"--to-csv", "--from-csv", "--rebuild-keys"}) {
-        const std::size_t n = std::strlen(name);
-        if (std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '='))
-            return true;
+    return findOption(QString::fromLocal8Bit(arg)) != nullptr;
+}
+
+void printHelp()
+{
+    std::fputs(kUsage, stdout);
+    for (const OptionSpec &option : kOptions) {
+        QString head = QStringLiteral("  ");
+        if (option.alias)
+            head += QLatin1String(option.alias) + QStringLiteral(", ");
+        head += QLatin1String(option.name);
+        if (option.value)
+            head += QLatin1Char(' ') + QLatin1String(option.value);
+        const QStringList lines = QString::fromLatin1(option.help).split(QLatin1Char('\n'));
+        constexpr int kHelpColumn = 26;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QString line = i == 0 ? head : QString();
+            if (line.size() >= kHelpColumn - 1) {
+                std::printf("%s\n", line.toLocal8Bit().constData());
+                line.clear();
+            }
+            std::printf("%s%s\n", line.leftJustified(kHelpColumn).toLocal8Bit().constData(),
+                        lines[i].toLocal8Bit().constData());
+        }
     }
-    for (const char *name : {"--replace", "--help", "-h"}) {
-        if (std::strcmp(arg, name) == 0)
-            return true;
-    }
-    return false;
+    std::fputs(kExitStatus, stdout);
 }
 
 void printError(const QString &text)
@@ -65,6 +126,81 @@ int usageError(const QString &text)
     std::fputs("Try 'vantrel --help'.\n", stderr);
     return 1;
 }
+
+// The arguments sorted out by the option table.
+struct Arguments {
+    struct File {
+        const OptionSpec *option; // the option with files it follows
+        QString path;
+    };
+    std::vector<const OptionSpec *> given; // options in the order given
+    QHash<QString, QString> values;        // an option with a value: its value
+    std::vector<File> files;
+    QStringList positional; // file names before any option with files
+
+    bool has(const char *name) const
+    {
+        for (const OptionSpec *option : given)
+            if (std::strcmp(option->name, name) == 0)
+                return true;
+        return false;
+    }
+    QStringList filesOf(const char *name) const
+    {
+        QStringList paths;
+        for (const File &file : files)
+            if (std::strcmp(file.option->name, name) == 0)
+                paths << file.path;
+        return paths;
+    }
+};
+
+// False (with the reason on standard error) when the arguments do not fit the table.
+bool parse(const QStringList &args, Arguments &parsed, int &status)
+{
+    const OptionSpec *takingFiles = nullptr;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        const OptionSpec *option = findOption(arg);
+        if (!option) {
+            if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+                status = usageError(QStringLiteral("unknown option '%1'").arg(arg));
+                return false;
+            }
+            if (takingFiles)
+                parsed.files.push_back({takingFiles, arg});
+            else
+                parsed.positional << arg;
+            continue;
+        }
+        parsed.given.push_back(option);
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (option->files) {
+            takingFiles = option;
+            if (eq >= 0)
+                parsed.files.push_back({option, arg.mid(eq + 1)});
+            else if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--"))) {
+                status = usageError(arg + QStringLiteral(" needs a file name"));
+                return false;
+            }
+        } else if (option->value) {
+            if (eq < 0 && i + 1 >= args.size()) {
+                status = usageError(QLatin1String(option->name) +
+                                    QStringLiteral(" needs a value (%1)").arg(option->value));
+                return false;
+            }
+            parsed.values.insert(QLatin1String(option->name), eq >= 0 ? arg.mid(eq + 1) : args[++i]);
+        }
+    }
+    return true;
+}
+
+enum class Direction { ToCsv, FromCsv, RebuildKeys };
+
+struct Job {
+    Direction direction;
+    QString source;
+};
 
 // The keys built afresh, as the checked open would after its question; the file is left
 // closed. A lock left by a program that is gone is taken over as that open does.
@@ -89,14 +225,12 @@ bool rebuildKeys(const QString &path)
     return false;
 }
 
-bool runJob(const Job &job, bool replace)
+bool runJob(const Job &job, const ConversionOptions &options)
 {
     if (job.direction == Direction::RebuildKeys)
         return rebuildKeys(job.source);
     const QString target = job.direction == Direction::ToCsv ? csvTargetName(job.source)
                                                              : collectionTargetName(job.source);
-    ConversionOptions options;
-    options.replaceExisting = replace;
     const ConversionResult result = job.direction == Direction::ToCsv
                                         ? convertToCsv(job.source, target, options)
                                         : convertFromCsv(job.source, target, options);
@@ -117,8 +251,43 @@ bool runJob(const Job &job, bool replace)
         printError(QDir::toNativeSeparators(result.failedFile()) + QStringLiteral(": ") +
                    result.message());
         return false;
+    case ConversionResult::Outcome::Unencodable:
+        printError(source + QStringLiteral(": ") + result.message());
+        return false;
     }
     return false;
+}
+
+// --to-csv, --from-csv and --rebuild-keys, in the order the files were given.
+int runConversions(const Arguments &args)
+{
+    ConversionOptions options;
+    options.replaceExisting = args.has("--replace");
+    if (args.values.contains(QStringLiteral("--encoding")) &&
+        !csv::parseEncoding(args.values.value(QStringLiteral("--encoding")), options.encoding))
+        return usageError(QStringLiteral("unknown encoding '%1' (say utf-8 or windows-1252)")
+                              .arg(args.values.value(QStringLiteral("--encoding"))));
+    std::vector<Job> jobs;
+    for (const Arguments::File &file : args.files) {
+        const Direction direction = std::strcmp(file.option->name, "--to-csv") == 0 ? Direction::ToCsv
+                                    : std::strcmp(file.option->name, "--from-csv") == 0
+                                        ? Direction::FromCsv
+                                        : Direction::RebuildKeys;
+        jobs.push_back({direction, file.path});
+    }
+    if (jobs.empty())
+        return usageError(QStringLiteral("nothing to convert"));
+
+    bool allDone = true;
+    for (const Job &job : jobs) {
+        if (job.source.isEmpty()) {
+            printError(QStringLiteral("empty file name"));
+            allDone = false;
+            continue;
+        }
+        allDone = runJob(job, options) && allDone;
+    }
+    return allDone ? 0 : 1;
 }
 
 } // namespace
@@ -134,53 +303,44 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return std::nullopt;
 
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    std::vector<Job> jobs;
-    std::optional<Direction> current;
-    bool replace = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == QLatin1String("--replace")) {
-            replace = true;
-            continue;
-        }
-        const bool toCsv = arg.startsWith(QLatin1String("--to-csv"));
-        const bool fromCsv = arg.startsWith(QLatin1String("--from-csv"));
-        const bool rebuild = arg.startsWith(QLatin1String("--rebuild-keys"));
-        if ((toCsv || fromCsv || rebuild) && isOurs(arg.toLocal8Bit().constData())) {
-            current = toCsv ? Direction::ToCsv : fromCsv ? Direction::FromCsv : Direction::RebuildKeys;
-            const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            if (eq >= 0) {
-                jobs.push_back({*current, arg.mid(eq + 1)});
-            } else if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--"))) {
-                return usageError(arg + QStringLiteral(" needs a file name"));
-            }
-            continue;
-        }
-        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
-            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
-        if (!current)
-            return usageError(
-                QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first").arg(arg));
-        jobs.push_back({*current, arg});
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+    Arguments args;
+    int status = 0;
+    if (!parse(QCoreApplication::arguments(), args, status))
+        return status;
+    if (args.has("--help")) {
+        printHelp();
+        return 0;
     }
-    if (jobs.empty())
-        return usageError(QStringLiteral("nothing to convert"));
+    if (args.has("--version")) {
+        std::printf("vantrel %s\n", VANTREL_VERSION);
+        return 0;
+    }
+    if (!args.positional.isEmpty())
+        return usageError(
+            QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
+                .arg(args.positional.constFirst()));
+    if (!args.files.empty())
+        return runConversions(args);
+    return usageError(QStringLiteral("nothing to convert"));
+}
 
-    bool allDone = true;
-    for (const Job &job : jobs) {
-        if (job.source.isEmpty()) {
-            printError(QStringLiteral("empty file name"));
-            allDone = false;
-            continue;
-        }
-        allDone = runJob(job, replace) && allDone;
+WindowStart windowStart(const QStringList &arguments)
+{
+    WindowStart start;
+    Arguments args;
+    int status = 0;
+    if (!parse(arguments, args, status)) {
+        start.exitStatus = status;
+        return start;
     }
-    return allDone ? 0 : 1;
+    if (args.positional.size() > 1) {
+        start.exitStatus = usageError(QStringLiteral("one collection at a time"));
+        return start;
+    }
+    if (!args.positional.isEmpty())
+        start.collection = QDir::cleanPath(QDir::current().absoluteFilePath(args.positional[0]));
+    return start;
 }
 
 } // namespace vantrel

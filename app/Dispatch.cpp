@@ -122,6 +122,13 @@ void MainWindow::dispatch(const gui::Event &event)
                 m_window->post(K::Accepted, item);
         }
         return;
+    case K::Accepted:
+        // File > Open Recent: the key says which of its items was chosen.
+        if (event.control == QStringLiteral("?FILERECENT")) {
+            openRecent(event.key);
+            return;
+        }
+        break;
     case K::Selected:
         for (const FormField &f : formFields())
             if (event.control == fieldUseName(f.field)) {

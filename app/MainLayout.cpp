@@ -52,6 +52,7 @@ std::vector<MenuSpec> menus()
         {q("&File"),
          q("?FILE"),
          {item("&New Vantrel File...", "?FILENEW"), item("&Open Vantrel File ...", "?FILEOPEN"),
+          MenuItemSpec::listMenu(q("Open &Recent"), q("?FILERECENT")),
           item("&Save Vantrel File As ...", "?FILESAVEAS"), separator,
           item("Convert To .CSV (comma-delimited) File...", "?CONVERTTOCSV"),
           item("Convert From .CSV (comma-delimited) File...", "?CONVERTFROMCSV"), separator,
@@ -195,7 +196,7 @@ gui::WindowSpec mainWindowSpec()
     layout.menus = menus();
 
     auto &c = layout.controls;
-    c.push_back(sheet(q("?SHEET"), 3, 3, 417, 249));
+    c.push_back(sheet(q("?SHEET"), 3, 3, 417, 249).named(q("Categories")));
     c.push_back(tab(q("?ALL"), q("?SHEET"), q("ALL")));
 
     c.push_back(optionGroup(q("?LETTER"), 9, 14, 347, 22));
@@ -227,7 +228,9 @@ gui::WindowSpec mainWindowSpec()
                     .withTip(q("Add Graphic"))
                     .withFont(font(kAriel, 9, false, kNavy)));
 
-    c.push_back(list(q("?KESTRUMLIST"), 9, 21, 185, 192).withFont(font(kSansSerif, 8, true)));
+    c.push_back(list(q("?KESTRUMLIST"), 9, 21, 185, 192)
+                    .withFont(font(kSansSerif, 8, true))
+                    .named(q("Software titles")));
     c.push_back(panel(q("?PANELUSE"), 199, 58, 213, 173, Bevel::Sunken));
     c.push_back(checkBox(q("?LISTBYSTARS"), 9, 217, kAuto, kAuto, q("Sort by Supplier:"))
                     .leftText()

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vantrel {
 
@@ -63,6 +64,9 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
+    m_recent = std::make_unique<RecentCollections>(kSettingsFile);
+    m_window->onMenuShow(QStringLiteral("?FILERECENT"), [this] { refreshRecentMenu(); });
+    refreshRecentMenu();
     // A save that waits for another copy's export shows it is busy, not frozen.
     setStoreWaitHook([](bool waiting) {
         if (waiting)
@@ -100,7 +104,7 @@ void MainWindow::startUp()
     // 11, 12. The collection named in the settings, else the example, else a new file.
     bool newFile = false;
     KESTRUMFILE = readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile);
-    if (KESTRUMFILE.trimmed().isEmpty()) {
+    if (!takeStartCollection() && KESTRUMFILE.trimmed().isEmpty()) {
         KESTRUMFILE = kExampleFile;
         KESTRUM.close();
         KESTRUM.setPath(KESTRUMFILE);
@@ -137,9 +141,10 @@ void MainWindow::shutDown()
         m_window->end();
 }
 
-void RAVELMONT()
+void RAVELMONT(const QString &collection)
 {
     MainWindow main;
+    main.setStartCollection(collection);
     main.startUp();
     main.runLoop();
     main.shutDown();
@@ -226,6 +231,8 @@ void MainWindow::OPENKESTRUM()
     } else { // by its full path: the working folder differs from one start to the next
         writeSetting(kCurrentFileSection, kCurrentFileKey,
                      QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile);
+        m_recent->add(KESTRUMFILE);
+        refreshRecentMenu();
     }
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
@@ -288,6 +295,64 @@ void MainWindow::fileOpen()
 {
     if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false, KESTRUMFILE))
         return;
+    KESTRUM.close();
+    OPENKESTRUM();
+}
+
+bool MainWindow::takeStartCollection()
+{
+    if (m_startCollection.isEmpty())
+        return false;
+    const QString path = std::exchange(m_startCollection, QString());
+    // Read-only: looking must not change the file, nor make one where there is none.
+    EntryRecord scratch;
+    RecordFile file(scratch);
+    file.setPath(path);
+    if (file.open(kOpenReadOnlyDenyNone) == StoreCode::NoError) {
+        file.close();
+        KESTRUMFILE = path;
+        return true;
+    }
+    MessageRequest box;
+    box.caption = QStringLiteral("Can't Open Vantrel File");
+    box.text = QStringLiteral("%1 is not a Vantrel file that can be opened:\n%2")
+                   .arg(QDir::toNativeSeparators(path), file.error().text);
+    box.icon = MessageIcon::Exclamation;
+    platform().message(box);
+    return false;
+}
+
+void MainWindow::refreshRecentMenu()
+{
+    QStringList texts;
+    std::vector<bool> gone;
+    for (const QString &path : m_recent->paths()) {
+        // The number gives the item a key of its own; a "&" in a folder name is no key.
+        texts << QStringLiteral("&%1 %2").arg(texts.size() + 1).arg(
+                     QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QLatin1String("&&")));
+        gone.push_back(!QFileInfo::exists(path));
+    }
+    m_window->setMenuList(QStringLiteral("?FILERECENT"), texts, gone);
+}
+
+void MainWindow::openRecent(int number)
+{
+    const QStringList &paths = m_recent->paths();
+    if (number < 1 || number > paths.size())
+        return;
+    const QString path = paths[number - 1];
+    if (!QFileInfo::exists(path)) {
+        MessageRequest box;
+        box.caption = QStringLiteral("Open Recent");
+        box.text = QStringLiteral("%1 is no longer there. It has been taken off the list.")
+                       .arg(QDir::toNativeSeparators(path));
+        box.icon = MessageIcon::Exclamation;
+        platform().message(box);
+        m_recent->remove(path);
+        refreshRecentMenu();
+        return;
+    }
+    KESTRUMFILE = path;
     KESTRUM.close();
     OPENKESTRUM();
 }

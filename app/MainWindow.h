@@ -2,6 +2,7 @@
 
 #include "app/EntryLists.h"
 #include "data/EntryRecord.h"
+#include "data/RecentCollections.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
 #include "reports/ReportRun.h"
@@ -52,6 +53,9 @@ public:
     void setSplashWait(bool wait) { m_splashWait = wait; }
     // For tests: open at this client size (dialog units) instead of maximised.
     void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
+    // The collection named on the command line: opened at start-up instead of the one used
+    // last, and current from then on. A file that is no collection is reported, never made.
+    void setStartCollection(const QString &path) { m_startCollection = path; }
 
     // RAVELMONT in three parts: the start-up sequence, the event loop, the shut-down.
     void startUp();
@@ -212,6 +216,11 @@ private:
 
     // The File menu's dialogs: true with `path` set when the user chose one.
     bool chooseCollection(const QString &title, bool save, QString &path);
+    // File > Open Recent: the list shown again (files that have gone greyed); item `number`.
+    void refreshRecentMenu();
+    void openRecent(int number);
+    // Start-up: the collection named on the command line when it is one (else reported).
+    bool takeStartCollection();
 
     // Handlers of the dispatch table.
     void fileNew();
@@ -245,12 +254,15 @@ private:
     bool m_splashWait = true;
     bool m_exitRequested = false;
     QSize m_openSize;
+    QString m_startCollection;
+    std::unique_ptr<RecentCollections> m_recent;
 
     struct Command;
     static const std::vector<Command> &commands();
 };
 
-// The main window procedure: start-up, event loop, shut-down.
-void RAVELMONT();
+// The main window procedure: start-up, event loop, shut-down. `collection`: the one named
+// on the command line, if any.
+void RAVELMONT(const QString &collection = {});
 
 } // namespace vantrel

@@ -4,9 +4,11 @@
 #include "platform/RecordStore.h"
 #include "reports/PagePainter.h"
 #include "reports/Printouts.h"
+#include "reports/gui/PrintStoredPages.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -16,7 +18,10 @@ namespace vantrel {
 
 namespace {
 
-const char kPrintHelp[] = "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n";
+const char kPrintHelp[] =
+    "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
+    "       vantrel --print NAME [--pages FROM-TO] --printer COLLECTION.vtl\n"
+    "  --printer sends the pages to the default printer.\n";
 
 int fail(const QString &text)
 {
@@ -30,6 +35,7 @@ struct PrintRequest {
     QString collection;
     int from = -1;
     int to = -1;
+    bool printer = false; // to the default printer
 };
 
 // Empty when the arguments are complete; else what is wrong.
@@ -37,6 +43,10 @@ QString parse(const QStringList &args, PrintRequest &request)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
+        if (arg == QLatin1String("--printer")) {
+            request.printer = true;
+            continue;
+        }
         auto value = [&](const char *option) -> std::optional<QString> {
             if (arg == QLatin1String(option)) {
                 if (i + 1 >= args.size())
@@ -78,8 +88,9 @@ QString parse(const QStringList &args, PrintRequest &request)
             return QStringLiteral("one collection at a time");
         request.collection = arg;
     }
-    if (request.name.isEmpty() || request.pdf.isEmpty() || request.collection.isEmpty())
-        return QStringLiteral("--print needs a printout, --pdf and a collection");
+    if (request.name.isEmpty() || (request.pdf.isEmpty() && !request.printer) ||
+        request.collection.isEmpty())
+        return QStringLiteral("--print needs a printout, --pdf or --printer, and a collection");
     return {};
 }
 
@@ -110,6 +121,10 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         return fail(QStringLiteral("no printout named '%1' (there are: %2)")
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
 
+    // Asked before the run: without a printer there is nothing to offer from a command line.
+    if (request.printer && QPrinterInfo::defaultPrinter().isNull())
+        return fail(QStringLiteral("no printer is installed; --pdf writes the pages to a file"));
+
     FieldCaptions fieldCaptions;
     fieldCaptions.load();
 
@@ -130,13 +145,16 @@ std::optional<int> runPrintCommand(int argc, char **argv)
 
     reports::ReportSession session(collection, fieldCaptions);
     bool written = false;
+    bool printed = false;
     bool noneKept = false;
     QString pdfError;
     const int outcome = reports::runWithoutWindows(
         session, *member, request.from, request.to, [&](const reports::StoredPages &pages) {
             noneKept = pages.isEmpty();
-            if (!noneKept)
+            if (!noneKept && !request.pdf.isEmpty())
                 written = reports::writePdf(pages, request.pdf, &pdfError);
+            if (!noneKept && request.printer)
+                printed = reports::gui::printStoredPages(pages, member->procedure);
         });
     if (outcome != 1) {
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));
@@ -147,8 +165,11 @@ std::optional<int> runPrintCommand(int argc, char **argv)
                         .arg(member->procedure)
                         .arg(request.from)
                         .arg(request.to));
-    if (!written)
+    if (!request.pdf.isEmpty() && !written)
         return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") + pdfError);
+    if (request.printer && !printed)
+        return fail(QStringLiteral("the printer %1 did not take the pages")
+                        .arg(QPrinterInfo::defaultPrinter().printerName()));
     return 0;
 }
 

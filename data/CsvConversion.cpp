@@ -1,5 +1,6 @@
 #include "data/CsvConversion.h"
 
+#include "data/Cp1252.h"
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
 #include "platform/StoreFiles.h"
@@ -200,6 +201,10 @@ QString ConversionResult::message() const
     case Outcome::SameFile:
         return QStringLiteral("%1 cannot be converted onto itself.")
             .arg(QDir::toNativeSeparators(source));
+    case Outcome::Unencodable:
+        return encodingFault.describe() +
+               QStringLiteral("\nNothing was converted; %1 was not written.")
+                   .arg(QDir::toNativeSeparators(target));
     case Outcome::Failed:
         break;
     }
@@ -253,13 +258,19 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     if (KESTRUM1.bulkMode() != 0)
         return fail(result, KESTRUM1.error());
 
+    const bool utf8 = options.encoding == csv::Encoding::Utf8;
     std::string block;
     block.reserve(kWriteBlock + 16 * 1024);
     int writeErrno = 0;
+    if (utf8 && KESTRUMCSV.write(csv::kUtf8Mark.data(), static_cast<qint64>(csv::kUtf8Mark.size())) !=
+                    static_cast<qint64>(csv::kUtf8Mark.size()))
+        return failTarget(result, writeError(KESTRUMCSV, errno));
     auto writeBlock = [&]() {
+        const std::string converted = utf8 ? cp1252::toUtf8(block) : std::string();
+        const std::string &bytes = utf8 ? converted : block;
         errno = 0;
-        const bool written = KESTRUMCSV.write(block.data(), static_cast<qint64>(block.size())) ==
-                             static_cast<qint64>(block.size());
+        const bool written = KESTRUMCSV.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                             static_cast<qint64>(bytes.size());
         writeErrno = written ? 0 : errno;
         block.clear();
         return written;
@@ -324,9 +335,23 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     EntryRecord CSV;
     RecordFile KESTRUM1(IN);
     KESTRUM1.setPath(partPath);
-    csv::Reader KESTRUMCSV([&source](char *buffer, std::size_t capacity) -> std::ptrdiff_t {
+    const csv::Reader::Source fileBytes = [&source](char *buffer,
+                                                    std::size_t capacity) -> std::ptrdiff_t {
         return static_cast<std::ptrdiff_t>(source.read(buffer, static_cast<qint64>(capacity)));
-    });
+    };
+    // A byte-order mark says UTF-8; it is not part of the first value.
+    const bool marked = source.peek(static_cast<qint64>(csv::kUtf8Mark.size())) ==
+                        QByteArray::fromRawData(csv::kUtf8Mark.data(),
+                                                static_cast<qsizetype>(csv::kUtf8Mark.size()));
+    const bool utf8 = options.encoding == csv::Encoding::Utf8 ||
+                      (options.encoding == csv::Encoding::Automatic && marked);
+    if (utf8 && marked)
+        source.skip(static_cast<qint64>(csv::kUtf8Mark.size()));
+    csv::Utf8Decoder decoder(fileBytes);
+    csv::Reader KESTRUMCSV(utf8 ? csv::Reader::Source([&decoder](char *buffer, std::size_t n) {
+        return decoder.read(buffer, n);
+    })
+                                : fileBytes);
 
     // By value: closing the file resets its error.
     auto abandon = [&](StoreError error, std::int64_t failedRecord) -> ConversionResult & {
@@ -348,6 +373,12 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         const csv::Reader::Status status = KESTRUMCSV.next(CSV);
         if (status == csv::Reader::Status::End)
             break;
+        if (status == csv::Reader::Status::ReadError && decoder.fault().found()) {
+            abandon(StoreError{}, 0);
+            result.outcome = ConversionResult::Outcome::Unencodable;
+            result.encodingFault = decoder.fault();
+            return result;
+        }
         if (status == csv::Reader::Status::ReadError)
             return abandon(deviceError(source), result.records + 1);
         if (result.records == 0 && !CSV.isBlank(Field::TITLE)) {

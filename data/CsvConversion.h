@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CsvEncoding.h"
 #include "data/EntryRecord.h"
 #include "platform/RecordStore.h"
 
@@ -29,6 +30,9 @@ void ASSIGNRECORD(const EntryRecord &from, EntryRecord &to);
 
 struct ConversionOptions {
     bool replaceExisting = false; // otherwise an existing target stops the conversion
+    // Of the comma-delimited file. Export: Automatic writes Windows-1252; UTF-8 starts with a
+    // byte-order mark, as spreadsheets expect.
+    csv::Encoding encoding = csv::Encoding::Automatic;
     // After each record written, with the number written so far.
     std::function<void(std::int64_t written)> progress;
     // Test seam: called with the collection file once it is open (to make a step fail).
@@ -41,6 +45,7 @@ struct ConversionResult {
         Failed,       // a store or file operation failed: see error
         TargetExists, // and replaceExisting was not given
         SameFile,     // the target would replace the source
+        Unencodable,  // import: the text holds what Windows-1252 cannot (see encodingFault)
     };
 
     Outcome outcome = Outcome::Done;
@@ -49,6 +54,7 @@ struct ConversionResult {
     std::int64_t failedRecord = 0; // the record being converted when it failed (1-based), or 0
     bool headerAdded = false;      // import: a header record was put before the first row
     bool targetFailed = false;     // with Failed: the target could not be written (not the source)
+    csv::EncodingFault encodingFault; // with Unencodable
     QString source;
     QString target;
 

@@ -187,7 +187,8 @@ void EntryRecord::setText(Field f, std::string_view cp1252)
     const FieldInfo &info = fieldInfo(f);
     char *p = reinterpret_cast<char *>(m_bytes.data() + info.offset);
     const std::size_t n = std::min(cp1252.size(), info.width);
-    std::memcpy(p, cp1252.data(), n);
+    if (n > 0) // an empty view may have no data at all
+        std::memcpy(p, cp1252.data(), n);
     std::memset(p + n, ' ', info.width - n);
 }
 

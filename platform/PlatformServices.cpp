@@ -30,6 +30,12 @@ PlatformServices *g_current = nullptr;
 
 } // namespace
 
+bool PlatformServices::fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                                            int &)
+{
+    return fileDialog(request, path);
+}
+
 PlatformServices &platform()
 {
     return g_current ? *g_current : g_headless;
@@ -74,6 +80,18 @@ bool ScriptedPlatform::fileDialog(const FileDialogRequest &request, QString &pat
     return true;
 }
 
+bool ScriptedPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                                            int &choice)
+{
+    choicesOffered.push_back(choice);
+    const bool confirmed = fileDialog(request, path);
+    if (confirmed && !m_choiceAnswers.empty()) {
+        choice = m_choiceAnswers.front();
+        m_choiceAnswers.pop_front();
+    }
+    return confirmed;
+}
+
 void ScriptedPlatform::reset()
 {
     messages.clear();
@@ -86,6 +104,8 @@ void ScriptedPlatform::reset()
     lastExitCode = -1;
     m_messageAnswers.clear();
     m_fileAnswers.clear();
+    m_choiceAnswers.clear();
+    choicesOffered.clear();
 }
 
 } // namespace vantrel

@@ -35,6 +35,10 @@ struct FileDialogRequest {
     QString filter; // "Vantrel|*.vtl|ALL|*.*": name and pattern pairs, bar-separated
     bool save = false;
     bool mustExist = false;
+    // A drop-down beside the file types for a choice that goes with the file (the character
+    // set of a text file): its caption and items. None when empty.
+    QString choiceLabel;
+    QStringList choices;
 };
 
 enum class Sound { Exclamation, Beep };
@@ -49,6 +53,10 @@ public:
     // Opens on `path`; on confirmation writes the chosen path there and returns true,
     // otherwise leaves it unchanged and returns false.
     virtual bool fileDialog(const FileDialogRequest &request, QString &path) = 0;
+    // The same with the request's choices: opens on item `choice` (from 0) and, on
+    // confirmation, leaves the chosen item there. Without a drop-down, fileDialog.
+    virtual bool fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                                      int &choice);
     virtual void play(Sound sound) = 0;
     virtual void setHelpFile(const QString &name) = 0;
     virtual void showHelp(HelpRequest request) = 0;

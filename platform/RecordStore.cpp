@@ -3,6 +3,7 @@
 #include "data/Cp1252.h"
 #include "platform/StoreFiles.h"
 #include "platform/StoreLocks.h"
+#include "platform/StoreRows.h"
 #include "platform/StoreSchema.h"
 
 #include <QFile>
@@ -30,40 +31,6 @@ StoreError &current()
 bool isWriterMode(int mode)
 {
     return (mode & 0x0F) != 0; // access nibble: 0 read, 1 write, 2 read/write
-}
-
-// Text of a column into a blank-padded Windows-1252 field.
-void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, int length)
-{
-    // Most text is ASCII, which is the same in both: copy it as a block.
-    const std::size_t limit = std::min(static_cast<std::size_t>(length), width);
-    std::size_t n = 0;
-    while (n < limit && utf8[n] < 0x80)
-        ++n;
-    std::memcpy(out, utf8, n);
-    const unsigned char *p = utf8 + n;
-    const unsigned char *end = utf8 + length;
-    while (p != end && n < width)
-        out[n++] = *p < 0x80 ? *p++ : cp1252::readUtf8Char(p, end).value_or('?');
-    if (n < width)
-        std::memset(out + n, ' ', width - n);
-}
-
-bool allAscii(const std::uint8_t *p, std::size_t n)
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & kHighBits)
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (p[i] >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 struct Injection {
@@ -299,90 +266,19 @@ struct RecordFile::Impl {
     // (a damaged or crafted file): never a different value in its place.
     bool fill(sqlite3_stmt *stmt)
     {
-        std::uint8_t *base = buffer.data();
-        const auto &fields = fieldTable();
-        for (int i = 0; i < kFieldCount; ++i) {
-            const FieldInfo &info = fields[i];
-            std::uint8_t *out = base + info.offset;
-            const int column = i + 1;
-            const int type = sqlite3_column_type(stmt, column);
-            const bool text = info.type == FieldType::Text;
-            const sqlite3_int64 number = text ? 0 : sqlite3_column_int64(stmt, column);
-            const unsigned char *chars = text ? sqlite3_column_text(stmt, column) : nullptr;
-            const int bytes = text ? sqlite3_column_bytes(stmt, column) : 0;
-            if (const std::string fault = store::valueFault(info, type, number, chars, bytes);
-                !fault.empty()) {
-                set(storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
-                               QStringLiteral("record %1: %2")
-                                   .arg(sqlite3_column_int64(stmt, 0))
-                                   .arg(QString::fromStdString(fault))));
-                return false;
-            }
-            switch (info.type) {
-            case FieldType::Text:
-                storeText(out, info.width, chars, bytes);
-                break;
-            case FieldType::Decimal:
-                encodePacked(number, out);
-                break;
-            case FieldType::Long: {
-                const auto v = static_cast<std::int32_t>(number);
-                std::memcpy(out, &v, sizeof v);
-                break;
-            }
-            case FieldType::Byte:
-                *out = static_cast<std::uint8_t>(number);
-                break;
-            }
-        }
-        if (sqlite3_column_int64(stmt, 0) < 1) {
-            set(storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
-                           QStringLiteral("a record at position %1, below 1")
-                               .arg(sqlite3_column_int64(stmt, 0))));
-            return false;
-        }
-        return true;
+        std::string fault = store::decodeRow(stmt, buffer);
+        if (fault.empty() && sqlite3_column_int64(stmt, 0) < 1)
+            fault = "a position below 1";
+        if (fault.empty())
+            return true;
+        set(storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
+                       QStringLiteral("record %1: %2")
+                           .arg(sqlite3_column_int64(stmt, 0))
+                           .arg(QString::fromStdString(fault))));
+        return false;
     }
 
-    void bindRecord(sqlite3_stmt *stmt)
-    {
-        const std::uint8_t *base = buffer.data();
-        const auto &fields = fieldTable();
-        for (int i = 0; i < kFieldCount; ++i) {
-            const FieldInfo &info = fields[i];
-            const std::uint8_t *p = base + info.offset;
-            const int param = i + 1;
-            switch (info.type) {
-            case FieldType::Text: {
-                const std::string_view text =
-                    trimBlanks({reinterpret_cast<const char *>(p), info.width});
-                if (allAscii(p, text.size())) {
-                    // ASCII is its own UTF-8: bind the buffer's bytes as they are.
-                    sqlite3_bind_text(stmt, param, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_STATIC);
-                } else {
-                    std::string &s = utf8[static_cast<std::size_t>(i)];
-                    s = cp1252::toUtf8(text);
-                    sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()),
-                                      SQLITE_STATIC);
-                }
-                break;
-            }
-            case FieldType::Decimal:
-                sqlite3_bind_int64(stmt, param, decodePacked(p));
-                break;
-            case FieldType::Long: {
-                std::int32_t v;
-                std::memcpy(&v, p, sizeof v);
-                sqlite3_bind_int(stmt, param, v);
-                break;
-            }
-            case FieldType::Byte:
-                sqlite3_bind_int(stmt, param, *p);
-                break;
-            }
-        }
-    }
+    void bindRecord(sqlite3_stmt *stmt) { store::bindRow(stmt, buffer, utf8); }
 
     int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 

@@ -19,9 +19,12 @@ public:
     // Answers for the next boxes and dialogs, in order.
     void answerMessage(int button) { m_messageAnswers.push_back(button); }
     void answerFile(const QString &path) { m_fileAnswers.push_back(path); } // empty = cancel
+    // The item chosen in the next confirmed dialog with a drop-down (else it is left as offered).
+    void answerChoice(int item) { m_choiceAnswers.push_back(item); }
 
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<int> choicesOffered; // the item each dialog with a drop-down opened on
     std::vector<Sound> sounds;
     std::vector<HelpRequest> helpShown;
     std::vector<QString> urlsOpened;
@@ -31,6 +34,8 @@ public:
 
     int message(const MessageRequest &request) override;
     bool fileDialog(const FileDialogRequest &request, QString &path) override;
+    bool fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                              int &choice) override;
     void play(Sound sound) override { sounds.push_back(sound); }
     void setHelpFile(const QString &name) override { helpFile = name; }
     void showHelp(HelpRequest request) override { helpShown.push_back(request); }
@@ -50,6 +55,7 @@ public:
 private:
     std::deque<int> m_messageAnswers;
     std::deque<QString> m_fileAnswers;
+    std::deque<int> m_choiceAnswers;
 };
 
 } // namespace vantrel

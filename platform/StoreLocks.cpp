@@ -4,11 +4,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vantrel::store {
 
@@ -29,6 +34,21 @@ std::map<QString, OpenFile> &openFiles()
 QString lockPath(const QString &file)
 {
     return file + QStringLiteral(".lock");
+}
+
+// How old an unreadable lock file that nobody keeps locked must be to count as left over.
+constexpr qint64 kUnlockedLockSeconds = 2;
+
+// Whether a running program holds the system's lock on the file (as Qt does on its lock
+// files for as long as it holds them).
+bool heldBySystemLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 struct LockHolder {
@@ -55,7 +75,15 @@ bool unverifiableAndOld(const LockHolder &holder, const QString &path, int recov
     if (holder.readable && (holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()))
         return false;
     const QDateTime modified = QFileInfo(path).lastModified();
-    return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) >= recoverSeconds;
+    if (!modified.isValid())
+        return false;
+    const qint64 age = modified.secsTo(QDateTime::currentDateTime());
+    // A holder on this machine keeps its lock file locked by the system while it lives: an
+    // unreadable one nobody keeps locked was left by a program killed as it wrote it. It
+    // is only young for the moment between another program's creating and locking it.
+    if (!holder.readable && age >= kUnlockedLockSeconds && !heldBySystemLock(path))
+        return true;
+    return age >= recoverSeconds;
 }
 
 // Who keeps the file: what a user needs to find the other copy, or the lock file to remove.

@@ -72,6 +72,12 @@ QStringList wrapped(const QString &text, double width, const QFontMetricsF &metr
     return lines;
 }
 
+// The leading stands between lines, not under the last one.
+double linesHeight(qsizetype lines, const QFontMetricsF &metrics)
+{
+    return lines == 0 ? 0 : (lines - 1) * metrics.lineSpacing() + metrics.height();
+}
+
 } // namespace
 
 ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &captions,
@@ -152,7 +158,7 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
         const QFontMetricsF &metrics = reportMetrics(c.font);
         wrappedLines[i] = wrapped(texts[i], c.rect.width(), metrics);
         const double declared = c.rect.height() > 0 ? c.rect.height() : metrics.height();
-        const double needed = wrappedLines[i].size() * metrics.lineSpacing();
+        const double needed = linesHeight(wrappedLines[i].size(), metrics);
         if (needed > declared)
             growths.push_back({c.rect.top(), needed - declared});
     }
@@ -206,7 +212,7 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 rect.setHeight(metrics.height());
             if (c.grows) {
                 item.text = wrappedLines[i].join(QLatin1Char('\n'));
-                rect.setHeight(std::max(rect.height(), wrappedLines[i].size() * metrics.lineSpacing()));
+                rect.setHeight(std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
             } else {
                 item.text = fitted(text, rect.width(), metrics);
             }

@@ -17,8 +17,11 @@ ReportControl textControl(double x, double y, double w, double h, Content conten
     return control;
 }
 
+// No picture (nullptr): the whole value as it stands.
 void setPicture(ReportControl &control, const char *pictureText)
 {
+    if (!pictureText)
+        return;
     if (const auto parsed = picture::parsePicture(pictureText)) {
         control.picture = *parsed;
         control.hasPicture = true;

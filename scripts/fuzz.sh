@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang++ and runs each for a bounded time.
-#   scripts/fuzz.sh [seconds per target, default 60] [build folder, default build-fuzz]
+#   scripts/fuzz.sh [seconds per target, default 60] [build folder, default build-fuzz] [targets]
+# FUZZ_RUNS=N runs each target for N executions instead (scripts/fuzz-long.sh).
 # Seeds come from tests/fuzz/corpus/<name>; new inputs go to the build folder, so the
 # committed corpus only changes by hand. Exits 77 (skipped) when clang++ is missing.
 set -euo pipefail
@@ -14,15 +15,25 @@ if [ -z "$cxx" ]; then
   exit 77
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ "${FUZZ_STEP:-}" != run ] && [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_FUZZ=ON >/dev/null
 fi
-cmake --build "$build" --target csv_fuzzer pcx_fuzzer -j "${FUZZ_JOBS:-4}" >/dev/null
+targets="${3:-csv settings filter record pcx}"
+# FUZZ_STEP=build only builds, FUZZ_STEP=run only runs (ctest builds once, then runs the
+# targets side by side).
+if [ "${FUZZ_STEP:-}" != run ]; then
+  for target in $targets; do
+    cmake --build "$build" --target "${target}_fuzzer" -j "${FUZZ_JOBS:-4}" >/dev/null
+  done
+fi
+[ "${FUZZ_STEP:-}" != build ] || exit 0
 
-for target in csv pcx; do
+if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+for target in $targets; do
   found="$build/corpus/$target"
   mkdir -p "$found" "$build/artifacts"
-  "$build/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/${target}-" "$found" "$root/tests/fuzz/corpus/$target"
+  "$build/tests/fuzz/${target}_fuzzer" "${limit[@]}" -print_final_stats=1 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/${target}-" \
+    "$found" "$root/tests/fuzz/corpus/$target"
 done

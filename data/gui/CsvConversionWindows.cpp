@@ -97,13 +97,44 @@ bool mayReplace(const QString &target, const QString &caption)
 
 using Converter = ConversionResult (*)(const QString &, const QString &, const ConversionOptions &);
 
+// The character sets a dialog offers, in the order of its drop-down.
+struct EncodingChoice {
+    const char *text;
+    csv::Encoding encoding;
+};
+constexpr EncodingChoice kImportEncodings[] = {
+    {"Automatic (UTF-8 with a byte-order mark, else Windows-1252)", csv::Encoding::Automatic},
+    {"Windows-1252", csv::Encoding::Windows1252},
+    {"UTF-8", csv::Encoding::Utf8},
+};
+constexpr EncodingChoice kExportEncodings[] = {
+    {"Windows-1252", csv::Encoding::Windows1252},
+    {"UTF-8 with a byte-order mark (for spreadsheets)", csv::Encoding::Utf8},
+};
+
+// The item chosen last in each direction: the next dialog opens on it.
+int g_importEncoding = 0;
+int g_exportEncoding = 0;
+
+template <std::size_t N>
+void offerEncodings(FileDialogRequest &dialog, const EncodingChoice (&choices)[N])
+{
+    dialog.choiceLabel = QStringLiteral("Character set:");
+    for (const EncodingChoice &choice : choices)
+        dialog.choices << QString::fromLatin1(choice.text);
+}
+
 void runConversion(const QString &caption, const FileDialogRequest &dialog,
-                   QString (*targetName)(const QString &), Converter convert, bool soundPerRecord)
+                   QString (*targetName)(const QString &), Converter convert, bool soundPerRecord,
+                   const EncodingChoice *encodings, int &encodingItem)
 {
     ProgressWindow window(caption);
     QString chosen = SOURCENAME;
-    if (!platform().fileDialog(dialog, chosen))
+    int item = encodingItem;
+    if (!platform().fileDialogWithChoice(dialog, chosen, item))
         return;
+    if (item >= 0 && item < dialog.choices.size())
+        encodingItem = item;
     SOURCENAME = chosen;
     TARGETNAME = targetName(SOURCENAME);
     if (sameFile(SOURCENAME, TARGETNAME)) {
@@ -119,6 +150,7 @@ void runConversion(const QString &caption, const FileDialogRequest &dialog,
     window.show();
     ConversionOptions options;
     options.replaceExisting = true; // asked above
+    options.encoding = encodings[encodingItem].encoding;
     options.progress = [&](std::int64_t written) {
         if (soundPerRecord)
             platform().play(Sound::Exclamation);
@@ -137,7 +169,9 @@ void TOCSV()
     dialog.title = QStringLiteral("Select File to Convert to .CSV");
     dialog.filter = QStringLiteral("Vantrel|*.VTL|ALL|*.*");
     dialog.mustExist = true;
-    runConversion(QStringLiteral("Converting File"), dialog, csvTargetName, convertToCsv, true);
+    offerEncodings(dialog, kExportEncodings);
+    runConversion(QStringLiteral("Converting File"), dialog, csvTargetName, convertToCsv, true,
+                  kExportEncodings, g_exportEncoding);
 }
 
 void FROMCSV()
@@ -146,8 +180,9 @@ void FROMCSV()
     dialog.title = QStringLiteral("Select File to Convert from .CSV");
     dialog.filter = QStringLiteral("Comma-Delimited|*.CSV|ALL|*.*");
     dialog.mustExist = true;
+    offerEncodings(dialog, kImportEncodings);
     runConversion(QStringLiteral("Converting File from .CSV"), dialog, collectionTargetName,
-                  convertFromCsv, false);
+                  convertFromCsv, false, kImportEncodings, g_importEncoding);
 }
 
 } // namespace vantrel

@@ -93,6 +93,9 @@ struct ControlSpec {
     QString picture;   // resource picture ("bluedisk.ICO") or picture file
     QString tip;
     QString parent; // Option: its group; Tab: its sheet
+    // What a screen reader calls a control that has no caption, no prompt before it and no
+    // tip to be named by (the window's list, its tab sheet).
+    QString accessibleName;
     Picture entryPicture = Picture::text(0);
     Align align = Align::Left;
     Bevel bevel = Bevel::Flat;
@@ -113,6 +116,7 @@ struct ControlSpec {
     ControlSpec &fill(const QColor &c) { return background = c, *this; }
     ControlSpec &withPicture(const QString &p) { return picture = p, *this; }
     ControlSpec &withTip(const QString &t) { return tip = t, *this; }
+    ControlSpec &named(const QString &n) { return accessibleName = n, *this; }
     ControlSpec &in(const QString &owner) { return parent = owner, *this; }
     ControlSpec &shows(const Picture &p) { return entryPicture = p, *this; }
     ControlSpec &aligned(Align a) { return align = a, *this; }
@@ -158,11 +162,16 @@ struct MenuItemSpec {
     QKeySequence shortcut;
     QString shortcutText;   // shown after a tab in the menu ("Ctrl N"); empty: Qt's own text
     bool checkable = false; // shows a check mark (Window::setChecked)
+    bool list = false;      // a submenu whose items the program sets (Window::setMenuList)
 
     static MenuItemSpec item(const QString &text, const QString &useName,
                              const QKeySequence &shortcut = {}, const QString &shortcutText = {})
     {
-        return {text, useName, shortcut, shortcutText, false};
+        return {text, useName, shortcut, shortcutText, false, false};
+    }
+    static MenuItemSpec listMenu(const QString &text, const QString &useName)
+    {
+        return {text, useName, {}, {}, false, true};
     }
     MenuItemSpec &withCheck() { return checkable = true, *this; }
     static MenuItemSpec separator() { return {}; }

@@ -3,6 +3,9 @@
 #include "platform/gui/HelpWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vantrel::gui {
@@ -127,7 +131,32 @@ int QtPlatform::message(const MessageRequest &request)
 
 bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
 {
+    int choice = 0;
+    return fileDialogWithChoice(request, path, choice);
+}
+
+bool QtPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                                      int &choice)
+{
     QFileDialog dialog(QApplication::activeWindow(), request.title);
+    QComboBox *choices = nullptr;
+    if (!request.choices.isEmpty()) {
+        // The desktop's own dialogs take no controls of ours: Qt's dialog gets a row more,
+        // under the file types, as its layout places them.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+        choices = new QComboBox(&dialog);
+        choices->setObjectName(QStringLiteral("choices"));
+        choices->addItems(request.choices);
+        choices->setCurrentIndex(std::clamp(choice, 0, static_cast<int>(request.choices.size()) - 1));
+        auto *label = new QLabel(request.choiceLabel, &dialog);
+        label->setBuddy(choices);
+        if (grid) {
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(choices, row, 1);
+        }
+    }
     dialog.setNameFilters(qtFileFilter(request.filter).split(QStringLiteral(";;")));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -147,6 +176,8 @@ bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    if (choices)
+        choice = choices->currentIndex();
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
 
     int message(const MessageRequest &request) override;
     bool fileDialog(const FileDialogRequest &request, QString &path) override;
+    bool fileDialogWithChoice(const FileDialogRequest &request, QString &path,
+                              int &choice) override;
     void play(Sound sound) override;
     void setHelpFile(const QString &name) override;
     void showHelp(HelpRequest request) override;

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -166,6 +167,25 @@ private:
     }
 };
 
+// A list menu's items may be greyed yet still chosen: drawn with the disabled colours.
+class ListMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (action && action->property("greyed").toBool()) {
+            option->palette.setCurrentColorGroup(QPalette::Disabled);
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText,
+                                             QPalette::ButtonText, QPalette::HighlightedText})
+                option->palette.setColor(QPalette::Active, role,
+                                         option->palette.color(QPalette::Disabled, role));
+        }
+    }
+};
+
 QString escapeMnemonics(QString text)
 {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
@@ -218,6 +238,7 @@ struct Window::ControlData {
     int tabPosition = 0;       // Tab: its position on the sheet
     QString lastGood;          // TextBox: the last text it accepted
     bool shownAfresh = false;  // the program showed its variable again while it had the focus
+    ControlData *prompted = nullptr; // Text: the control it is the prompt of (names it)
 };
 
 // ---------------------------------------------------------------------------
@@ -343,7 +364,15 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
         setFixedSize(size());
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    // The controls outlive their data by a moment (Qt deletes them with the window after
+    // the members have gone), and a line edit that loses the focus then would report its
+    // edit to data already freed: they report nothing from here on.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+}
 
 void Window::buildMenus()
 {
@@ -360,6 +389,16 @@ void Window::buildMenus()
         for (const MenuItemSpec &item : menuSpec.items) {
             if (item.text.isEmpty()) {
                 menu->addSeparator();
+                continue;
+            }
+            if (item.list) {
+                auto *list = new ListMenu(item.text, menu);
+                list->setObjectName(item.useName);
+                QAction *action = menu->addMenu(list);
+                action->setObjectName(item.useName);
+                action->setEnabled(false); // empty until the program fills it
+                m_menuItems.insert(item.useName, action);
+                m_listMenus.insert(item.useName, list);
                 continue;
             }
             QAction *action = menu->addAction(
@@ -422,6 +461,8 @@ void Window::build()
         }
     }
 
+    nameForScreenReaders();
+
     for (const auto &data : m_order) {
         if (!data->widget)
             continue;
@@ -432,6 +473,61 @@ void Window::build()
             m_owners.insert(child, data.get());
         }
     }
+}
+
+// Buttons, check boxes and options are named by their captions (a picture button in
+// showPicture); an entry, list or sheet by the fixed text just before it on its row, its
+// prompt, so a renamed caption renames it; else by its tip, else by the layout's name for it.
+void Window::nameForScreenReaders()
+{
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        ControlData &d = *m_order[i];
+        if (!d.widget)
+            continue;
+        if (!d.layout.accessibleName.isEmpty()) {
+            d.widget->setAccessibleName(d.layout.accessibleName);
+            continue;
+        }
+        switch (d.layout.kind) {
+        case ControlKind::Entry:
+        case ControlKind::Combo:
+        case ControlKind::DropList:
+        case ControlKind::TextBox:
+        case ControlKind::Spin:
+        case ControlKind::List:
+        case ControlKind::Sheet:
+        case ControlKind::Progress: {
+            ControlData *before = i > 0 ? m_order[i - 1].get() : nullptr;
+            auto *prompt = before && before->layout.kind == ControlKind::Text
+                               ? qobject_cast<QLabel *>(before->widget)
+                               : nullptr;
+            const bool sameRow = prompt && before->position.y() >= d.position.y() - 4 &&
+                                 before->position.y() < d.position.y() + std::max(d.position.height(), 8) &&
+                                 before->position.x() < d.position.x();
+            if (sameRow) {
+                before->prompted = &d;
+                namePrompted(*before);
+                // Screen readers on Linux also follow the label to what it labels.
+                if (!prompt->buddy())
+                    prompt->setBuddy(d.widget);
+            } else if (!d.layout.tip.isEmpty()) {
+                d.widget->setAccessibleName(d.layout.tip);
+            } else if (d.layout.kind == ControlKind::TextBox) {
+                d.widget->setAccessibleName(m_layout.caption); // the page it fills
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Window::namePrompted(ControlData &prompt)
+{
+    auto *label = qobject_cast<QLabel *>(prompt.widget);
+    if (prompt.prompted && prompt.prompted->widget && label)
+        prompt.prompted->widget->setAccessibleName(label->text().remove(QLatin1Char('&')));
 }
 
 QWidget *Window::createControl(ControlData &control)
@@ -1103,9 +1199,10 @@ void Window::setText(const QString &useName, const QString &text)
         setTabText(d->layout.parent, d->tabPosition, text);
         return;
     }
-    if (auto *label = qobject_cast<QLabel *>(d->widget))
+    if (auto *label = qobject_cast<QLabel *>(d->widget)) {
         label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
+        namePrompted(*d);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(d->widget))
         edit->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(d->widget)) {
         if (button->icon().isNull())
@@ -1283,6 +1380,7 @@ void Window::display(const QString &useName)
     switch (d->layout.kind) {
     case ControlKind::Text:
         static_cast<QLabel *>(d->widget)->setText(formatPicture(d->layout.entryPicture, value));
+        namePrompted(*d);
         if (d->position.width() == kAuto)
             place(*d);
         break;
@@ -1548,6 +1646,48 @@ int Window::selectedOption(const QString &group) const
     return d && d->group ? std::max(0, d->group->checkedId()) : 0;
 }
 
+void Window::setMenuList(const QString &useName, const QStringList &texts,
+                         const std::vector<bool> &greyed)
+{
+    QMenu *list = m_listMenus.value(useName, nullptr);
+    if (!list)
+        return;
+    list->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QAction *action = list->addAction(texts[i]);
+        const int number = static_cast<int>(i) + 1;
+        action->setObjectName(useName + QLatin1Char('/') + QString::number(number));
+        action->setProperty("greyed", static_cast<std::size_t>(i) < greyed.size() &&
+                                          greyed[static_cast<std::size_t>(i)]);
+        connect(action, &QAction::triggered, this,
+                [this, useName, number] { userEvent(EventKind::Accepted, useName, number); });
+    }
+    list->menuAction()->setEnabled(!texts.isEmpty());
+}
+
+QStringList Window::menuList(const QString &useName) const
+{
+    QStringList texts;
+    if (QMenu *list = m_listMenus.value(useName, nullptr))
+        for (const QAction *action : list->actions())
+            texts << action->text();
+    return texts;
+}
+
+bool Window::isMenuListItemGreyed(const QString &useName, int item) const
+{
+    QMenu *list = m_listMenus.value(useName, nullptr);
+    if (!list || item < 1 || item > list->actions().size())
+        return false;
+    return list->actions().at(item - 1)->property("greyed").toBool();
+}
+
+void Window::onMenuShow(const QString &useName, std::function<void()> refresh)
+{
+    if (QMenu *list = m_listMenus.value(useName, nullptr))
+        connect(list, &QMenu::aboutToShow, this, std::move(refresh));
+}
+
 void Window::setPicture(const QString &useName, const QString &picture, const QSize &shownAtMost)
 {
     if (ControlData *d = data(useName); d && d->widget)
@@ -1598,6 +1738,12 @@ void Window::showPicture(ControlData &d, const QString &picture, bool resize,
     if (auto *button = qobject_cast<QAbstractButton *>(d.widget)) {
         const QIcon icon = loadIcon(picture);
         button->setIcon(icon);
+        // A button showing a picture still has its caption to be named by, or its tip.
+        if (d.layout.accessibleName.isEmpty())
+            button->setAccessibleName(icon.isNull() ? QString()
+                                      : d.layout.text.isEmpty()
+                                          ? d.layout.tip
+                                          : QString(d.layout.text).remove(QLatin1Char('&')));
         // Until the picture can be shown, the button shows its text.
         button->setText(icon.isNull() ? (d.layout.text.isEmpty() ? QFileInfo(picture).baseName()
                                                                  : d.layout.text)

@@ -16,6 +16,7 @@
 class QAction;
 class QButtonGroup;
 class QEventLoop;
+class QMenu;
 class QMenuBar;
 class QTimer;
 
@@ -176,6 +177,16 @@ public:
     void selectOption(const QString &group, int number); // no event; 0 clears
     int selectedOption(const QString &group) const;
 
+    // List menus (MenuItemSpec::listMenu). Choosing item i (from 1) delivers Accepted for the
+    // menu's use name with key i. A greyed item is drawn as unavailable yet can be chosen, so
+    // the program can say why it is (a file that has gone). An empty list disables the menu.
+    void setMenuList(const QString &useName, const QStringList &texts,
+                     const std::vector<bool> &greyed = {});
+    QStringList menuList(const QString &useName) const;
+    bool isMenuListItemGreyed(const QString &useName, int item) const;
+    // Called each time the list menu is about to open, to bring its items up to date.
+    void onMenuShow(const QString &useName, std::function<void()> refresh);
+
     // Picture boxes and picture buttons.
     // With a valid `shownAtMost` (dialog units) the box will be cut to that size: only the
     // centre of a larger picture is decoded, and the box still reports the picture's size.
@@ -195,6 +206,8 @@ private:
     struct ControlData;
 
     void build();
+    void nameForScreenReaders();
+    void namePrompted(ControlData &prompt); // a prompt's text names the control after it
     void buildMenus();
     QWidget *createControl(ControlData &control);
     void showPicture(ControlData &control, const QString &picture, bool resize,
@@ -217,6 +230,7 @@ private:
     QTimer *m_timer = nullptr;
     QHash<QString, std::shared_ptr<ControlData>> m_controls;
     QHash<QString, QAction *> m_menuItems;
+    QHash<QString, QMenu *> m_listMenus;
     QHash<const QObject *, ControlData *> m_owners;
     std::vector<std::shared_ptr<ControlData>> m_order;
     std::deque<Event> m_pending;

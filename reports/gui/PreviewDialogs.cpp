@@ -13,15 +13,14 @@
 
 namespace vantrel::reports::gui::preview {
 
-namespace {
-
-QFont dialogFont(const QWidget *parent)
+QFont previewFont()
 {
-    QFont font = parent ? parent->font() : QFont();
-    font.setFamily(vantrel::gui::faceFor(QStringLiteral("MS Sans Serif")));
+    QFont font(vantrel::gui::faceFor(QStringLiteral("MS Sans Serif")));
     font.setPointSize(10);
     return font;
 }
+
+namespace {
 
 // A dialog whose controls' messages show in a status bar along its bottom edge.
 class StatusDialog : public QDialog {
@@ -47,7 +46,7 @@ int JUMPTOPAGE(int currentPage, int totalPages, QWidget *parent)
     StatusDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("PREVIEW:JUMPTOPAGE"));
     dialog.setWindowTitle(QStringLiteral("Jump to a Report Page"));
-    dialog.setFont(dialogFont(parent));
+    dialog.setFont(previewFont());
     const vantrel::gui::DialogUnits du(dialog.font());
 
     auto *prompt = new QLabel(QStringLiteral("&Page:"), &dialog);
@@ -93,7 +92,7 @@ void SELECTDISPLAY(int &pagesAcross, int &pagesDown, QWidget *parent)
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("PREVIEW:SELECTDISPLAY"));
     dialog.setWindowTitle(QStringLiteral("Change the Report Display"));
-    dialog.setFont(dialogFont(parent));
+    dialog.setFont(previewFont());
     const vantrel::gui::DialogUnits du(dialog.font());
     dialog.setFixedSize(du.toPixelsX(141), du.toPixelsY(64));
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QFont>
+
 class QWidget;
 
 // The preview's two small dialogs.
 
 namespace vantrel::reports::gui::preview {
+
+// The font of the preview and its dialogs (MS Sans Serif 10 as their layouts name it).
+QFont previewFont();
 
 // "Jump to a Report Page": the page to show, `currentPage` when the dialog is cancelled.
 int JUMPTOPAGE(int currentPage, int totalPages, QWidget *parent = nullptr);

@@ -50,13 +50,6 @@ const ZoomModeInfo &info(PreviewWindow::ZoomMode mode) { return kZoomModes[std::
 
 const QColor kAreaGray(128, 128, 128);
 
-QFont previewFont()
-{
-    QFont font(vantrel::gui::faceFor(QStringLiteral("MS Sans Serif")));
-    font.setPointSize(10);
-    return font;
-}
-
 QString pageOf(int page, int count)
 {
     return QStringLiteral("Page %1 of %2").arg(page).arg(count);
@@ -65,11 +58,11 @@ QString pageOf(int page, int count)
 } // namespace
 
 PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
-    : QMainWindow(parent), m_pages(pages), m_images(pages), m_units(previewFont())
+    : QMainWindow(parent), m_pages(pages), m_images(pages), m_units(preview::previewFont())
 {
     setObjectName(QStringLiteral("REPORTPREVIEW"));
     setWindowTitle(QStringLiteral("Report Preview"));
-    setFont(previewFont());
+    setFont(preview::previewFont());
     setWindowIcon(pictureIcon("print.ico"));
     setMinimumWidth(m_units.toPixelsX(315));
 
@@ -88,7 +81,6 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
     gray.setColor(QPalette::Window, kAreaGray);
     m_area->setPalette(gray);
     m_area->setAutoFillBackground(true);
-    m_area->installEventFilter(this);
     setCentralWidget(m_area);
 
     createActions();
@@ -112,6 +104,8 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
         m_pageBox->setRange(1, std::max(1, m_imageCount));
         m_pageBox->setStatusTip(QStringLiteral("Enter a page number from 1 to %1").arg(m_imageCount));
     }
+    // The page area's size decides the layout from here on.
+    m_area->installEventFilter(this);
     CHANGEDISPLAY();
 }
 
@@ -303,9 +297,11 @@ void PreviewWindow::showZoomPopup()
 {
     QMenu popup(this);
     popup.setObjectName(QStringLiteral("zoomPopup"));
+    auto *modes = new QActionGroup(&popup); // one mode at a time, marked as in the Zoom menu
     for (std::size_t i = 0; i < kZoomModes.size(); ++i) {
         QAction *item = popup.addAction(QString::fromLatin1(kZoomModes[i].popupText));
         item->setCheckable(true);
+        modes->addAction(item);
         item->setChecked(ZoomMode(i) == m_zoomMode);
         item->setData(int(i));
         if (i == 0)

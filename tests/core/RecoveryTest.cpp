@@ -130,6 +130,8 @@ TEST_F(Recovery, LeftOverLocksAreTakenOverByTheCheckedOpen)
         {"process gone", lockText(endedProcess(), QSysInfo::machineHostName()), 0, true},
         {"another host, young", lockText(4242, "elsewhere.example"), 0, false},
         {"empty, young", "", 0, false},
+        // Nobody holds the system's lock on it: its writer was killed as it wrote it.
+        {"empty, unlocked, 3 s", "", 3, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

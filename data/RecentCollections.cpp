@@ -1,0 +1,66 @@
+#include "data/RecentCollections.h"
+
+#include "platform/SettingsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vantrel {
+
+namespace {
+
+const QString kSection = QStringLiteral("RecentFiles");
+
+QString keyOf(int number)
+{
+    return QStringLiteral("File%1").arg(number);
+}
+
+// One file under one name, however it was typed.
+QString normalised(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path.trimmed()).absoluteFilePath());
+}
+
+} // namespace
+
+RecentCollections::RecentCollections(const QString &settingsFile) : m_settingsFile(settingsFile)
+{
+    const SettingsFile settings(m_settingsFile);
+    for (int number = 1; number <= kRecentCollections; ++number) {
+        const QString path = settings.value(kSection, keyOf(number));
+        if (!path.isEmpty() && !m_paths.contains(normalised(path)))
+            m_paths << normalised(path);
+    }
+}
+
+void RecentCollections::add(const QString &path)
+{
+    const QString entry = normalised(path);
+    if (!m_paths.isEmpty() && m_paths.constFirst() == entry)
+        return;
+    m_paths.removeAll(entry);
+    m_paths.prepend(entry);
+    while (m_paths.size() > kRecentCollections)
+        m_paths.removeLast();
+    save();
+}
+
+void RecentCollections::remove(const QString &path)
+{
+    if (m_paths.removeAll(normalised(path)) > 0)
+        save();
+}
+
+void RecentCollections::save()
+{
+    SettingsFile settings(m_settingsFile);
+    if (!settings.isReadable())
+        return;
+    for (int number = 1; number <= kRecentCollections; ++number)
+        settings.setValue(kSection, keyOf(number),
+                          number <= m_paths.size() ? m_paths[number - 1] : QString());
+    settings.save();
+}
+
+} // namespace vantrel

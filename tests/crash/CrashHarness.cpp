@@ -1,0 +1,570 @@
+// Kills a program that is writing a collection at random moments and checks what it left.
+//
+// One binary, two roles. As the driver (--driver) it runs a scripted sequence of the
+// program's store operations on a collection: adds, saves (a version rewritten as
+// deleted and the edited one added, in one transaction), deletes, undos, loads that purge,
+// CSV imports and Save As copies, writing the number of each operation to standard
+// output once it has reported success. As the harness it starts the driver, kills it with
+// SIGKILL after a random time, and checks: the collection opens, integrity_check is ok,
+// its records are exactly those of the operations acknowledged (or of one more: the one
+// that committed before it could say so), an import target is absent or complete, and
+// every Save As copy holds the collection as it was copied.
+//
+//   vantrel_crash_harness [--points N] [--seed S] [--folder DIR]
+// The sequence of operations follows from the seed, so both roles replay it alike.
+
+#include "data/CsvConversion.h"
+#include "data/EntryRecord.h"
+#include "platform/RecordStore.h"
+#include "platform/StoreSchema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kOperations = 60;
+const char kCollection[] = "Crash.vtl";
+
+struct Row {
+    std::string title;
+    int deleted = 0;
+    bool operator==(const Row &) const = default;
+};
+using Rows = std::map<std::int64_t, Row>;
+
+enum class Kind { Add, Save, Delete, Undo, Reload, Import, SaveAs };
+
+struct Operation {
+    Kind kind = Kind::Add;
+    int number = 0;             // 1-based place in the sequence
+    std::int64_t position = 0;  // Save, Delete: the record
+};
+
+struct UndoStep {
+    Kind kind;
+    std::int64_t shown = 0; // the record the step made deleted (Save, Delete) or added (Add)
+    std::int64_t added = 0; // Save: the version it added
+};
+
+// What the collection and the files beside it hold after each operation.
+struct Model {
+    Rows rows{{1, {"", 0}}}; // the header record
+    std::int64_t lastPosition = 1;
+    std::vector<UndoStep> undo;
+    std::map<std::string, int> imports; // target -> records
+    std::map<std::string, Rows> copies; // Save As target -> rows when copied
+
+    std::vector<std::int64_t> live() const
+    {
+        std::vector<std::int64_t> out;
+        for (const auto &[position, row] : rows) {
+            if (position != 1 && row.deleted == 0 && !row.title.empty())
+                out.push_back(position);
+        }
+        return out;
+    }
+};
+
+std::string title(const Operation &op)
+{
+    return "Entry " + std::to_string(op.number);
+}
+
+int importSize(int number)
+{
+    return 200 + (number % 3) * 400;
+}
+
+std::string importTarget(int number)
+{
+    return "Import" + std::to_string(number) + ".VTL";
+}
+
+std::string copyTarget(int number)
+{
+    return "Copy" + std::to_string(number) + ".vtl";
+}
+
+// The next operation, chosen from the model as it stands.
+Operation nextOperation(std::mt19937_64 &rng, const Model &model, int number)
+{
+    Operation op;
+    op.number = number;
+    const std::vector<std::int64_t> live = model.live();
+    const int roll = static_cast<int>(rng() % 100);
+    if (live.empty() || roll < 25)
+        op.kind = Kind::Add;
+    else if (roll < 50)
+        op.kind = Kind::Save;
+    else if (roll < 62)
+        op.kind = Kind::Delete;
+    else if (roll < 77)
+        op.kind = model.undo.empty() ? Kind::Add : Kind::Undo;
+    else if (roll < 84)
+        op.kind = Kind::Reload;
+    else if (roll < 93)
+        op.kind = Kind::Import;
+    else
+        op.kind = Kind::SaveAs;
+    if (op.kind == Kind::Save || op.kind == Kind::Delete)
+        op.position = live[rng() % live.size()];
+    return op;
+}
+
+void apply(Model &m, const Operation &op)
+{
+    switch (op.kind) {
+    case Kind::Add:
+        m.rows[++m.lastPosition] = {title(op), 0};
+        m.undo.push_back({Kind::Add, m.lastPosition, 0});
+        break;
+    case Kind::Save:
+        m.rows[op.position].deleted = 1;
+        m.rows[++m.lastPosition] = {m.rows[op.position].title + "'", 0};
+        m.undo.push_back({Kind::Save, op.position, m.lastPosition});
+        break;
+    case Kind::Delete:
+        m.rows[op.position].deleted = 1;
+        m.undo.push_back({Kind::Delete, op.position, 0});
+        break;
+    case Kind::Undo: {
+        const UndoStep step = m.undo.back();
+        m.undo.pop_back();
+        if (step.kind == Kind::Add)
+            m.rows[step.shown].deleted = 1;
+        else
+            m.rows[step.shown].deleted = 0;
+        if (step.kind == Kind::Save)
+            m.rows[step.added].deleted = 1;
+        break;
+    }
+    case Kind::Reload:
+        for (auto it = m.rows.begin(); it != m.rows.end();) {
+            const bool purge = it->first != 1 && (it->second.deleted != 0 || it->second.title.empty());
+            it = purge ? m.rows.erase(it) : std::next(it);
+        }
+        m.undo.clear(); // a load forgets the undo steps, as the window's does
+        break;
+    case Kind::Import:
+        m.imports[importTarget(op.number)] = importSize(op.number) + 1;
+        break;
+    case Kind::SaveAs:
+        m.copies[copyTarget(op.number)] = m.rows;
+        break;
+    }
+}
+
+std::vector<Operation> script(std::uint64_t seed, std::vector<Model> *models = nullptr)
+{
+    std::mt19937_64 rng(seed);
+    Model model;
+    std::vector<Operation> ops;
+    if (models)
+        models->push_back(model);
+    for (int i = 1; i <= kOperations; ++i) {
+        ops.push_back(nextOperation(rng, model, i));
+        apply(model, ops.back());
+        if (models)
+            models->push_back(model);
+    }
+    return ops;
+}
+
+// ---------------------------------------------------------------------------
+// The driver
+
+[[noreturn]] void die(const char *what, const RecordFile &file)
+{
+    std::fprintf(stderr, "driver: %s failed: %s %s\n", what,
+                 file.error().text.toLocal8Bit().constData(),
+                 file.error().fileText.toLocal8Bit().constData());
+    std::_Exit(3);
+}
+
+void check(int code, const char *what, const RecordFile &file)
+{
+    if (code != 0)
+        die(what, file);
+}
+
+void acknowledge(int number)
+{
+    const std::string line = std::to_string(number) + "\n";
+    if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        std::_Exit(4);
+}
+
+int runDriver(std::uint64_t seed)
+{
+    EntryRecord rec;
+    RecordFile file(rec);
+    file.setPath(kCollection);
+    check(file.open(), "open", file);
+    std::vector<UndoStep> undo;
+    for (const Operation &op : script(seed)) {
+        switch (op.kind) {
+        case Kind::Add:
+            check(file.beginTransaction(1), "begin", file);
+            rec.clear();
+            rec.setText(Field::TITLE, title(op));
+            check(file.add(), "add", file);
+            check(file.commit(), "commit", file);
+            undo.push_back({Kind::Add, file.position(), 0});
+            break;
+        case Kind::Save: {
+            check(file.beginTransaction(1), "begin", file);
+            check(file.get(op.position), "get", file);
+            const std::string shownTitle(rec.text(Field::TITLE));
+            rec.setByte(Field::DELETED, 1);
+            check(file.put(), "put", file);
+            rec.setText(Field::TITLE, shownTitle + "'");
+            rec.setByte(Field::DELETED, 0);
+            check(file.add(), "add", file);
+            check(file.commit(), "commit", file);
+            undo.push_back({Kind::Save, op.position, file.position()});
+            break;
+        }
+        case Kind::Delete:
+            check(file.beginTransaction(1), "begin", file);
+            check(file.get(op.position), "get", file);
+            rec.setByte(Field::DELETED, 1);
+            check(file.put(), "put", file);
+            check(file.commit(), "commit", file);
+            undo.push_back({Kind::Delete, op.position, 0});
+            break;
+        case Kind::Undo: {
+            const UndoStep step = undo.back();
+            undo.pop_back();
+            check(file.beginTransaction(1), "begin", file);
+            check(file.get(step.shown), "get", file);
+            rec.setByte(Field::DELETED, step.kind == Kind::Add ? 1 : 0);
+            check(file.put(), "put", file);
+            if (step.kind == Kind::Save) {
+                check(file.get(step.added), "get", file);
+                rec.setByte(Field::DELETED, 1);
+                check(file.put(), "put", file);
+            }
+            check(file.commit(), "commit", file);
+            break;
+        }
+        case Kind::Reload: {
+            check(file.beginTransaction(1), "begin", file);
+            check(file.setFileOrder(), "set", file);
+            bool header = true;
+            while (file.next() == 0) {
+                if (header) {
+                    header = false;
+                    continue;
+                }
+                if (rec.byteValue(Field::DELETED) != 0 || rec.isBlank(Field::TITLE))
+                    check(file.deleteCurrent(), "delete", file);
+            }
+            check(file.commit(), "commit", file);
+            undo.clear();
+            break;
+        }
+        case Kind::Import: {
+            const QString csv = QStringLiteral("Import%1.csv").arg(op.number);
+            QFile out(csv);
+            if (!out.open(QIODevice::WriteOnly))
+                std::_Exit(5);
+            out.write("\"\"\r\n");
+            for (int i = 1; i <= importSize(op.number); ++i)
+                out.write(QStringLiteral("\"Imported %1 of %2\",\"Category\"\r\n")
+                              .arg(i)
+                              .arg(op.number)
+                              .toLatin1());
+            out.close();
+            const ConversionResult result = convertFromCsv(
+                csv, QString::fromStdString(importTarget(op.number)));
+            if (!result.ok()) {
+                std::fprintf(stderr, "driver: import: %s\n",
+                             result.message().toLocal8Bit().constData());
+                std::_Exit(3);
+            }
+            break;
+        }
+        case Kind::SaveAs:
+            check(file.close(), "close", file);
+            check(RecordFile::copy(kCollection, QString::fromStdString(copyTarget(op.number))),
+                  "copy", file);
+            check(file.open(), "reopen", file);
+            break;
+        }
+        acknowledge(op.number);
+    }
+    file.close();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The harness
+
+int g_lockWaits = 0; // kills that left a lock file being written
+
+struct Verdict {
+    bool ok = true;
+    std::string why;
+    void fail(const std::string &reason)
+    {
+        if (ok)
+            why = reason;
+        ok = false;
+    }
+};
+
+std::optional<Rows> readRows(const QString &path, Verdict &verdict)
+{
+    {
+        // Opens as the program would: a journal left by the kill is rolled back here.
+        EntryRecord rec;
+        RecordFile file(rec);
+        file.setPath(path);
+        file.sendDriverOption(QStringLiteral("Recover=10"));
+        int code = file.open();
+        if (code == StoreCode::FileLocked) {
+            // Killed as it wrote its lock file: an empty lock nobody holds is taken over
+            // once it is two seconds old.
+            ++g_lockWaits;
+            QThread::msleep(3000);
+            code = file.open();
+        }
+        if (code != 0) {
+            verdict.fail(path.toStdString() + " does not open: " + file.error().text.toStdString() +
+                         " " + file.error().fileText.toStdString());
+            return std::nullopt;
+        }
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    store::configureConnection(db);
+    Rows rows;
+    sqlite3_stmt *stmt = nullptr;
+    std::string integrity;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            integrity += reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    if (integrity != "ok")
+        verdict.fail(path.toStdString() + ": integrity_check: " + integrity);
+    if (sqlite3_prepare_v2(db, "SELECT rowid, title, deleted FROM entry", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            rows[sqlite3_column_int64(stmt, 0)] = {
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)),
+                sqlite3_column_int(stmt, 2)};
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+std::string describe(const Rows &rows)
+{
+    std::string s;
+    for (const auto &[position, row] : rows)
+        s += std::to_string(position) + ":" + row.title + (row.deleted ? "(d) " : " ");
+    return s;
+}
+
+// The folder after a kill with `acknowledged` operations reported done.
+Verdict inspect(const QDir &folder, const std::vector<Model> &models, int acknowledged,
+                std::int64_t &recordsLost)
+{
+    Verdict verdict;
+    const Model &done = models[static_cast<std::size_t>(acknowledged)];
+    const Model *next = acknowledged + 1 < static_cast<int>(models.size())
+                            ? &models[static_cast<std::size_t>(acknowledged + 1)]
+                            : nullptr;
+    const std::optional<Rows> rows = readRows(folder.filePath(kCollection), verdict);
+    if (rows && *rows != done.rows && !(next && *rows == next->rows)) {
+        verdict.fail("after " + std::to_string(acknowledged) + " operations the file holds " +
+                     describe(*rows) + "; expected " + describe(done.rows));
+        for (const auto &[position, row] : done.rows)
+            recordsLost += rows->count(position) == 0 && (!next || next->rows.count(position));
+    }
+    auto checkImport = [&](const std::string &target, int records, bool mayBeAbsent) {
+        const QString path = folder.filePath(QString::fromStdString(target));
+        if (!QFile::exists(path)) {
+            if (!mayBeAbsent)
+                verdict.fail(target + " is missing");
+            return;
+        }
+        const std::optional<Rows> imported = readRows(path, verdict);
+        if (imported && static_cast<int>(imported->size()) != records)
+            verdict.fail(target + " holds " + std::to_string(imported->size()) + " of " +
+                         std::to_string(records) + " records");
+    };
+    for (const auto &[target, records] : done.imports)
+        checkImport(target, records, false);
+    auto checkCopy = [&](const std::string &target, const Rows &expected, bool mayBeAbsent) {
+        const QString path = folder.filePath(QString::fromStdString(target));
+        if (!QFile::exists(path)) {
+            if (!mayBeAbsent)
+                verdict.fail(target + " is missing");
+            return;
+        }
+        const std::optional<Rows> copied = readRows(path, verdict);
+        if (copied && *copied != expected)
+            verdict.fail(target + " is not the collection as it was copied");
+    };
+    for (const auto &[target, expected] : done.copies)
+        checkCopy(target, expected, false);
+    if (next) {
+        for (const auto &[target, records] : next->imports) {
+            if (!done.imports.count(target))
+                checkImport(target, records, true);
+        }
+        for (const auto &[target, expected] : next->copies) {
+            if (!done.copies.count(target))
+                checkCopy(target, expected, true);
+        }
+    }
+    return verdict;
+}
+
+QString makeStart(const QDir &folder)
+{
+    const QString path = folder.filePath(kCollection);
+    EntryRecord rec;
+    RecordFile file(rec);
+    file.setPath(path);
+    if (file.create() != 0 || file.open() != 0 || file.add() != 0 || file.close() != 0)
+        return {};
+    return path;
+}
+
+struct Run {
+    int acknowledged = 0;
+    bool finished = false;
+    qint64 elapsedMs = 0;
+};
+
+Run runOnce(const QDir &folder, std::uint64_t seed, std::optional<int> killAfterMs)
+{
+    QProcess driver;
+    driver.setWorkingDirectory(folder.path());
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    driver.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--driver"), QString::number(seed)});
+    driver.waitForStarted();
+    Run run;
+    if (killAfterMs) {
+        while (clock.elapsed() < *killAfterMs && driver.state() == QProcess::Running)
+            driver.waitForFinished(1);
+        if (driver.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(driver.processId()), SIGKILL);
+    }
+    driver.waitForFinished(120000);
+    run.elapsedMs = clock.elapsed();
+    run.finished = driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+    const QList<QByteArray> lines = driver.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.isEmpty())
+            run.acknowledged = line.toInt();
+    }
+    if (driver.exitStatus() == QProcess::NormalExit && driver.exitCode() != 0)
+        run.acknowledged = -1; // the driver itself failed
+    return run;
+}
+
+int runHarness(int points, std::uint64_t seed, const QString &base)
+{
+    std::vector<Model> models;
+    script(seed, &models);
+    QTemporaryDir scratch(base.isEmpty() ? QDir::tempPath() + QStringLiteral("/crash-XXXXXX")
+                                         : base + QStringLiteral("/crash-XXXXXX"));
+    const QDir root(scratch.path());
+
+    // One run to the end: the sequence works, and how long it takes sets the kill times.
+    root.mkpath(QStringLiteral("full"));
+    const QDir fullFolder(root.filePath(QStringLiteral("full")));
+    makeStart(fullFolder);
+    const Run full = runOnce(fullFolder, seed, std::nullopt);
+    std::int64_t lost = 0;
+    if (!full.finished || full.acknowledged != kOperations ||
+        !inspect(fullFolder, models, kOperations, lost).ok) {
+        std::fprintf(stderr, "the driver did not run its sequence to the end (%d of %d)\n",
+                     full.acknowledged, kOperations);
+        return 1;
+    }
+
+    std::mt19937_64 rng(seed ^ 0x9e3779b97f4a7c15ULL);
+    int survived = 0;
+    int failed = 0;
+    for (int point = 1; point <= points; ++point) {
+        const QString name = QStringLiteral("point%1").arg(point);
+        root.mkpath(name);
+        const QDir folder(root.filePath(name));
+        makeStart(folder);
+        const int killAfter = static_cast<int>(rng() % static_cast<std::uint64_t>(full.elapsedMs + 1));
+        const Run run = runOnce(folder, seed, killAfter);
+        if (run.acknowledged < 0) {
+            std::fprintf(stderr, "point %d: the driver failed on its own\n", point);
+            ++failed;
+            continue;
+        }
+        const Verdict verdict = inspect(folder, models, run.acknowledged, lost);
+        if (verdict.ok) {
+            ++survived;
+            QDir(folder).removeRecursively();
+        } else {
+            ++failed;
+            std::fprintf(stderr, "point %d (killed after %d ms, %d acknowledged): %s\n  kept in %s\n",
+                         point, killAfter, run.acknowledged, verdict.why.c_str(),
+                         folder.path().toLocal8Bit().constData());
+            scratch.setAutoRemove(false);
+        }
+    }
+    std::printf("kill points: %d, survived: %d, failed: %d, records lost: %lld, "
+                "locks taken over after their wait: %d "
+                "(sequence of %d operations, %lld ms, seed %llu)\n",
+                points, survived, failed, static_cast<long long>(lost), g_lockWaits, kOperations,
+                static_cast<long long>(full.elapsedMs), static_cast<unsigned long long>(seed));
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--driver"))
+        return runDriver(args[2].toULongLong());
+    int points = qEnvironmentVariableIntValue("VANTREL_CRASH_POINTS");
+    std::uint64_t seed = 20261221;
+    QString folder;
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--points"))
+            points = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--seed"))
+            seed = args[i + 1].toULongLong();
+        else if (args[i] == QLatin1String("--folder"))
+            folder = args[i + 1];
+    }
+    if (qEnvironmentVariableIsSet("VANTREL_CRASH_POINTS"))
+        points = qEnvironmentVariableIntValue("VANTREL_CRASH_POINTS");
+    return runHarness(points > 0 ? points : 100, seed, folder);
+}

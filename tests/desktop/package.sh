@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into an empty folder and runs
+# the program installed there: its version and a CSV round trip, with no display.
+#   package.sh BUILD_DIR
+set -euo pipefail
+build_dir="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" > "$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb="$(ls "$work"/out/vantrel_*.deb)"
+[ -f "$deb" ] || fail "no package made"
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libqt6widgets6 libqt6svg6 libsqlite3-0 shared-mime-info; do
+  grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/vantrel \
+    usr/share/applications/example.brimwell.Vantrel.desktop \
+    usr/share/metainfo/example.brimwell.Vantrel.metainfo.xml \
+    usr/share/mime/packages/example.brimwell.Vantrel.xml \
+    usr/share/icons/hicolor/scalable/apps/example.brimwell.Vantrel.svg \
+    usr/share/icons/hicolor/48x48/apps/example.brimwell.Vantrel.png \
+    usr/share/icons/hicolor/256x256/mimetypes/application-x-vantrel-collection.png; do
+  [ -f "$root/$file" ] || fail "$file is not in the package"
+done
+
+installed="$root/usr/bin/vantrel"
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$installed" "$@"; }
+version="$(run --version)"
+[ "$version" = "vantrel $(dpkg-deb -f "$deb" Version)" ] || fail "--version says '$version'"
+
+cd "$work"
+blank='"","",0.00,"","","","","","","","",0.00,"","","","","","","","",0,0,0,0,0,"","",0,"","",""'
+printf '%s\r\n' "$blank" > List.csv
+printf '"Draw","72687",49.95,"","","Graphics","Acme","","","","",10.00,"","","","","","","","",0,80000,100,80000,100,"ACME","DRAW",0,"","",""\r\n' >> List.csv
+run --from-csv List.csv > /dev/null || fail "installed --from-csv"
+run --to-csv List.VTL > /dev/null || fail "installed --to-csv"
+cmp List.csv List.CSV || fail "the installed program's round trip changed the bytes"
+exit 0

@@ -1,0 +1,270 @@
+#include "reports/ShortReports.h"
+#include "reports/gui/ReportProcedure.h"
+
+#include "MainWindowFixture.h"
+#include "support/ReportFixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+
+using namespace vantrel;
+using namespace vantrel::reports;
+
+namespace {
+
+// Acts on modal windows, one step each, as they become the active modal window: the way a
+// user answers a window that a run opens while it runs.
+class ModalScript {
+public:
+    using Match = std::function<bool(QWidget *)>;
+    using Act = std::function<void(QWidget *)>;
+
+    ModalScript()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    // When the window of that layout name is the active modal window and `ready` holds.
+    void on(const QString &layout, Act act, Match ready = {})
+    {
+        m_steps.push_back({[layout, ready](QWidget *w) { return w->objectName() == layout && (!ready || ready(w)); },
+                           std::move(act)});
+    }
+    void onAny(Match match, Act act) { m_steps.push_back({std::move(match), std::move(act)}); }
+
+    bool done() const { return m_steps.empty(); }
+    QStringList seen; // layout names of the modal windows met, in order, each once in a row
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (seen.isEmpty() || seen.back() != modal->objectName())
+            seen << modal->objectName();
+        if (!m_steps.empty() && m_steps.front().first(modal)) {
+            const Act act = std::move(m_steps.front().second);
+            m_steps.pop_front();
+            act(modal);
+        }
+    }
+
+    QTimer m_timer;
+    std::deque<std::pair<Match, Act>> m_steps;
+};
+
+void click(QWidget *window, const char *useName)
+{
+    auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(useName));
+    ASSERT_NE(button, nullptr) << useName;
+    ASSERT_TRUE(button->isEnabled()) << useName;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void typeInto(QWidget *window, const char *useName, const char *text)
+{
+    auto *entry = window->findChild<QLineEdit *>(QString::fromLatin1(useName));
+    ASSERT_NE(entry, nullptr) << useName;
+    ASSERT_TRUE(entry->isEnabled()) << useName;
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(entry, QString::fromLatin1(text));
+}
+
+QWidget *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("PROGRESS"))
+            return w;
+    return nullptr;
+}
+
+// The run with its windows, the kept pages handed to a preview that records them.
+class ReportWindowsTest : public ReportFixture {
+protected:
+    void runReport(const char *procedure)
+    {
+        reports::gui::ReportOutput output;
+        output.preview = [this](const StoredPages &pages, QWidget *) {
+            previewed.push_back(pages.count());
+            if (QWidget *progress = progressWindow()) {
+                progressTitle = progress->windowTitle();
+                percentShown = progress->findChild<QLabel *>(QStringLiteral("?PROGRESS:PCTTEXT"))->text();
+                barShown = progress->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value();
+            }
+            return choosePrint;
+        };
+        output.print = [this](const StoredPages &pages, QWidget *) {
+            printed.push_back(pages.count());
+            return true;
+        };
+        reports::gui::runReport(session, *findShortReport(QString::fromLatin1(procedure)), nullptr, output);
+    }
+
+    ModalScript script;
+    bool choosePrint = false;
+    std::vector<int> previewed;
+    std::vector<int> printed;
+    QString progressTitle;
+    QString percentShown;
+    int barShown = -1;
+};
+
+TEST_F(ReportWindowsTest, OneEntryAsksTheRangeOnceAndPreviewsOnePage)
+{
+    addNumbered(1);
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Choose Pages to Print"));
+        EXPECT_FALSE(w->findChild<QLineEdit *>(QStringLiteral("?FROMPAGE"))->isEnabled());
+        click(w, "?OK");
+    });
+    runReport("JUSTTITLEREPORT");
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.seen.count(QStringLiteral("PRINTPAGES")), 1);
+    EXPECT_EQ(previewed, std::vector<int>{1});
+    EXPECT_TRUE(printed.empty()); // Exit in the preview
+    EXPECT_EQ(progressTitle, QStringLiteral("Generating Report"));
+    EXPECT_EQ(percentShown, QStringLiteral("0% Completed"));
+    EXPECT_EQ(session.KESTRUM_USED, 0);
+    EXPECT_FALSE(KESTRUM.isOpen());
+}
+
+TEST_F(ReportWindowsTest, NothingPassingShowsNoRangeAndNoPreview)
+{
+    addEntries({[](EntryRecord &r) { r.setText(Field::TITLE, "Nothing lent"); }});
+    runReport("JUSTLENTTOREPORT");
+    EXPECT_FALSE(script.seen.contains(QStringLiteral("PRINTPAGES")));
+    EXPECT_TRUE(previewed.empty());
+    EXPECT_EQ(session.GLOBALRESPONSE, 2);
+    EXPECT_EQ(session.KESTRUM_USED, 0);
+}
+
+TEST_F(ReportWindowsTest, PercentTextAndBarFollowTheEntriesFetched)
+{
+    struct Case {
+        int entries;
+        const char *text;
+        int bar;
+    };
+    int added = 0;
+    for (const Case &c : {Case{4, "0% Completed", 0}, Case{5, "  1% Completed", 1}, Case{2000, "100% Completed", 100}}) {
+        addNumbered(c.entries - added);
+        added = c.entries;
+        script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+        previewed.clear();
+        runReport("JUSTTITLEREPORT");
+        ASSERT_EQ(previewed.size(), 1u) << c.entries;
+        EXPECT_EQ(percentShown, QString::fromLatin1(c.text)) << c.entries;
+        EXPECT_EQ(barShown, c.bar) << c.entries;
+    }
+}
+
+TEST_F(ReportWindowsTest, RangeTypedInTheDialogKeepsThosePagesForPreviewAndPrinter)
+{
+    addNumbered(180); // six pages
+    choosePrint = true;
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) {
+        click(w, "?RANGE");
+        typeInto(w, "?FROMPAGE", "3");
+        typeInto(w, "?TOPAGE", "4");
+        click(w, "?OK");
+    });
+    runReport("JUSTTITLEREPORT");
+    EXPECT_EQ(previewed, std::vector<int>{2});
+    EXPECT_EQ(printed, std::vector<int>{2});
+    EXPECT_EQ(session.PRINTPROPFROM, 3);
+    EXPECT_EQ(session.PRINTPROPTO, 4);
+
+    // Range chosen and typed, then All Pages again: the entries are off and every page is kept.
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) {
+        click(w, "?RANGE");
+        typeInto(w, "?FROMPAGE", "2");
+        typeInto(w, "?TOPAGE", "3");
+        click(w, "?ALLPAGES");
+        EXPECT_FALSE(w->findChild<QLineEdit *>(QStringLiteral("?TOPAGE"))->isEnabled());
+        click(w, "?OK");
+    });
+    runReport("JUSTTITLEREPORT");
+    EXPECT_EQ(previewed, (std::vector<int>{2, 6}));
+    EXPECT_EQ(session.PRINTPROPFROM, -1);
+    EXPECT_EQ(session.PRINTPROPTO, -1);
+}
+
+TEST_F(ReportWindowsTest, CancelOrCloseInTheRangeDialogEndsTheRun)
+{
+    addNumbered(3);
+    for (const bool closeBox : {false, true}) {
+        script.on(QStringLiteral("PRINTPAGES"), [closeBox](QWidget *w) {
+            if (closeBox)
+                w->close();
+            else
+                click(w, "?CANCEL");
+        });
+        runReport("JUSTTITLEREPORT");
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(previewed.empty());
+        EXPECT_EQ(session.PRINTOK, 0);
+        EXPECT_EQ(session.GLOBALRESPONSE, 2);
+        EXPECT_EQ(session.KESTRUM_USED, 0);
+        EXPECT_FALSE(KESTRUM.isOpen());
+    }
+}
+
+TEST_F(ReportWindowsTest, CancelInTheProgressWindowAfterSomePagesPrintsNothing)
+{
+    addNumbered(2000);
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+    script.on(
+        QStringLiteral("PROGRESS"), [](QWidget *w) { click(w, "?PROGRESS:CANCEL"); },
+        [](QWidget *w) { return w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value() >= 10; });
+    runReport("JUSTTITLEREPORT");
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(previewed.empty());
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(session.GLOBALRESPONSE, 2);
+    EXPECT_EQ(session.KESTRUM_USED, 0);
+}
+
+// The Reports menu of the main window: the item runs its report, the real preview shows,
+// and the collection is loaded again, back on "ALL".
+class ReportsMenuTest : public MainWindowFixture {};
+
+TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
+{
+    const QString path = makeCollection(QStringLiteral("Menu.vtl"), {{"Alpha", "Acme", "Games"}, {"Beta", "Bolt", "Tools"}});
+    setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
+    start();
+    setAutoCloseModals(false);
+    clickTab(2);
+    ASSERT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 2);
+
+    ModalScript script;
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+    bool previewShown = false;
+    script.onAny(
+        [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+        [&previewShown](QWidget *w) {
+            previewShown = true;
+            w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger();
+        });
+    trigger(QStringLiteral("?JUSTARTISTREPORT"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
+    EXPECT_TRUE(previewShown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
+    EXPECT_TRUE(main->isCollectionOpen());
+    EXPECT_EQ(rows().size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "support/ReportFixture.h"
+
+using namespace vantrel;
+
+ReportFixture::ReportFixture()
+{
+    KESTRUM.setPath(folder.file(QStringLiteral("Reports.vtl")));
+    freshCollection();
+}
+
+void ReportFixture::freshCollection()
+{
+    KESTRUM.close();
+    EXPECT_EQ(KESTRUM.create(), 0);
+    EXPECT_EQ(KESTRUM.open(), 0);
+    MOV.clear();
+    EXPECT_EQ(KESTRUM.add(), 0); // the header record: never an entry
+}
+
+void ReportFixture::addEntries(const std::vector<Fill> &entries)
+{
+    if (!KESTRUM.isOpen())
+        ASSERT_EQ(KESTRUM.open(), 0);
+    ASSERT_EQ(KESTRUM.beginTransaction(), 0);
+    for (const Fill &fill : entries) {
+        MOV.clear();
+        fill(MOV);
+        buildKeys(MOV);
+        ASSERT_EQ(KESTRUM.add(), 0);
+    }
+    ASSERT_EQ(KESTRUM.commit(), 0);
+}
+
+void ReportFixture::addNumbered(int count, Field field)
+{
+    std::vector<Fill> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back([i, field](EntryRecord &r) {
+            char text[32];
+            std::snprintf(text, sizeof text, "Entry %04d", i + 1);
+            r.setText(Field::TITLE, text);
+            if (field != Field::TITLE)
+                r.setText(field, text);
+        });
+    addEntries(entries);
+}
+
+int ReportFixture::run(const reports::ReportMember &member, int from, int to)
+{
+    made.clear();
+    keptCount = 0;
+    return reports::runWithoutWindows(
+        session, member, from, to, [this](const reports::StoredPages &pages) { keptCount = pages.count(); },
+        [this](const reports::Page &page, bool kept) { made.push_back({page, kept}); });
+}
