@@ -501,9 +501,10 @@ void Window::nameForScreenReaders()
             auto *prompt = before && before->layout.kind == ControlKind::Text
                                ? qobject_cast<QLabel *>(before->widget)
                                : nullptr;
-            const bool sameRow = prompt && before->position.y() >= d.position.y() - 4 &&
-                                 before->position.y() < d.position.y() + std::max(d.position.height(), 8) &&
-                                 before->position.x() < d.position.x();
+            const bool sameRow =
+                prompt && before->position.y() >= d.position.y() - 4 &&
+                before->position.y() < d.position.y() + std::max(d.position.height(), 8) &&
+                before->position.x() < d.position.x();
             if (sameRow) {
                 before->prompted = &d;
                 namePrompted(*before);
