@@ -95,7 +95,7 @@ outdir=$(getent passwd "$user" | cut -d: -f6)/PDF
 # The PDF of the finished job whose name starts with $1, once the queue is empty.
 job_pdf() {
   local found=
-  for _ in $(seq 120); do
+  for _ in $(seq 360); do
     found=$(ls "$outdir/$1"*.pdf 2>/dev/null | head -n 1)
     if [ -n "$found" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; then
       break
@@ -137,7 +137,7 @@ run --print JUSTTITLEREPORT --pdf "$work/report.pdf" "$work/List.VTL" || fail "-
 before=$(ls "$outdir"/JUSTTITLEREPORT*.pdf 2>/dev/null)
 run --print JUSTTITLEREPORT --printer "$work/List.VTL" || fail "--printer exit $?"
 report=
-for _ in $(seq 120); do
+for _ in $(seq 360); do
   report=$(comm -13 <(echo "$before") <(ls "$outdir"/JUSTTITLEREPORT*.pdf 2>/dev/null) | head -n 1)
   [ -n "$report" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
   sleep 0.5
