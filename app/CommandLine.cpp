@@ -37,10 +37,11 @@ constexpr OptionSpec kOptions[] = {
      "build every key (sort order) of each collection afresh from its\n"
      "records: the repair for \"Key File Must Be Rebuilt\""},
     {"--print", nullptr, "NAME", false,
-     "write the pages of a printout (its name, e.g. JUSTVALUEREPORT)\n"
-     "of COLLECTION.vtl as a PDF; needs --pdf"},
+     "print a printout (its name, e.g. JUSTVALUEREPORT) of\n"
+     "COLLECTION.vtl without the window; needs --pdf or --printer"},
     {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
-    {"--pdf", nullptr, "OUT.pdf", false, "with --print: the PDF to write"},
+    {"--pdf", nullptr, "OUT.pdf", false, "with --print: write the pages to this PDF"},
+    {"--printer", nullptr, nullptr, false, "with --print: send the pages to the default printer"},
     {"--encoding", nullptr, "ENC", false,
      "character set of the comma-delimited files: windows-1252 or utf-8.\n"
      "Export writes windows-1252 unless told; utf-8 starts with a\n"
@@ -57,7 +58,8 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "   or: vantrel [--replace] [--encoding ENC] --to-csv FILE.vtl...\n"
                       "   or: vantrel [--replace] [--encoding ENC] --from-csv FILE.csv...\n"
                       "   or: vantrel --rebuild-keys FILE.vtl...\n"
-                      "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
+                      "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf|--printer\n"
+                      "               COLLECTION.vtl\n"
                       "Keeps the inventory of a software collection.\n"
                       "\n"
                       "With COLLECTION.vtl the window opens that collection and makes it the\n"
@@ -68,11 +70,11 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
 
 const char kExitStatus[] = "\n"
                            "Exit status:\n"
-                           "  0  every conversion or repair succeeded, the PDF was written\n"
+                           "  0  every conversion or repair succeeded, the printout was made\n"
                            "     (or the window was closed)\n"
                            "  1  a conversion, repair or printout failed or the arguments were\n"
                            "     wrong; the reason is on standard error\n"
-                           "  2  --print: no entry belongs in the printout (no PDF written)\n";
+                           "  2  --print: no entry belongs in the printout (nothing printed)\n";
 
 const OptionSpec *findOption(const QString &arg)
 {
@@ -189,7 +191,8 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
                                     QStringLiteral(" needs a value (%1)").arg(option->value));
                 return false;
             }
-            parsed.values.insert(QLatin1String(option->name), eq >= 0 ? arg.mid(eq + 1) : args[++i]);
+            parsed.values.insert(QLatin1String(option->name),
+                                 eq >= 0 ? arg.mid(eq + 1) : args[++i]);
         }
     }
     return true;
@@ -269,10 +272,10 @@ int runConversions(const Arguments &args)
                               .arg(args.values.value(QStringLiteral("--encoding"))));
     std::vector<Job> jobs;
     for (const Arguments::File &file : args.files) {
-        const Direction direction = std::strcmp(file.option->name, "--to-csv") == 0 ? Direction::ToCsv
-                                    : std::strcmp(file.option->name, "--from-csv") == 0
-                                        ? Direction::FromCsv
-                                        : Direction::RebuildKeys;
+        const Direction direction =
+            std::strcmp(file.option->name, "--to-csv") == 0     ? Direction::ToCsv
+            : std::strcmp(file.option->name, "--from-csv") == 0 ? Direction::FromCsv
+                                                                : Direction::RebuildKeys;
         jobs.push_back({direction, file.path});
     }
     if (jobs.empty())
@@ -317,9 +320,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return 0;
     }
     if (!args.positional.isEmpty())
-        return usageError(
-            QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
-                .arg(args.positional.constFirst()));
+        return usageError(QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
+                              .arg(args.positional.constFirst()));
     if (!args.files.empty())
         return runConversions(args);
     return usageError(QStringLiteral("nothing to convert"));

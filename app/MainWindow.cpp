@@ -328,8 +328,10 @@ void MainWindow::refreshRecentMenu()
     std::vector<bool> gone;
     for (const QString &path : m_recent->paths()) {
         // The number gives the item a key of its own; a "&" in a folder name is no key.
-        texts << QStringLiteral("&%1 %2").arg(texts.size() + 1).arg(
-                     QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QLatin1String("&&")));
+        texts << QStringLiteral("&%1 %2")
+                     .arg(texts.size() + 1)
+                     .arg(QDir::toNativeSeparators(path).replace(QLatin1Char('&'),
+                                                                 QLatin1String("&&")));
         gone.push_back(!QFileInfo::exists(path));
     }
     m_window->setMenuList(QStringLiteral("?FILERECENT"), texts, gone);

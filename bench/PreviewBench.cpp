@@ -44,8 +44,10 @@ std::unique_ptr<StoredPages> reportLikePages(int count)
         painter.drawLine(QLineF(500, 900, 8000, 900));
         for (int row = 0; row < 50; ++row) {
             const double y = 1000 + row * 180;
-            painter.drawText(QRectF(500, y, 3500, 170), QStringLiteral("Title of entry %1").arg(number * 50 + row));
-            painter.drawText(QRectF(4100, y, 1500, 170), QStringLiteral("Category %1").arg(row % 7));
+            painter.drawText(QRectF(500, y, 3500, 170),
+                             QStringLiteral("Title of entry %1").arg(number * 50 + row));
+            painter.drawText(QRectF(4100, y, 1500, 170),
+                             QStringLiteral("Category %1").arg(row % 7));
             painter.drawText(QRectF(5700, y, 1200, 170), QStringLiteral("12/25/1999"));
             painter.drawText(QRectF(7000, y, 1000, 170), Qt::AlignRight, QStringLiteral("$12.75"));
         }

@@ -262,8 +262,9 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     std::string block;
     block.reserve(kWriteBlock + 16 * 1024);
     int writeErrno = 0;
-    if (utf8 && KESTRUMCSV.write(csv::kUtf8Mark.data(), static_cast<qint64>(csv::kUtf8Mark.size())) !=
-                    static_cast<qint64>(csv::kUtf8Mark.size()))
+    if (utf8 &&
+        KESTRUMCSV.write(csv::kUtf8Mark.data(), static_cast<qint64>(csv::kUtf8Mark.size())) !=
+            static_cast<qint64>(csv::kUtf8Mark.size()))
         return failTarget(result, writeError(KESTRUMCSV, errno));
     auto writeBlock = [&]() {
         const std::string converted = utf8 ? cp1252::toUtf8(block) : std::string();

@@ -72,8 +72,7 @@ QString EncodingFault::describe() const
 
 Utf8Decoder::Utf8Decoder(Source source, std::size_t blockSize)
     : m_source(std::move(source)), m_blockSize(std::max<std::size_t>(blockSize, 4))
-{
-}
+{}
 
 bool Utf8Decoder::fill()
 {
@@ -110,9 +109,9 @@ std::ptrdiff_t Utf8Decoder::read(char *buffer, std::size_t capacity)
             continue;
         }
         ++m_column;
-        const std::optional<char32_t> cp =
-            length == 0 || left < static_cast<std::size_t>(length) ? std::nullopt
-                                                                   : decode(p, length);
+        const std::optional<char32_t> cp = length == 0 || left < static_cast<std::size_t>(length)
+                                               ? std::nullopt
+                                               : decode(p, length);
         const std::optional<unsigned char> byte = cp ? cp1252::fromUnicode(*cp) : std::nullopt;
         if (!byte) {
             m_fault = {m_line, m_column, cp.value_or(0)};

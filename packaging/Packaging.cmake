@@ -50,8 +50,9 @@ foreach(entry ${VANTREL_ICON_SOURCES})
 endforeach()
 add_custom_target(vantrel_icons ALL DEPENDS ${VANTREL_ICON_FILES})
 
-# The Debian package. Libraries are found by dpkg-shlibdeps; what the program loads at run
-# time (Qt's SVG icon engine and image plugins, the fonts its layouts ask for) is named here.
+# The Debian package. Libraries are found by dpkg-shlibdeps (Qt's SVG icon engine comes with
+# the SVG library); what the desktop needs to show the type and icons, and what the program
+# only uses when present (image plugins, the fonts its layouts ask for), is named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VENDOR "Brimwell Software")
@@ -67,7 +68,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, shared-mime-info, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-image-formats-plugins, desktop-file-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

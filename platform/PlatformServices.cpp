@@ -30,8 +30,7 @@ PlatformServices *g_current = nullptr;
 
 } // namespace
 
-bool PlatformServices::fileDialogWithChoice(const FileDialogRequest &request, QString &path,
-                                            int &)
+bool PlatformServices::fileDialogWithChoice(const FileDialogRequest &request, QString &path, int &)
 {
     return fileDialog(request, path);
 }

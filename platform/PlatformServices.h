@@ -55,8 +55,7 @@ public:
     virtual bool fileDialog(const FileDialogRequest &request, QString &path) = 0;
     // The same with the request's choices: opens on item `choice` (from 0) and, on
     // confirmation, leaves the chosen item there. Without a drop-down, fileDialog.
-    virtual bool fileDialogWithChoice(const FileDialogRequest &request, QString &path,
-                                      int &choice);
+    virtual bool fileDialogWithChoice(const FileDialogRequest &request, QString &path, int &choice);
     virtual void play(Sound sound) = 0;
     virtual void setHelpFile(const QString &name) = 0;
     virtual void showHelp(HelpRequest request) = 0;

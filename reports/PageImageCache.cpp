@@ -11,8 +11,7 @@ namespace vantrel::reports {
 
 PageImageCache::PageImageCache(const StoredPages &pages, qsizetype budgetBytes)
     : m_pages(pages), m_images(budgetBytes / 1024)
-{
-}
+{}
 
 QImage PageImageCache::image(int index, QSize pixelSize)
 {

@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth
   poppler-utils
   cups cups-client cups-pdf
-  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev python3
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev file python3
 )
 
 missing=()

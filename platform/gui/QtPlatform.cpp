@@ -4,13 +4,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -135,8 +135,7 @@ bool QtPlatform::fileDialog(const FileDialogRequest &request, QString &path)
     return fileDialogWithChoice(request, path, choice);
 }
 
-bool QtPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString &path,
-                                      int &choice)
+bool QtPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString &path, int &choice)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title);
     QComboBox *choices = nullptr;
@@ -148,7 +147,8 @@ bool QtPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString 
         choices = new QComboBox(&dialog);
         choices->setObjectName(QStringLiteral("choices"));
         choices->addItems(request.choices);
-        choices->setCurrentIndex(std::clamp(choice, 0, static_cast<int>(request.choices.size()) - 1));
+        choices->setCurrentIndex(
+            std::clamp(choice, 0, static_cast<int>(request.choices.size()) - 1));
         auto *label = new QLabel(request.choiceLabel, &dialog);
         label->setBuddy(choices);
         if (grid) {

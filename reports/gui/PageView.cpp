@@ -32,8 +32,9 @@ void PageView::paintEvent(QPaintEvent *event)
         image.setDevicePixelRatio(ratio);
         // Only the exposed part: a page at 300% is far larger than the screen.
         const QRect exposed = event->rect();
-        painter.drawImage(exposed, image,
-                          QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+        painter.drawImage(
+            exposed, image,
+            QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
     }
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

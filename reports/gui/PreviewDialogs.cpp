@@ -73,8 +73,8 @@ int JUMPTOPAGE(int currentPage, int totalPages, QWidget *parent)
     const int statusHeight = dialog.statusBar->sizeHint().height();
     dialog.statusBar->setGeometry(0, du.toPixelsY(26), du.toPixelsX(181), statusHeight);
     dialog.setFixedSize(du.toPixelsX(181), du.toPixelsY(26) + statusHeight);
-    for (QWidget *control : {static_cast<QWidget *>(page), static_cast<QWidget *>(ok),
-                             static_cast<QWidget *>(cancel)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(page), static_cast<QWidget *>(ok), static_cast<QWidget *>(cancel)})
         showStatusTipOnFocus(control, dialog.statusBar);
 
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -111,9 +111,9 @@ void SELECTDISPLAY(int &pagesAcross, int &pagesDown, QWidget *parent)
                          [&variable](int value) { variable = value; });
         return spin;
     };
-    QSpinBox *across = makeGroup(QStringLiteral("Across"), QRect(7, 10, 62, 32),
-                                 QRect(13, 22, 50, 12), QStringLiteral("?INPUT:PAGESACROSS"),
-                                 pagesAcross);
+    QSpinBox *across =
+        makeGroup(QStringLiteral("Across"), QRect(7, 10, 62, 32), QRect(13, 22, 50, 12),
+                  QStringLiteral("?INPUT:PAGESACROSS"), pagesAcross);
     makeGroup(QStringLiteral("Down"), QRect(72, 10, 62, 32), QRect(79, 22, 50, 12),
               QStringLiteral("?INPUT:PAGESDOWN"), pagesDown);
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);

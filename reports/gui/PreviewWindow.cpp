@@ -46,7 +46,10 @@ constexpr std::array<ZoomModeInfo, 7> kZoomModes{{
     {"?ZOOM300", "&300 Percent", "300%", 3.0, "Zoom (300%)"},
 }};
 
-const ZoomModeInfo &info(PreviewWindow::ZoomMode mode) { return kZoomModes[std::size_t(mode)]; }
+const ZoomModeInfo &info(PreviewWindow::ZoomMode mode)
+{
+    return kZoomModes[std::size_t(mode)];
+}
 
 const QColor kAreaGray(128, 128, 128);
 
@@ -102,7 +105,8 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
 
     if (m_imageCount != 1) {
         m_pageBox->setRange(1, std::max(1, m_imageCount));
-        m_pageBox->setStatusTip(QStringLiteral("Enter a page number from 1 to %1").arg(m_imageCount));
+        m_pageBox->setStatusTip(
+            QStringLiteral("Enter a page number from 1 to %1").arg(m_imageCount));
     }
     // The page area's size decides the layout from here on.
     m_area->installEventFilter(this);
@@ -153,20 +157,20 @@ void PreviewWindow::createActions()
     m_jump = addCommand(QStringLiteral("?JUMP"), QStringLiteral("&Jump to a page"),
                         QStringLiteral("Jump to a specific page of the report"));
     connect(m_jump, &QAction::triggered, this, &PreviewWindow::jumpToPage);
-    m_changeDisplay = addCommand(QStringLiteral("?CHANGEDISPLAY"), QStringLiteral("&Change Display"),
-                                 QStringLiteral("Change the number of pages displayed"));
+    m_changeDisplay =
+        addCommand(QStringLiteral("?CHANGEDISPLAY"), QStringLiteral("&Change Display"),
+                   QStringLiteral("Change the number of pages displayed"));
     connect(m_changeDisplay, &QAction::triggered, this, &PreviewWindow::selectDisplay);
 
     m_zoomGroup = new QActionGroup(this);
     m_zoomGroup->setExclusive(true);
     for (std::size_t i = 0; i < kZoomModes.size(); ++i) {
         const ZoomModeInfo &mode = kZoomModes[i];
-        QAction *action = addCommand(QString::fromLatin1(mode.name),
-                                     QString::fromLatin1(mode.menuText), {});
+        QAction *action =
+            addCommand(QString::fromLatin1(mode.name), QString::fromLatin1(mode.menuText), {});
         action->setCheckable(true);
         m_zoomGroup->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, i] { setZoomMode(ZoomMode(i)); });
+        connect(action, &QAction::triggered, this, [this, i] { setZoomMode(ZoomMode(i)); });
         m_zoomActions.push_back(action);
     }
     m_zoomButton = addCommand(QStringLiteral("?ZOOMBUTTON"), QStringLiteral("Zoom"), {});
@@ -226,7 +230,8 @@ void PreviewWindow::createToolBar()
         auto *spin = new BoundedSpinBox(digits);
         spin->setObjectName(name);
         spin->setRange(1, maximum);
-        spin->setFixedWidth(std::max(m_units.toPixelsX(widthUnits), spin->minimumSizeHint().width()));
+        spin->setFixedWidth(
+            std::max(m_units.toPixelsX(widthUnits), spin->minimumSizeHint().width()));
         label->setBuddy(spin);
         tools->addWidget(label);
         tools->addWidget(spin);
@@ -403,10 +408,13 @@ void PreviewWindow::CREATETHUMBNAILS()
         auto *thumbnail = new PageView(m_images, m_area);
         thumbnail->setObjectName(QStringLiteral("thumbnail%1").arg(k));
         // Queued: the click replaces the thumbnails, the clicked one among them.
-        connect(thumbnail, &PageView::clicked, this, [this, k] {
-            m_currentPage += k;
-            setZoomMode(ZoomMode::PageWidth);
-        }, Qt::QueuedConnection);
+        connect(
+            thumbnail, &PageView::clicked, this,
+            [this, k] {
+                m_currentPage += k;
+                setZoomMode(ZoomMode::PageWidth);
+            },
+            Qt::QueuedConnection);
         m_thumbnails.push_back(thumbnail);
     }
 }
@@ -438,9 +446,8 @@ void PreviewWindow::POSITIONTHUMBNAILS()
     for (int k = 0; k < int(m_thumbnails.size()); ++k) {
         const int column = k % m_pagesAcross;
         const int row = k / m_pagesAcross;
-        m_thumbnails[std::size_t(k)]->setGeometry(edge + column * (width + gap),
-                                                  edgeDown + row * (height + gapDown), width,
-                                                  height);
+        m_thumbnails[std::size_t(k)]->setGeometry(
+            edge + column * (width + gap), edgeDown + row * (height + gapDown), width, height);
     }
 }
 
@@ -488,8 +495,9 @@ void PreviewWindow::CREATEZOOMCONTROL()
     m_zoomArea->setPalette(m_area->palette());
     m_zoomPage = new PageView(m_images);
     m_zoomPage->setObjectName(QStringLiteral("zoomedPage"));
-    connect(m_zoomPage, &PageView::clicked, this, [this] { setZoomMode(ZoomMode::NoZoom); },
-            Qt::QueuedConnection);
+    connect(
+        m_zoomPage, &PageView::clicked, this, [this] { setZoomMode(ZoomMode::NoZoom); },
+        Qt::QueuedConnection);
     m_zoomArea->setWidget(m_zoomPage);
     m_lastZoomedPage = 0;
     m_zoomArea->show();

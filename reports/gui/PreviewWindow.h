@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/gui/DialogUnits.h"
 #include "reports/PageImageCache.h"
 #include "reports/StoredPages.h"
-#include "platform/gui/DialogUnits.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -90,9 +90,9 @@ private:
     int m_lastZoomedPage = 0;
     QString m_pdfPath;
 
-    QWidget *m_area = nullptr;                // the gray page area below the tool bar
-    std::vector<PageView *> m_thumbnails;     // THUMBNAILSPRESENT of them
-    QScrollArea *m_zoomArea = nullptr;        // the zoomed view, when it exists
+    QWidget *m_area = nullptr;            // the gray page area below the tool bar
+    std::vector<PageView *> m_thumbnails; // THUMBNAILSPRESENT of them
+    QScrollArea *m_zoomArea = nullptr;    // the zoomed view, when it exists
     PageView *m_zoomPage = nullptr;
 
     QAction *m_print = nullptr;

@@ -41,7 +41,8 @@ bool offerPdfInstead(const StoredPages &pages)
 {
     MessageRequest question;
     question.caption = QStringLiteral("Print");
-    question.text = QStringLiteral("No printer is installed. Save the report as a PDF file instead?");
+    question.text =
+        QStringLiteral("No printer is installed. Save the report as a PDF file instead?");
     question.icon = MessageIcon::Question;
     question.buttons = Button::Yes | Button::No;
     question.defaultButton = Button::Yes;

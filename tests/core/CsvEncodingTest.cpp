@@ -1,6 +1,6 @@
-#include "data/CsvConversion.h"
-
 #include "data/CsvEncoding.h"
+
+#include "data/CsvConversion.h"
 #include "data/RecentCollections.h"
 #include "platform/RecordStore.h"
 #include "support/TempDir.h"
@@ -82,8 +82,10 @@ protected:
 TEST(Utf8Decoder, GivesWindows1252BytesWhateverTheBlocksCut)
 {
     // "Café – €5" and a second line: two-byte, three-byte forms and a line end.
-    const std::string utf8 = "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x82\xAC" "5\r\nZ";
-    const std::string expected = "Caf\xE9 \x96 \x80" "5\r\nZ";
+    const std::string utf8 = "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x82\xAC"
+                             "5\r\nZ";
+    const std::string expected = "Caf\xE9 \x96 \x80"
+                                 "5\r\nZ";
     for (std::size_t block : {4, 5, 6, 7, 64})
         for (std::size_t capacity : {1, 3, 100}) {
             const auto [out, fault] = decodeAll(utf8, block, capacity);

@@ -26,7 +26,9 @@ for file in usr/bin/vantrel \
     usr/share/mime/packages/example.brimwell.Vantrel.xml \
     usr/share/icons/hicolor/scalable/apps/example.brimwell.Vantrel.svg \
     usr/share/icons/hicolor/48x48/apps/example.brimwell.Vantrel.png \
-    usr/share/icons/hicolor/256x256/mimetypes/application-x-vantrel-collection.png; do
+    usr/share/icons/hicolor/256x256/mimetypes/application-x-vantrel-collection.png \
+    usr/share/man/man1/vantrel.1 \
+    usr/share/vantrel/help/vantrel.qhc; do
   [ -f "$root/$file" ] || fail "$file is not in the package"
 done
 
@@ -42,4 +44,23 @@ printf '"Draw","72687",49.95,"","","Graphics","Acme","","","","",10.00,"","","",
 run --from-csv List.csv > /dev/null || fail "installed --from-csv"
 run --to-csv List.VTL > /dev/null || fail "installed --to-csv"
 cmp List.csv List.CSV || fail "the installed program's round trip changed the bytes"
+
+# The menu entry's command, as the desktop runs it on a collection: the window opens that
+# collection (and names it in the settings, as the current one).
+exec_line="$(sed -n 's/^Exec=//p' "$root/usr/share/applications/example.brimwell.Vantrel.desktop")"
+mv List.VTL "My List.vtl"
+read -r -a command <<< "${exec_line%% %f}"
+mkdir -p config
+env PATH="$root/usr/bin:$PATH" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
+  "${command[@]}" "$work/My List.vtl" > window.log 2>&1 &
+program=$!
+opened=no
+for _ in $(seq 1 100); do
+  if grep -qx "KestrumFile=$work/My List.vtl" config/Vantrel.ini 2>/dev/null; then opened=yes; break; fi
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.2
+done
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+[ "$opened" = yes ] || { cat window.log >&2; fail "the menu entry's command did not open the collection"; }
 exit 0

@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-
 #include "app/MainLayout.h"
 #include "platform/gui/Window.h"
 
@@ -91,7 +90,8 @@ TEST_F(MainWindowFixture, EveryControlOfTheMainWindowAndItsDialogsHasANameForScr
     EXPECT_EQ(accessibleName(window().control(QStringLiteral("?NEW"))), QStringLiteral("ADD"));
     EXPECT_EQ(accessibleName(window().control(QStringLiteral("?MOV:TITLE"))),
               QStringLiteral("Title:"));
-    EXPECT_EQ(labelOf(window().control(QStringLiteral("?MOV:ARTIST"))), QStringLiteral("Supplier:"));
+    EXPECT_EQ(labelOf(window().control(QStringLiteral("?MOV:ARTIST"))),
+              QStringLiteral("Supplier:"));
     window().setText(QStringLiteral("?FC4"), QStringLiteral("Shelf:"));
     window().setText(QStringLiteral("?FC3"), QStringLiteral("Vendor:"));
     EXPECT_EQ(accessibleName(window().control(QStringLiteral("?MOV:LOCATION"))),
@@ -108,7 +108,8 @@ TEST_F(MainWindowFixture, EveryControlOfTheMainWindowAndItsDialogsHasANameForScr
             modal->close();
         });
         trigger(QString::fromLatin1(command));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_EQ(missing, QStringList()) << command;
     }
 }
@@ -125,13 +126,15 @@ TEST_F(RecordingWindow, EveryMenuItemCanBeChosenWithTheKeyboard)
             if (item.text.isEmpty() || item.list)
                 continue; // separators; a list menu stays disabled until it has items
             QTest::keyClick(window.get(), key, Qt::AltModifier);
-            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
-                << qPrintable(menu.text);
+            ASSERT_TRUE(QTest::qWaitFor([] {
+                return QApplication::activePopupWidget() != nullptr;
+            })) << qPrintable(menu.text);
             QWidget *popup = QApplication::activePopupWidget();
             for (int i = 0; i < down; ++i)
                 QTest::keyClick(popup, Qt::Key_Down);
             QTest::keyClick(popup, Qt::Key_Return);
-            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            ASSERT_TRUE(
+                QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
             QApplication::setActiveWindow(window.get()); // no window manager hands it back
             expected << item.useName;
             ++down;
@@ -144,7 +147,9 @@ TEST_F(RecordingWindow, TabReachesEveryButtonCheckBoxListAndEntryAndSpaceGivesTh
 {
     // The letter bar is one stop, as a group of options is: Tab reaches one letter, the
     // arrow keys the others.
-    const auto isLetter = [](const QString &name) { return name.size() == 2 || name == QLatin1String("?KA"); };
+    const auto isLetter = [](const QString &name) {
+        return name.size() == 2 || name == QLatin1String("?KA");
+    };
     std::vector<QWidget *> controls;
     for (QWidget *w : operableControls(window.get()))
         if (!isLetter(w->objectName()))

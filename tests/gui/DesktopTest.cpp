@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-
 #include "data/gui/CsvConversionWindows.h"
 #include "platform/SettingsFile.h"
 #include "platform/gui/QtPlatform.h"
@@ -82,8 +81,8 @@ TEST_F(DesktopTest, ACollectionNamedOnTheCommandLineOpensAndBecomesCurrent)
     makeCollection(QStringLiteral("Before.vtl"), {{QStringLiteral("Old")}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"),
                folder.file(QStringLiteral("Before.vtl")));
-    const QString named =
-        makeCollection(QStringLiteral("Named.vtl"), {{QStringLiteral("Zeta")}, {QStringLiteral("Alpha")}});
+    const QString named = makeCollection(QStringLiteral("Named.vtl"),
+                                         {{QStringLiteral("Zeta")}, {QStringLiteral("Alpha")}});
 
     startWith(named);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("Alpha ()"), QStringLiteral("Zeta ()")}));
@@ -96,7 +95,8 @@ TEST_F(DesktopTest, ACollectionNamedOnTheCommandLineOpensAndBecomesCurrent)
 
 TEST_F(DesktopTest, AnArgumentThatIsNoCollectionIsReportedAndNeverMade)
 {
-    const QString current = makeCollection(QStringLiteral("Current.vtl"), {{QStringLiteral("Kept")}});
+    const QString current =
+        makeCollection(QStringLiteral("Current.vtl"), {{QStringLiteral("Kept")}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), current);
     writeBytes(folder.file(QStringLiteral("Notes.txt")), "just some text\n");
 
@@ -113,7 +113,8 @@ TEST_F(DesktopTest, AnArgumentThatIsNoCollectionIsReportedAndNeverMade)
         startWith(c.path);
         ASSERT_EQ(scripted.messages.size(), 1u) << qPrintable(c.path);
         EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Open Vantrel File"));
-        EXPECT_TRUE(scripted.messages[0].text.contains(c.path)) << qPrintable(scripted.messages[0].text);
+        EXPECT_TRUE(scripted.messages[0].text.contains(c.path))
+            << qPrintable(scripted.messages[0].text);
         EXPECT_EQ(QFileInfo::exists(c.path), c.exists) << qPrintable(c.path);
         // The collection used last opens as usual and stays the current one.
         EXPECT_EQ(rows(), QStringList{QStringLiteral("Kept ()")});
@@ -128,7 +129,8 @@ TEST_F(DesktopTest, OpenRecentKeepsTheLastEightAndDropsAFileThatHasGone)
 {
     QStringList paths;
     for (int i = 1; i <= 9; ++i)
-        paths << makeCollection(QStringLiteral("C%1.vtl").arg(i), {{QStringLiteral("Entry %1").arg(i)}});
+        paths << makeCollection(QStringLiteral("C%1.vtl").arg(i),
+                                {{QStringLiteral("Entry %1").arg(i)}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), paths[0]);
     start();
     EXPECT_FALSE(window().isDisabled(QStringLiteral("?FILERECENT")));
@@ -187,7 +189,8 @@ TEST_F(DesktopTest, TheImportDialogsCharacterSetReadsUtf8AndAFaultStopsWithNothi
     EXPECT_EQ(scripted.fileDialogs[0].choiceLabel, QStringLiteral("Character set:"));
     EXPECT_EQ(scripted.fileDialogs[0].choices.size(), 3);
     EXPECT_TRUE(scripted.messages.empty());
-    EXPECT_EQ(records(folder.file(QStringLiteral("Sheet.VTL"))).at(1).first, QStringLiteral("Café"));
+    EXPECT_EQ(records(folder.file(QStringLiteral("Sheet.VTL"))).at(1).first,
+              QStringLiteral("Café"));
 
     // The next import opens on the choice made last; a snowman stops it.
     writeBytes(folder.file(QStringLiteral("Snow.csv")), "\"\"\r\n\"Snow \xE2\x98\x83\"\r\n");
@@ -212,8 +215,10 @@ TEST(QtFileDialogChoice, TheDropDownShowsItsItemsAndGivesBackTheOneChosen)
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        auto *choices = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("choices")) : nullptr;
-        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto *choices =
+            dialog ? dialog->findChild<QComboBox *>(QStringLiteral("choices")) : nullptr;
+        auto *name =
+            dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!choices || !name)
             return;
         user.stop();

@@ -24,9 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using vantrel::ScriptedPlatform;
@@ -127,7 +126,10 @@ protected:
     }
 
     // Chooses a menu item with the mouse: its menu's title on the menu bar, then the item.
-    void chooseMenu(const char *menuTitle, const char *itemName) { choose(*window, menuTitle, itemName); }
+    void chooseMenu(const char *menuTitle, const char *itemName)
+    {
+        choose(*window, menuTitle, itemName);
+    }
 
     bool waitForMode(ZoomMode mode)
     {
@@ -211,6 +213,12 @@ TEST_F(ReportPreviewTest, ThumbnailsLieInRowsFromTheTopLeftInThePagesShape)
     EXPECT_NEAR(double(first->height()) / first->width(), 11.0 / 8.5, 0.02);
     // Two rows of letter pages fill the height, not the width, of a wide window.
     EXPECT_LE(fourth->geometry().bottom(), child<QWidget>("pageArea")->height());
+
+    // A taller window makes the cells larger.
+    const int height = first->height();
+    window->resize(window->width(), window->height() + 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->height() > height + 50; }, 2000));
+    EXPECT_NEAR(double(first->height()) / first->width(), 11.0 / 8.5, 0.02);
 }
 
 TEST_F(ReportPreviewTest, ThumbnailClickZoomsToPageWidthAndPageClickReturns)
@@ -310,7 +318,8 @@ TEST_F(ReportPreviewTest, PageWidthFollowsTheWindowWidth)
     auto *page = child<PageView>("zoomedPage");
     auto expectFits = [&] {
         // The scroll area settles its bars once the new size has reached it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page->width() == area->viewport()->width(); }, 2000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return page->width() == area->viewport()->width(); }, 2000))
             << page->width() << " " << area->viewport()->width();
         EXPECT_NEAR(double(page->height()) / page->width(), 11.0 / 8.5, 0.01);
         EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
@@ -331,9 +340,9 @@ TEST_F(ReportPreviewTest, FixedZoomsSizeThePageAndAddScrollBars)
         double factor;
         const char *status;
     };
-    for (const Case &zoom : {Case{"?ZOOM50", 0.5, "Zoom (50%)"}, Case{"?ZOOM75", 0.75, "Zoom (75%)"},
-                             Case{"?ZOOM200", 2.0, "Zoom (200%)"},
-                             Case{"?ZOOM300", 3.0, "Zoom (300%)"}}) {
+    for (const Case &zoom :
+         {Case{"?ZOOM50", 0.5, "Zoom (50%)"}, Case{"?ZOOM75", 0.75, "Zoom (75%)"},
+          Case{"?ZOOM200", 2.0, "Zoom (200%)"}, Case{"?ZOOM300", 3.0, "Zoom (300%)"}}) {
         chooseMenu("&Zoom", zoom.item);
         EXPECT_EQ(zoomText(), QString::fromLatin1(zoom.status));
         auto *page = child<PageView>("zoomedPage");
@@ -361,8 +370,8 @@ TEST_F(ReportPreviewTest, ZoomButtonPopsUpTheModesWithTheCurrentOneChecked)
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(twoHundred).center());
     });
     clickCentre(child<QToolButton>("?ZOOMBUTTON"));
-    EXPECT_EQ(offered, (QStringList{"No Zoom*", "-", "Page Width", "50%", "75%", "100%", "200%",
-                                    "300%"}));
+    EXPECT_EQ(offered,
+              (QStringList{"No Zoom*", "-", "Page Width", "50%", "75%", "100%", "200%", "300%"}));
     EXPECT_EQ(window->zoomMode(), ZoomMode::Zoom200);
     EXPECT_EQ(zoomText(), "Zoom (200%)");
 
@@ -505,8 +514,7 @@ TEST(ReportPreview, PrintReturnsTrueExitAndClosingFalse)
     EXPECT_TRUE(runPreview(*pages, [](QMainWindow &window) { clickTool(window, "?PRINTBUTTON"); }));
     EXPECT_FALSE(runPreview(*pages, [](QMainWindow &window) { clickTool(window, "?EXITBUTTON"); }));
     EXPECT_FALSE(runPreview(*pages, [](QMainWindow &window) { window.close(); }));
-    EXPECT_TRUE(
-        runPreview(*pages, [](QMainWindow &window) { choose(window, "&File", "?PRINT"); }));
+    EXPECT_TRUE(runPreview(*pages, [](QMainWindow &window) { choose(window, "&File", "?PRINT"); }));
 }
 
 TEST(ReportPreview, PrintWithoutPagesReturnsTrueAndPrintsNothing)

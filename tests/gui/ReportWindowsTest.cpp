@@ -1,6 +1,7 @@
 #include "reports/ShortReports.h"
 #include "reports/gui/ReportProcedure.h"
 
+#include "EditingFixture.h"
 #include "MainWindowFixture.h"
 #include "support/ReportFixture.h"
 
@@ -265,6 +266,36 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
     EXPECT_TRUE(main->isCollectionOpen());
     EXPECT_EQ(rows().size(), 2);
+}
+
+// A report reads the collection into the form's buffer and the reload shows the first entry:
+// an entry being edited is asked about first, as when leaving the program.
+class ReportsMenuEditTest : public vantrel::testing::MainWindowTest {};
+
+TEST_F(ReportsMenuEditTest, AnEditedEntryIsAskedAboutBeforeTheReportRuns)
+{
+    open(vantrel::testing::threeEntries());
+    setAutoCloseModals(false);
+    clickRow("Word (Acme)");
+    type(Field::LOCATION, QStringLiteral("Attic"));
+
+    ModalScript script;
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?CANCEL"); });
+    scripted.answerMessage(Button::Cancel);
+    trigger(QStringLiteral("?JUSTTITLEREPORT"));
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
+    EXPECT_FALSE(script.done()); // no report ran
+    EXPECT_EQ(shown(Field::LOCATION), "Attic");
+
+    // Yes saves it; the report then runs (cancelled here in its page range).
+    scripted.answerMessage(Button::Yes);
+    trigger(QStringLiteral("?JUSTTITLEREPORT"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000));
+    bool saved = false;
+    for (const EntryRecord &r : vantrel::testing::readCollection(path()))
+        saved = saved || (r.text(Field::LOCATION) == "Attic" && r.byteValue(Field::DELETED) == 0);
+    EXPECT_TRUE(saved);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ fail() {
 
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 [ -x "$cupsd" ] || skip "no cupsd (the cups package is not installed)"
-[ -x /usr/lib/cups/backend/cups-pdf ] || skip "no cups-pdf backend (the cups-pdf package is not installed)"
+[ -e /usr/lib/cups/backend/cups-pdf ] || skip "no cups-pdf backend (the cups-pdf package is not installed)"
 command -v lpadmin >/dev/null || skip "no lpadmin (the cups-client package is not installed)"
 # The scheduler runs the cups-pdf backend (owner-only, root) only when it runs as root itself.
 [ "$(id -u)" -eq 0 ] || skip "the cups-pdf printer needs a scheduler started as root"

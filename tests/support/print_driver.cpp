@@ -1,6 +1,5 @@
 #include "reports/gui/PrintStoredPages.h"
 #include "reports/gui/ReportPreview.h"
-
 #include "support/SyntheticPages.h"
 
 #include <QApplication>
