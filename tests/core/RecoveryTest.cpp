@@ -283,8 +283,8 @@ TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
               "Other.VTL.eeeeee.part.lock c.vtl");
 }
 
-// Values a field cannot hold, put there by another tool: the checks of an open for writing
-// refuse the file as damaged, a read meets them as damage, none reads as another value.
+// Values a field cannot hold, put there by another tool: a read meets them as damage (the
+// window's load then refuses the collection), none reads as another value.
 TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
 {
     struct Case {
@@ -323,9 +323,24 @@ TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
         exec(crafted, c.sql);
         const QByteArray before = contents(crafted);
         file.setPath(crafted);
-        EXPECT_EQ(file.open(), StoreCode::FileSystemError);
-        EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
-        EXPECT_TRUE(file.error().fileText.contains(c.fault)) << file.error().fileText.toStdString();
+        // The page check of an open for writing sees a NULL, and calls it damage (not keys
+        // to rebuild); every other value is met by the read that reaches it.
+        if (std::string(c.what) == "NULL") {
+            EXPECT_EQ(file.open(), StoreCode::FileSystemError);
+            EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
+            EXPECT_TRUE(file.error().fileText.contains(c.fault))
+                << file.error().fileText.toStdString();
+        } else {
+            ASSERT_EQ(file.open(), 0);
+            file.setFileOrder();
+            while (file.next() == 0) {
+            }
+            EXPECT_EQ(file.error().code, StoreCode::FileSystemError);
+            EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
+            EXPECT_TRUE(file.error().fileText.contains(c.fault))
+                << file.error().fileText.toStdString();
+            file.close();
+        }
 
         ASSERT_EQ(file.open(kOpenReadOnlyDenyNone), 0);
         ASSERT_EQ(file.setFileOrder(), 0);
