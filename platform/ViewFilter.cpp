@@ -259,11 +259,31 @@ private:
         return parseJoined(Token::And, ViewFilter::Node::Kind::And, &Parser::parsePrimary);
     }
 
+    // Bounds that no filter of the program comes near; they keep the parse and the
+    // evaluation (both recursive) from running out of stack on a hostile text.
+    static constexpr int kMostNesting = 64;
+    static constexpr std::size_t kMostNodes = 2000;
+
+    bool nestDeeper()
+    {
+        if (++m_depth <= kMostNesting)
+            return true;
+        fail(QStringLiteral("nested too deeply"));
+        return false;
+    }
+
     int parsePrimary()
     {
+        if (m_nodes.size() >= kMostNodes) {
+            fail(QStringLiteral("too many comparisons"));
+            return -1;
+        }
         if (m_token.kind == Token::Open) {
+            if (!nestDeeper())
+                return -1;
             advance();
             const int inner = parseOr();
+            --m_depth;
             if (inner < 0)
                 return -1;
             if (m_token.kind != Token::Close) {
@@ -316,8 +336,12 @@ private:
                 fail(QStringLiteral("unknown function %1").arg(t.text));
                 return false;
             }
+            if (!nestDeeper())
+                return false;
             advance();
-            if (!parseOperand(out))
+            const bool inner = parseOperand(out);
+            --m_depth;
+            if (!inner)
                 return false;
             if (m_token.kind != Token::Close) {
                 fail(QStringLiteral("')' expected after UPPER"));
@@ -347,6 +371,7 @@ private:
     qsizetype m_pos = 0;
     Token m_token;
     QString m_error;
+    int m_depth = 0; // parentheses and UPPER( open around the current token
 };
 
 bool isNumber(const Operand &o)
