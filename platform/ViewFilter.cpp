@@ -228,6 +228,18 @@ private:
         }
     }
 
+    // Each group is parsed by a call within a call: a text of thousands of '(' would run
+    // out of stack. No filter of the program nests more than two deep.
+    bool enterGroup()
+    {
+        if (m_depth >= kMaxNesting) {
+            fail(QStringLiteral("groups nested more than %1 deep").arg(kMaxNesting));
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+
     int add(ViewFilter::Node node)
     {
         m_nodes.push_back(std::move(node));
@@ -259,18 +271,8 @@ private:
         return parseJoined(Token::And, ViewFilter::Node::Kind::And, &Parser::parsePrimary);
     }
 
-    // Bounds that no filter of the program comes near; they keep the parse and the
-    // evaluation (both recursive) from running out of stack on a hostile text.
-    static constexpr int kMostNesting = 64;
+    // A bound no filter of the program comes near: the evaluation recurses along a chain.
     static constexpr std::size_t kMostNodes = 2000;
-
-    bool nestDeeper()
-    {
-        if (++m_depth <= kMostNesting)
-            return true;
-        fail(QStringLiteral("nested too deeply"));
-        return false;
-    }
 
     int parsePrimary()
     {
@@ -279,7 +281,7 @@ private:
             return -1;
         }
         if (m_token.kind == Token::Open) {
-            if (!nestDeeper())
+            if (!enterGroup())
                 return -1;
             advance();
             const int inner = parseOr();
@@ -336,7 +338,7 @@ private:
                 fail(QStringLiteral("unknown function %1").arg(t.text));
                 return false;
             }
-            if (!nestDeeper())
+            if (!enterGroup())
                 return false;
             advance();
             const bool inner = parseOperand(out);
@@ -371,7 +373,8 @@ private:
     qsizetype m_pos = 0;
     Token m_token;
     QString m_error;
-    int m_depth = 0; // parentheses and UPPER( open around the current token
+    int m_depth = 0; // groups open around the current token
+    static constexpr int kMaxNesting = 64;
 };
 
 bool isNumber(const Operand &o)

@@ -190,6 +190,22 @@ TEST(ViewFilter, TextThatIsNoFilterIsRefused)
     }
 }
 
+TEST(ViewFilter, DeepNestingIsRefusedNotAStackOverflow)
+{
+    const QString deep = QString(100000, QLatin1Char('(')) + QStringLiteral("MOV:Deleted = 0") +
+                         QString(100000, QLatin1Char(')'));
+    QString why;
+    EXPECT_FALSE(ViewFilter::parse(deep, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("nested"))) << why.toStdString();
+    const QString upper = QStringLiteral("UPPER(").repeated(100000) + QStringLiteral("MOV:Title") +
+                          QString(100000, QLatin1Char(')')) + QStringLiteral(" = 'A'");
+    EXPECT_FALSE(ViewFilter::parse(upper, &why));
+    // Groups as deep as anyone writes them still parse.
+    const QString fine = QString(20, QLatin1Char('(')) + QStringLiteral("UPPER(UPPER(MOV:Title)) = 'A'") +
+                         QString(20, QLatin1Char(')'));
+    EXPECT_TRUE(ViewFilter::parse(fine, &why)) << why.toStdString();
+}
+
 TEST(ViewFilter, AnUnboundNameIsReported)
 {
     auto filter = ViewFilter::parse(kRangeTitle.c_str());
@@ -275,7 +291,7 @@ TEST_F(View, AFilterThatCannotBeUsedIsReportedAndLeftOut)
 }
 
 // Found by fuzzing: a text nested deeper than any filter of the program ran the recursive
-// parser out of stack. Deep nesting and very long chains are refused as filters instead.
+// parser out of stack. Deep nesting (UPPER too) and very long chains are refused instead.
 TEST(ViewFilterLimits, HostileNestingAndLengthAreRefusedNotOverflowed)
 {
     struct Case {
@@ -286,16 +302,16 @@ TEST(ViewFilterLimits, HostileNestingAndLengthAreRefusedNotOverflowed)
     const QString comparison = QStringLiteral("MOV:Deleted = 0");
     QStringList many(5000, comparison);
     const Case cases[] = {
-        {"parentheses", QString(100000, QLatin1Char('(')) + comparison, "nested too deeply"},
+        {"parentheses", QString(100000, QLatin1Char('(')) + comparison, "nested"},
         {"UPPER", QStringLiteral("UPPER(").repeated(100000) + QStringLiteral("MOV:Title) = 'A'"),
-         "nested too deeply"},
+         "nested"},
         {"a long chain", many.join(QStringLiteral(" AND ")), "too many comparisons"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QString why;
         EXPECT_FALSE(ViewFilter::parse(c.text, &why).has_value());
-        EXPECT_EQ(why.toStdString(), c.why);
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
     }
     // Within the bounds, as deep as a person would write it, still a filter.
     EXPECT_TRUE(ViewFilter::parse(QString(20, QLatin1Char('(')) + comparison +

@@ -203,19 +203,22 @@ TEST_F(ReportWindowsTest, RangeTypedInTheDialogKeepsThosePagesForPreviewAndPrint
     EXPECT_EQ(session.PRINTPROPTO, -1);
 }
 
-TEST_F(ReportWindowsTest, CancelOrCloseInTheRangeDialogEndsTheRun)
+TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)
 {
     addNumbered(3);
-    for (const bool closeBox : {false, true}) {
-        script.on(QStringLiteral("PRINTPAGES"), [closeBox](QWidget *w) {
-            if (closeBox)
+    enum class Leave { Cancel, CloseBox, Escape };
+    for (const Leave leave : {Leave::Cancel, Leave::CloseBox, Leave::Escape}) {
+        script.on(QStringLiteral("PRINTPAGES"), [leave](QWidget *w) {
+            if (leave == Leave::CloseBox)
                 w->close();
+            else if (leave == Leave::Escape)
+                QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("?ALLPAGES")), Qt::Key_Escape);
             else
                 click(w, "?CANCEL");
         });
         runReport("JUSTTITLEREPORT");
         EXPECT_TRUE(script.done());
-        EXPECT_TRUE(previewed.empty());
+        EXPECT_TRUE(previewed.empty()) << int(leave);
         EXPECT_EQ(session.PRINTOK, 0);
         EXPECT_EQ(session.GLOBALRESPONSE, 2);
         EXPECT_EQ(session.KESTRUM_USED, 0);
