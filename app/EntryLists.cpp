@@ -312,8 +312,9 @@ void MainWindow::loadEntries()
     std::unordered_set<std::string> suppliers;
     KESTRUM.beginTransaction(1);
     KESTRUM.setFileOrder();
-    if (KESTRUM.next() == StoreCode::NoError) { // the header record
-        while (KESTRUM.next() == StoreCode::NoError) {
+    int code = KESTRUM.next();
+    if (code == StoreCode::NoError) { // the header record
+        while ((code = KESTRUM.next()) == StoreCode::NoError) {
             if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
                 KESTRUM.deleteCurrent();
                 continue;
@@ -324,6 +325,17 @@ void MainWindow::loadEntries()
                 suppliers.emplace(a);
             ALLQUEUE.push_back(currentRecordRow());
         }
+    }
+    if (code != StoreCode::RecordNotAvailable) {
+        // Damage met on the way (a value no field holds, a page that cannot be read): the
+        // collection is not used, nothing of the load is kept, the file stays as it was.
+        const StoreError damage = currentStoreError();
+        KESTRUM.rollback();
+        KESTRUM.close();
+        ALLQUEUE.clear();
+        setCurrentStoreError(damage);
+        reportOpenFailure();
+        return;
     }
     KESTRUM.commit();
     // The superseded versions the undo steps name are gone.

@@ -189,12 +189,15 @@ void MainWindow::reportOpenFailure()
 {
     MessageRequest box;
     box.caption = QStringLiteral("Can't Open Vantrel File");
-    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2\n\n"
+    // The lock file and its holder, when another copy keeps the file, follow the error.
+    QString detail = currentStoreError().detail;
+    if (!detail.isEmpty())
+        detail.prepend(QLatin1Char('\n'));
+    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
                               "Choose New Vantrel File or Open Vantrel File in the File menu "
                               "to go on.")
-                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText());
-    if (const QString &detail = currentStoreError().detail; !detail.isEmpty())
-        box.text += QLatin1Char('\n') + detail;
+                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText(),
+                        detail);
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;

@@ -101,9 +101,9 @@ public:
     // buildKeys() repairs it), 47 not a collection (not SQLite, another program's, a newer
     // layout, triggers, views or tables of its own), 52 this declaration is already open
     // (it stays open), 90 damage or an I/O failure (SQLite's code and text in fileCode and
-    // fileText). An open for writing also checks every page (quick_check) and every value;
-    // a read-only one leaves that to the reads, which give 90 where they meet damage or a
-    // value its field cannot hold. A journal left by a save that a crash cut short is
+    // fileText). An open for writing also checks every page (quick_check; a NULL it finds
+    // is damage, not a key to rebuild); a read-only one leaves that to the reads. Every read
+    // gives 90 where it meets damage or a value its field cannot hold (never another value). A journal left by a save that a crash cut short is
     // rolled back by any open when the file and its folder may be written; otherwise a
     // read-only open gives 90 saying the collection needs recovery. Anything but a regular
     // file (a pipe, a device) is refused with 90 before it is opened.

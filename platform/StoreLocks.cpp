@@ -67,7 +67,8 @@ LockHolder lockHolder(const QLockFile &lock)
 
 // Qt itself removes a lock whose process is gone on this machine (or since a reboot).
 // What it cannot check is a lock file it cannot read, or one from another machine:
-// those are only given up after the caller asked for recovery and the lock has aged.
+// those are only given up after the caller asked for recovery, and only once the lock
+// has aged (an unreadable one that nobody holds the system's lock on, after a moment).
 bool unverifiableAndOld(const LockHolder &holder, const QString &path, int recoverSeconds)
 {
     if (recoverSeconds <= 0)
@@ -91,8 +92,8 @@ QString holderText(const LockHolder &holder, const QString &path)
 {
     const QString lockFile = QDir::toNativeSeparators(path);
     if (!holder.readable)
-        return QStringLiteral("The lock file %1 cannot be read; it is taken over once it is "
-                              "older than the recovery time.")
+        return QStringLiteral("The lock file %1 cannot be read; it is taken over once nothing "
+                              "holds it, or once it is older than the recovery time.")
             .arg(lockFile);
     const QString host = holder.host.isEmpty() ? QSysInfo::machineHostName() : holder.host;
     return QStringLiteral("The lock file %1 is held by process %2 (%3) on host %4.")

@@ -102,8 +102,7 @@ void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
             } else {
                 std::string &s = scratch[static_cast<std::size_t>(i)];
                 s = cp1252::toUtf8(text);
-                sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
             }
             break;
         }

@@ -2,9 +2,8 @@
 
 #include "data/EntryRecord.h"
 
-#include <sqlite3.h>
-
 #include <array>
+#include <sqlite3.h>
 #include <string>
 
 // A record as a row of the entry table and back: texts as UTF-8 without their trailing

@@ -511,13 +511,6 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
         keysDamaged = true;
 
     if (quickCheck) {
-        // Values no field can hold (a crafted or damaged file): the rows are damaged,
-        // whatever quick_check says of them (it counts a NULL as a fault of the keys).
-        const std::string valueFound = firstValueFault(db, rc);
-        if (rc != SQLITE_OK)
-            return sqliteFailure(rc);
-        if (!valueFound.empty())
-            return fail(Verdict::Damaged, SQLITE_CORRUPT, valueFound);
         rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(100)", -1, &stmt, nullptr);
         if (rc != SQLITE_OK)
             return sqliteFailure(rc);
@@ -537,6 +530,14 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
                 firstFault.erase(0, header.size());
             if (!rowsReadable(db))
                 return fail(Verdict::Damaged, SQLITE_CORRUPT, firstFault);
+            // A NULL, which quick_check counts as a fault like that of a key, or another value
+            // no field can hold: the rows are damaged, and no rebuild of the keys repairs them.
+            // (A sound file never comes here: the scan is paid only for a faulty one.)
+            const std::string valueFound = firstValueFault(db, rc);
+            if (rc != SQLITE_OK)
+                return sqliteFailure(rc);
+            if (!valueFound.empty())
+                return fail(Verdict::Damaged, SQLITE_CORRUPT, valueFound);
             keysDamaged = true;
             result.message = firstFault;
         }

@@ -271,8 +271,15 @@ private:
         return parseJoined(Token::And, ViewFilter::Node::Kind::And, &Parser::parsePrimary);
     }
 
+    // A bound no filter of the program comes near: the evaluation recurses along a chain.
+    static constexpr std::size_t kMostNodes = 2000;
+
     int parsePrimary()
     {
+        if (m_nodes.size() >= kMostNodes) {
+            fail(QStringLiteral("too many comparisons"));
+            return -1;
+        }
         if (m_token.kind == Token::Open) {
             if (!enterGroup())
                 return -1;

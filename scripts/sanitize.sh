@@ -15,8 +15,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_
   -DVANTREL_SANITIZE=ON > /dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
-# Leaks of the system's own libraries (fontconfig, the X and GL stacks) are theirs to fix.
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$build" --output-on-failure --parallel "${JOBS:-$(nproc)}" --label-exclude fuzz

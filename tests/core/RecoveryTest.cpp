@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 
 using namespace vantrel;
 
@@ -48,9 +48,9 @@ QString makeCollection(const QString &path, const std::vector<std::string> &titl
 void exec(const QString &path, const std::string &sql)
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     store::configureConnection(db);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr); // a tool that may do anything
     char *error = nullptr;
@@ -168,8 +168,7 @@ TEST_F(Recovery, ALockOfALiveCopyIsRefusedNamingTheLockFileItsHostAndProcess)
         << detail.toStdString();
     // An import onto it is refused in the same words.
     writeFile(folder.file("in.csv"), "\"\"\r\n\"X\"\r\n");
-    const ConversionResult result =
-        convertFromCsv(folder.file("in.csv"), path, replacing());
+    const ConversionResult result = convertFromCsv(folder.file("in.csv"), path, replacing());
     EXPECT_EQ(result.error.code, StoreCode::FileLocked);
     EXPECT_TRUE(result.message().contains(path + ".lock")) << result.message().toStdString();
 }
@@ -204,8 +203,7 @@ TEST_F(Recovery, SpecialFilesAreRefusedBeforeTheyAreOpened)
     EXPECT_EQ(file.error().fileText, "not a regular file");
     EXPECT_EQ(file.openToScan(), StoreCode::FileSystemError);
     EXPECT_EQ(RecordFile::copy(fifo, folder.file("copy.vtl")), StoreCode::FileSystemError);
-    EXPECT_EQ(convertToCsv(fifo, folder.file("pipe.CSV")).error.code,
-              StoreCode::FileSystemError);
+    EXPECT_EQ(convertToCsv(fifo, folder.file("pipe.CSV")).error.code, StoreCode::FileSystemError);
     const QString csvFifo = folder.file("pipe.csv");
     ASSERT_EQ(::mkfifo(QFile::encodeName(csvFifo).constData(), 0600), 0);
     EXPECT_EQ(convertFromCsv(csvFifo, folder.file("fromPipe.VTL")).error.code,
@@ -222,9 +220,9 @@ TEST_F(Recovery, SpecialFilesAreRefusedBeforeTheyAreOpened)
 void leaveInterruptedSave(const QString &from, const QString &to)
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(from).constData(), &db, SQLITE_OPEN_READWRITE,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(from).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     store::configureConnection(db);
     sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN IMMEDIATE; UPDATE entry SET deleted = 1",
                  nullptr, nullptr, nullptr);
@@ -285,8 +283,8 @@ TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
               "Other.VTL.eeeeee.part.lock c.vtl");
 }
 
-// Values a field cannot hold, put there by another tool: the checks of an open for writing
-// refuse the file as damaged, a read meets them as damage, none reads as another value.
+// Values a field cannot hold, put there by another tool: a read meets them as damage (the
+// window's load then refuses the collection), none reads as another value.
 TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
 {
     struct Case {
@@ -299,9 +297,10 @@ TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
         {"byte 300", "UPDATE entry SET deleted = 300 WHERE rowid = 2", "deleted"},
         {"byte -1", "UPDATE entry SET listbystars = -1 WHERE rowid = 2", "listbystars"},
         {"date 2^32+1", "UPDATE entry SET createddate = 4294967297 WHERE rowid = 2", "createddate"},
-        {"decimal 16 digits", "UPDATE entry SET value = 10000000000000000 WHERE rowid = 2", "value"},
-        {"text too long",
-         "UPDATE entry SET title = 'T' || printf('%.200c', 'x') WHERE rowid = 2", "title"},
+        {"decimal 16 digits", "UPDATE entry SET value = 10000000000000000 WHERE rowid = 2",
+         "value"},
+        {"text too long", "UPDATE entry SET title = 'T' || printf('%.200c', 'x') WHERE rowid = 2",
+         "title"},
         {"blob for text", "UPDATE entry SET title = x'4142' WHERE rowid = 2", "title"},
         {"real for a whole number", "UPDATE entry SET deleted = 0.5 WHERE rowid = 2", "deleted"},
         {"position 0", "UPDATE entry SET rowid = 0 WHERE rowid = 2", "position"},
@@ -324,9 +323,24 @@ TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
         exec(crafted, c.sql);
         const QByteArray before = contents(crafted);
         file.setPath(crafted);
-        EXPECT_EQ(file.open(), StoreCode::FileSystemError);
-        EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
-        EXPECT_TRUE(file.error().fileText.contains(c.fault)) << file.error().fileText.toStdString();
+        // The page check of an open for writing sees a NULL, and calls it damage (not keys
+        // to rebuild); every other value is met by the read that reaches it.
+        if (std::string(c.what) == "NULL") {
+            EXPECT_EQ(file.open(), StoreCode::FileSystemError);
+            EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
+            EXPECT_TRUE(file.error().fileText.contains(c.fault))
+                << file.error().fileText.toStdString();
+        } else {
+            ASSERT_EQ(file.open(), 0);
+            file.setFileOrder();
+            while (file.next() == 0) {
+            }
+            EXPECT_EQ(file.error().code, StoreCode::FileSystemError);
+            EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
+            EXPECT_TRUE(file.error().fileText.contains(c.fault))
+                << file.error().fileText.toStdString();
+            file.close();
+        }
 
         ASSERT_EQ(file.open(kOpenReadOnlyDenyNone), 0);
         ASSERT_EQ(file.setFileOrder(), 0);
@@ -337,8 +351,7 @@ TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
         EXPECT_EQ(code, StoreCode::FileSystemError);
         EXPECT_EQ(read, std::string(c.what) == "position 0" ? 0 : 1); // stops at the damage
         file.close();
-        EXPECT_EQ(convertToCsv(crafted, folder.file("crafted.CSV"), replacing())
-                      .error.code,
+        EXPECT_EQ(convertToCsv(crafted, folder.file("crafted.CSV"), replacing()).error.code,
                   StoreCode::FileSystemError);
         EXPECT_EQ(contents(crafted), before);
         QFile::remove(crafted);
@@ -351,7 +364,8 @@ TEST_F(Recovery, ASaveWaitsForAnExportThatIsReading)
 {
     QProcess reader;
     reader.start("bash", {"-c", "{ echo 'BEGIN; SELECT count(*) FROM entry;'; sleep 3; "
-                                "echo 'COMMIT;'; } | sqlite3 " + path});
+                                "echo 'COMMIT;'; } | sqlite3 " +
+                                    path});
     ASSERT_TRUE(reader.waitForReadyRead(5000)); // the read transaction holds the file
     ASSERT_EQ(file.open(), 0);
     ASSERT_EQ(file.beginTransaction(1), 0);

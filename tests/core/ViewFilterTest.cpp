@@ -289,3 +289,32 @@ TEST_F(View, AFilterThatCannotBeUsedIsReportedAndLeftOut)
     EXPECT_EQ(view.open(), StoreCode::InvalidFilter); // RangeLow was never bound
     EXPECT_EQ(read(view).size(), 5u);
 }
+
+// Found by fuzzing: a text nested deeper than any filter of the program ran the recursive
+// parser out of stack. Deep nesting (UPPER too) and very long chains are refused instead.
+TEST(ViewFilterLimits, HostileNestingAndLengthAreRefusedNotOverflowed)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        const char *why;
+    };
+    const QString comparison = QStringLiteral("MOV:Deleted = 0");
+    QStringList many(5000, comparison);
+    const Case cases[] = {
+        {"parentheses", QString(100000, QLatin1Char('(')) + comparison, "nested"},
+        {"UPPER", QStringLiteral("UPPER(").repeated(100000) + QStringLiteral("MOV:Title) = 'A'"),
+         "nested"},
+        {"a long chain", many.join(QStringLiteral(" AND ")), "too many comparisons"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_FALSE(ViewFilter::parse(c.text, &why).has_value());
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+    }
+    // Within the bounds, as deep as a person would write it, still a filter.
+    EXPECT_TRUE(ViewFilter::parse(QString(20, QLatin1Char('(')) + comparison +
+                                  QString(20, QLatin1Char(')')))
+                    .has_value());
+}

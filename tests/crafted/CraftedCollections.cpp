@@ -92,8 +92,8 @@ bool interruptedSave(const QString &path)
     for (int i = 0; i < 200; ++i)
         sqlite3_exec(db, "INSERT INTO entry (title) VALUES ('Half-saved')", nullptr, nullptr,
                      nullptr);
-    const bool ok = QFile::copy(source, path) &&
-                    QFile::copy(source + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
+    const bool ok = QFile::copy(source, path) && QFile::copy(source + QStringLiteral("-journal"),
+                                                             path + QStringLiteral("-journal"));
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QFile::remove(source);
@@ -138,7 +138,9 @@ const std::vector<Entry> &entries()
         {{"empty-file.vtl", Outcome::Refused, "Invalid Record Declaration"},
          [](const QString &p) { return writeBytes(p, QByteArray()); }},
         {{"other-database.vtl", Outcome::Refused, "Invalid Record Declaration"},
-         [](const QString &p) { return tool(p, "CREATE TABLE songs (name TEXT); INSERT INTO songs VALUES ('x')"); }},
+         [](const QString &p) {
+             return tool(p, "CREATE TABLE songs (name TEXT); INSERT INTO songs VALUES ('x')");
+         }},
         {{"wrong-application-id.vtl", Outcome::Refused, "Invalid Record Declaration"},
          [](const QString &p) { return collectionThen(p, "PRAGMA application_id = 1234"); }},
         {{"newer-schema.vtl", Outcome::Refused, "Invalid Record Declaration"},
@@ -148,34 +150,43 @@ const std::vector<Entry> &entries()
              return collectionThen(p, alteredTableQuoted(", songs TEXT NOT NULL DEFAULT ''", ""));
          }},
         {{"extra-column.vtl", Outcome::Refused, "Invalid Record Declaration"},
-         [](const QString &p) { return collectionThen(p, "ALTER TABLE entry ADD COLUMN spare TEXT"); }},
+         [](const QString &p) {
+             return collectionThen(p, "ALTER TABLE entry ADD COLUMN spare TEXT");
+         }},
         {{"wrong-column-type.vtl", Outcome::Refused, "Invalid Record Declaration"},
          [](const QString &p) {
              return collectionThen(p, alteredTableQuoted("deleted INTEGER", "deleted TEXT"));
          }},
         {{"nulls.vtl", Outcome::Refused, "no value in title"},
          [](const QString &p) {
-             return collectionThen(p, alteredTableQuoted("title TEXT NOT NULL", "title TEXT") +
-                                          "UPDATE entry SET title = NULL WHERE rowid = 3;" +
-                                          "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" +
-                                          quoted(store::createTableSql()) +
-                                          "' WHERE name = 'entry'; PRAGMA writable_schema = RESET;");
+             return collectionThen(
+                 p, alteredTableQuoted("title TEXT NOT NULL", "title TEXT") +
+                        "UPDATE entry SET title = NULL WHERE rowid = 3;" +
+                        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" +
+                        quoted(store::createTableSql()) +
+                        "' WHERE name = 'entry'; PRAGMA writable_schema = RESET;");
          }},
         {{"text-too-long.vtl", Outcome::Refused, "out of range in title"},
          [](const QString &p) {
-             return collectionThen(p, "UPDATE entry SET title = printf('%.300c', 'x') WHERE rowid = 3");
+             return collectionThen(
+                 p, "UPDATE entry SET title = printf('%.300c', 'x') WHERE rowid = 3");
          }},
         {{"byte-out-of-range.vtl", Outcome::Refused, "out of range in deleted"},
-         [](const QString &p) { return collectionThen(p, "UPDATE entry SET deleted = 256 WHERE rowid = 3"); }},
+         [](const QString &p) {
+             return collectionThen(p, "UPDATE entry SET deleted = 256 WHERE rowid = 3");
+         }},
         {{"date-out-of-range.vtl", Outcome::Refused, "out of range in createddate"},
          [](const QString &p) {
              return collectionThen(p, "UPDATE entry SET createddate = 4294967297 WHERE rowid = 3");
          }},
         {{"rowid-zero.vtl", Outcome::Refused, "position below 1"},
-         [](const QString &p) { return collectionThen(p, "UPDATE entry SET rowid = 0 WHERE rowid = 3"); }},
+         [](const QString &p) {
+             return collectionThen(p, "UPDATE entry SET rowid = 0 WHERE rowid = 3");
+         }},
         {{"trigger.vtl", Outcome::Refused, "Invalid Record Declaration"},
          [](const QString &p) {
-             return collectionThen(p, "CREATE TRIGGER t AFTER INSERT ON entry BEGIN DELETE FROM entry; END");
+             return collectionThen(
+                 p, "CREATE TRIGGER t AFTER INSERT ON entry BEGIN DELETE FROM entry; END");
          }},
         {{"foreign-index.vtl", Outcome::AsksRebuild, "key file is invalid"},
          [](const QString &p) { return collectionThen(p, "CREATE INDEX mine ON entry (songs)"); }},
@@ -183,7 +194,8 @@ const std::vector<Entry> &entries()
          [](const QString &p) { return QDir().mkpath(p); }},
         {{"symlink-loop.vtl", Outcome::Refused, "could not be opened"},
          [](const QString &p) {
-             return ::symlink(QFile::encodeName(p).constData(), QFile::encodeName(p).constData()) == 0;
+             return ::symlink(QFile::encodeName(p).constData(), QFile::encodeName(p).constData()) ==
+                    0;
          }},
         {{"pipe.vtl", Outcome::Refused, "not a regular file"},
          [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},

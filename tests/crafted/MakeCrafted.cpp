@@ -22,7 +22,7 @@ int main(int argc, char **argv)
             continue;
         const char *outcome = file.outcome == crafted::Outcome::Refused ? "refused"
                               : file.outcome == crafted::Outcome::Opens ? "opens"
-                                                                         : "asks";
+                                                                        : "asks";
         std::printf("%s %s\n", file.name, outcome);
     }
     return 0;

@@ -27,9 +27,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -56,8 +56,8 @@ enum class Kind { Add, Save, Delete, Undo, Reload, Import, SaveAs };
 
 struct Operation {
     Kind kind = Kind::Add;
-    int number = 0;             // 1-based place in the sequence
-    std::int64_t position = 0;  // Save, Delete: the record
+    int number = 0;            // 1-based place in the sequence
+    std::int64_t position = 0; // Save, Delete: the record
 };
 
 struct UndoStep {
@@ -160,7 +160,8 @@ void apply(Model &m, const Operation &op)
     }
     case Kind::Reload:
         for (auto it = m.rows.begin(); it != m.rows.end();) {
-            const bool purge = it->first != 1 && (it->second.deleted != 0 || it->second.title.empty());
+            const bool purge =
+                it->first != 1 && (it->second.deleted != 0 || it->second.title.empty());
             it = purge ? m.rows.erase(it) : std::next(it);
         }
         m.undo.clear(); // a load forgets the undo steps, as the window's does
@@ -295,8 +296,8 @@ int runDriver(std::uint64_t seed)
                               .arg(op.number)
                               .toLatin1());
             out.close();
-            const ConversionResult result = convertFromCsv(
-                csv, QString::fromStdString(importTarget(op.number)));
+            const ConversionResult result =
+                convertFromCsv(csv, QString::fromStdString(importTarget(op.number)));
             if (!result.ok()) {
                 std::fprintf(stderr, "driver: import: %s\n",
                              result.message().toLocal8Bit().constData());
@@ -518,8 +519,7 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
         const QString csv = folder.filePath(QStringLiteral("Export.CSV"));
         ConversionOptions replace;
         replace.replaceExisting = true;
-        const ConversionResult result =
-            convertToCsv(folder.filePath(kCollection), csv, replace);
+        const ConversionResult result = convertToCsv(folder.filePath(kCollection), csv, replace);
         if (!result.ok()) {
             fault = "an export during the run failed: " + result.message().toStdString();
             break;
@@ -527,14 +527,14 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
         QFile in(csv);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
-        csv::Reader reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        csv::Reader reader(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         EntryRecord rec;
         std::vector<std::pair<std::string, int>> seen;
         while (reader.next(rec) == csv::Reader::Status::Record)
             seen.emplace_back(std::string(rec.text(Field::TITLE)), rec.byteValue(Field::DELETED));
-        const bool consistent = std::any_of(models.begin(), models.end(), [&](const Model &m) {
-            return exported(m.rows) == seen;
-        });
+        const bool consistent = std::any_of(
+            models.begin(), models.end(), [&](const Model &m) { return exported(m.rows) == seen; });
         if (!consistent)
             fault = "an export during the run holds a state no operation left";
         ++checked;
@@ -574,7 +574,8 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
         root.mkpath(name);
         const QDir folder(root.filePath(name));
         makeStart(folder);
-        const int killAfter = static_cast<int>(rng() % static_cast<std::uint64_t>(full.elapsedMs + 1));
+        const int killAfter =
+            static_cast<int>(rng() % static_cast<std::uint64_t>(full.elapsedMs + 1));
         const Run run = runOnce(folder, seed, killAfter);
         if (run.acknowledged < 0) {
             std::fprintf(stderr, "point %d: the driver failed on its own\n", point);
@@ -587,7 +588,8 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
             QDir(folder).removeRecursively();
         } else {
             ++failed;
-            std::fprintf(stderr, "point %d (killed after %d ms, %d acknowledged): %s\n  kept in %s\n",
+            std::fprintf(stderr,
+                         "point %d (killed after %d ms, %d acknowledged): %s\n  kept in %s\n",
                          point, killAfter, run.acknowledged, verdict.why.c_str(),
                          folder.path().toLocal8Bit().constData());
             scratch.setAutoRemove(false);
@@ -595,8 +597,8 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
     }
     root.mkpath(QStringLiteral("exports"));
     std::string exportFault;
-    const int exports =
-        exportWhileWriting(QDir(root.filePath(QStringLiteral("exports"))), seed, models, exportFault);
+    const int exports = exportWhileWriting(QDir(root.filePath(QStringLiteral("exports"))), seed,
+                                           models, exportFault);
     if (!exportFault.empty()) {
         ++failed;
         std::fprintf(stderr, "exports while writing: %s\n", exportFault.c_str());

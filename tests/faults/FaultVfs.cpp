@@ -1,8 +1,7 @@
 #include "FaultVfs.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
+#include <sqlite3.h>
 
 namespace vantrel::faults {
 
@@ -36,7 +35,8 @@ bool strikes(Kind kind)
 {
     if (!g_armed.on || g_armed.fired)
         return false;
-    const bool matches = g_armed.kind == kind || (g_armed.kind == Kind::DiskFull && kind == Kind::Write);
+    const bool matches =
+        g_armed.kind == kind || (g_armed.kind == Kind::DiskFull && kind == Kind::Write);
     if (!matches || ++g_armed.seen != g_armed.nth)
         return false;
     g_armed.fired = true;
@@ -171,10 +171,25 @@ void install()
     if (g_system)
         return;
     g_system = sqlite3_vfs_find(nullptr);
-    g_methods = {3,        xClose,     xRead,   xWrite,           xTruncate,
-                 xSync,    xFileSize,  xLock,   xUnlock,          xCheckReservedLock,
-                 xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
-                 xShmBarrier, xShmUnmap, xFetch, xUnfetch};
+    g_methods = {3,
+                 xClose,
+                 xRead,
+                 xWrite,
+                 xTruncate,
+                 xSync,
+                 xFileSize,
+                 xLock,
+                 xUnlock,
+                 xCheckReservedLock,
+                 xFileControl,
+                 xSectorSize,
+                 xDeviceCharacteristics,
+                 xShmMap,
+                 xShmLock,
+                 xShmBarrier,
+                 xShmUnmap,
+                 xFetch,
+                 xUnfetch};
     std::memset(&g_vfs, 0, sizeof g_vfs);
     g_vfs.iVersion = 2;
     g_vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + g_system->szOsFile;

@@ -5,7 +5,6 @@
 // works.
 
 #include "FaultVfs.h"
-
 #include "data/CsvConversion.h"
 #include "platform/RecordStore.h"
 #include "platform/StoreSchema.h"
@@ -114,10 +113,10 @@ struct Scene {
 
 struct Operation {
     const char *name;
-    bool keepsOpen;                              // the window holds the file open around it
-    std::function<void(Scene &)> prepare;        // after the base collection is made
-    std::function<int(Scene &)> run;             // 0 on success
-    std::function<std::string(Scene &)> state;   // what must be "before" or "after"
+    bool keepsOpen;                            // the window holds the file open around it
+    std::function<void(Scene &)> prepare;      // after the base collection is made
+    std::function<int(Scene &)> run;           // 0 on success
+    std::function<std::string(Scene &)> state; // what must be "before" or "after"
 };
 
 int inTransaction(RecordFile &file, const std::function<int()> &steps)
@@ -251,8 +250,8 @@ struct Case {
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
-    std::string name = std::string(operations()[info.param.operation].name) + "_" +
-                       faults::name(info.param.kind);
+    std::string name =
+        std::string(operations()[info.param.operation].name) + "_" + faults::name(info.param.kind);
     for (char &c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     QString missing;
-    filter->bind({{QStringLiteral("RangeLow"), text.left(8)},
-                  {QStringLiteral("RangeHigh"), text.right(8)}},
-                 &missing);
+    filter->bind(
+        {{QStringLiteral("RangeLow"), text.left(8)}, {QStringLiteral("RangeHigh"), text.right(8)}},
+        &missing);
     const bool first = filter->matches(record);
     if (filter->matches(record) != first)
         std::abort(); // evaluation keeps no state

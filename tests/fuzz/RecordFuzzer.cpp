@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (blob)
                 sqlite3_bind_blob(stmt, i, in.p, static_cast<int>(n), SQLITE_TRANSIENT);
             else
-                sqlite3_bind_text(stmt, i, reinterpret_cast<const char *>(in.p), static_cast<int>(n),
-                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, i, reinterpret_cast<const char *>(in.p),
+                                  static_cast<int>(n), SQLITE_TRANSIENT);
             in.p += n;
             break;
         }

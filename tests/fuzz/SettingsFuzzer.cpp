@@ -20,9 +20,9 @@ QString scratchFile(const char *name)
     static const QString folder = [] {
         // In memory where there is such a folder: every save syncs the file.
         const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                         : QDir::tempPath();
-        const QString f = base + QStringLiteral("/vantrel-settings-fuzz-") +
-                          QString::number(::getpid());
+                                                                       : QDir::tempPath();
+        const QString f =
+            base + QStringLiteral("/vantrel-settings-fuzz-") + QString::number(::getpid());
         QDir().mkpath(f);
         return f;
     }();
@@ -48,12 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     SettingsFile settings(path);
     // The keys the program reads, and one named by the input's first bytes.
-    const QString probes[][2] = {{"CurrentFile", "KestrumFile"},
-                                 {"field1", "f1"},
-                                 {"field18", "f18"},
-                                 {QString::fromLatin1(reinterpret_cast<const char *>(data),
-                                                      static_cast<qsizetype>(std::min<std::size_t>(size, 6))),
-                                  "f1"}};
+    const QString probes[][2] = {
+        {"CurrentFile", "KestrumFile"},
+        {"field1", "f1"},
+        {"field18", "f18"},
+        {QString::fromLatin1(reinterpret_cast<const char *>(data),
+                             static_cast<qsizetype>(std::min<std::size_t>(size, 6))),
+         "f1"}};
     QString before[4];
     for (int i = 0; i < 4; ++i) {
         before[i] = settings.value(probes[i][0], probes[i][1], QStringLiteral("<none>"));

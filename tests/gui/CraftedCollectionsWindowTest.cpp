@@ -2,7 +2,6 @@
 // repaired open, never a crash, a hang, a halt or a change to a refused file.
 
 #include "MainWindowFixture.h"
-
 #include "crafted/CraftedCollections.h"
 
 #include <QCryptographicHash>

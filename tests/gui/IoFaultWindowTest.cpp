@@ -4,7 +4,6 @@
 // Save goes through; a fault after the commit leaves the saved state.
 
 #include "EditingFixture.h"
-
 #include "faults/FaultVfs.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 // behind: locks left over, a lock a running copy holds, keys to rebuild, a pipe.
 
 #include "MainWindowFixture.h"
-
 #include "platform/StoreSchema.h"
 
 #include <QCoreApplication>
@@ -25,9 +24,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        collection = makeCollection(QStringLiteral("Mine.vtl"),
-                                    {{QStringLiteral("Alpha"), QString()},
-                                     {QStringLiteral("Beta"), QString()}});
+        collection =
+            makeCollection(QStringLiteral("Mine.vtl"), {{QStringLiteral("Alpha"), QString()},
+                                                        {QStringLiteral("Beta"), QString()}});
         setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), collection);
     }
 
@@ -54,8 +53,7 @@ TEST_F(RecoveryWindowTest, StartUpTakesOverALockThatCannotBeVerified)
         SCOPED_TRACE(text.toStdString());
         writeLock(text, 60);
         start();
-        EXPECT_TRUE(scripted.messages.empty())
-            << scripted.messages.front().text.toStdString();
+        EXPECT_TRUE(scripted.messages.empty()) << scripted.messages.front().text.toStdString();
         EXPECT_TRUE(main->isCollectionOpen());
         EXPECT_EQ(rows(), kListed);
         main->shutDown();
@@ -67,8 +65,8 @@ TEST_F(RecoveryWindowTest, StartUpTakesOverALockThatCannotBeVerified)
 // process, so the user can find that copy; the window stays usable.
 TEST_F(RecoveryWindowTest, OpeningACollectionALiveCopyHoldsNamesTheLockItsHostAndProcess)
 {
-    const QString other = makeCollection(QStringLiteral("Other.vtl"),
-                                         {{QStringLiteral("Gamma"), QString()}});
+    const QString other =
+        makeCollection(QStringLiteral("Other.vtl"), {{QStringLiteral("Gamma"), QString()}});
     start();
     ASSERT_EQ(rows(), kListed);
     QLockFile held(other + QStringLiteral(".lock")); // as the other running copy holds it
@@ -107,7 +105,8 @@ TEST_F(RecoveryWindowTest, KeysToRebuildAreRebuiltWhenTheUserSaysYes)
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Invalid Key"));
     EXPECT_EQ(scripted.messages[0].text,
-              collection + QStringLiteral(" key file is invalid.  Do you want to rebuild the key?"));
+              collection +
+                  QStringLiteral(" key file is invalid.  Do you want to rebuild the key?"));
     EXPECT_EQ(rows(), kListed);
     EXPECT_TRUE(main->isCollectionOpen());
     EXPECT_EQ(scripted.haltCount, 0);
