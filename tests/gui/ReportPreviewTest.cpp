@@ -466,6 +466,42 @@ TEST_F(ReportPreviewTest, SaveAsPdfWritesEveryPage)
     EXPECT_EQ(scripted.messages[0].icon, vantrel::MessageIcon::Stop);
 }
 
+// The save dialog as a real modal window: closing it gives the preview back its focus.
+class ModalFileDialogPlatform : public ScriptedPlatform {
+public:
+    bool fileDialog(const vantrel::FileDialogRequest &request, QString &path) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        dialog.exec();
+        return ScriptedPlatform::fileDialog(request, path);
+    }
+};
+
+TEST_F(ReportPreviewTest, SaveAsPdfSaysWhereItSavedOnceTheDialogHasClosed)
+{
+    TestFolder folder;
+    ModalFileDialogPlatform scripted;
+    const QString path = folder.file("report.pdf");
+    scripted.answerFile(path);
+    open(3);
+    auto *pageEdit = child<QSpinBox>("?CURRENTPAGE")->findChild<QLineEdit *>();
+    QTest::mouseClick(pageEdit, Qt::LeftButton);
+    ASSERT_TRUE(pageEdit->hasFocus());
+    chooseMenu("&File", "?SAVEASPDF");
+    ASSERT_TRUE(QFile::exists(path));
+    // The desktop gives the preview its activation back, and with it the page box its focus;
+    // the confirmation stays where the user looks.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageEdit->hasFocus(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+              QStringLiteral("Saved %1 as a PDF").arg(path).toStdString());
+    // Moving into a control afterwards shows its message as before.
+    QTest::mouseClick(child<QSpinBox>("?PAGESACROSS")->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Select the number of thumbnails in a row");
+}
+
 TEST_F(ReportPreviewTest, NoPageIsDrawnTwiceAtTheSameSize)
 {
     open(6);
