@@ -425,9 +425,9 @@ bool MainWindow::SAVERECORD()
     CURRENTSORTKEY = std::string(MOV.text(LISTBYSTARS ? Field::ARTISTKEY : Field::TITLEKEY));
 
     // 12, 13.
+    // An entry that left the shown tab's category and emptied it: the display below
+    // returns to "ALL" (a posted tab change would come after the next command).
     PENDINGADD = 0;
-    if (onCategoryTab() && TABQUEUE.empty())
-        BUILDTABQUEUE(); // the entry left the tab's category: back to "ALL"
     setAddEnabled(true);
     setUndoEnabled(true);
 
@@ -479,9 +479,7 @@ void MainWindow::deleteEntry()
     if (m_window->selectedRow(kList) == 0 && !activeRows().empty())
         m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
     TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
-    if (onCategoryTab() && TABQUEUE.empty())
-        BUILDTABQUEUE();
-    DISPLAYSELECTION();
+    DISPLAYSELECTION(); // an emptied category tab goes: back to "ALL"
     m_window->display(QStringLiteral("?TOTALENTRIES"));
     m_window->focus(kList);
 }

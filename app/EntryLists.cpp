@@ -243,16 +243,6 @@ std::string tabTextBytes(const QString &text)
     return cp1252::fromQString(text).value_or(std::string());
 }
 
-// A failed read of an in-memory list, reported as a failed store step is.
-void reportListError(const QString &caption)
-{
-    MessageRequest box;
-    box.caption = caption;
-    box.text = QString(10, QLatin1Char(' ')) + QStringLiteral("Entry Not Found (30)");
-    box.icon = MessageIcon::Exclamation;
-    platform().message(box);
-}
-
 } // namespace
 
 std::vector<EntryRow> &MainWindow::activeRows()
@@ -398,11 +388,11 @@ void MainWindow::RENAMECATEGORIES()
 
 void MainWindow::DELETECATEGORY()
 {
-    const int index = CURRENTTAB - 2;
-    if (index < 0 || index >= categoryTabCount()) {
-        reportListError(QStringLiteral("Can't Get Sheet Choice"));
+    // The category of the rows shown, found by its text: the tab that showed it may have
+    // gone already, and the position of the selected tab then names another category.
+    const std::int64_t index = findSortedText(CATEGORYQUEUE, CURRENTTEXT);
+    if (index < 0)
         return;
-    }
     CATEGORYQUEUE.erase(CATEGORYQUEUE.begin() + index);
     const int lastCategoryTab = categoryTabCount() + 2;
     m_window->removeTab(kSheet, lastCategoryTab);
@@ -425,15 +415,17 @@ void MainWindow::SELECTCURRENTENTRY()
 
 void MainWindow::DISPLAYSELECTION()
 {
+    // A category tab left without entries goes, and the view returns to "ALL" at once:
+    // whatever runs next (an add, another display) works on the rows shown.
+    if (activeRows().empty() && PENDINGFIND == 0 && !sameText(CURRENTTEXT, "ALL")) {
+        DELETECATEGORY();
+        showAllTab();
+    }
     TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
     const std::vector<EntryRow> &rows = activeRows();
-    if (ALLQUEUE.empty() && rows.empty()) {
+    if (rows.empty()) {
         // The last entry has gone (or there never was one): whatever the form showed is
         // no entry any more, and nothing in it counts as changed.
-        if (!sameText(CURRENTTEXT, "ALL") && PENDINGFIND == 0) {
-            DELETECATEGORY();
-            m_window->selectTab(kSheet, 1);
-        }
         showEmptyForm();
         return;
     }
@@ -446,12 +438,6 @@ void MainWindow::DISPLAYSELECTION()
         shown = *row; // the lists may change below
         CURRENTPOINTER = shown.pointer;
         LETTER = letterOf(displayedKey(shown, ACTQUEUE.key));
-    }
-
-    // A category tab left without entries goes, and the view returns to "ALL".
-    if (rows.empty() && !sameText(CURRENTTEXT, "ALL")) {
-        DELETECATEGORY();
-        m_window->selectTab(kSheet, 1);
     }
 
     if (row) {
@@ -483,6 +469,20 @@ void MainWindow::showEmptyForm()
     m_window->selectRow(kList, 0);
     m_window->display();
     refreshThumbnail();
+}
+
+void MainWindow::showAllTab()
+{
+    CURRENTTEXT = "ALL";
+    CURRENTTAB = 1;
+    m_window->selectTab(kSheet, 1);
+    setActiveList(ListId::All, orderKey());
+    // The entry that was shown stays shown where it can.
+    std::int64_t row = 0;
+    for (std::size_t i = 0; i < ALLQUEUE.size() && row == 0; ++i)
+        if (ALLQUEUE[i].pointer == CURRENTPOINTER)
+            row = static_cast<std::int64_t>(i) + 1;
+    m_window->selectRow(kList, row != 0 ? row : (ALLQUEUE.empty() ? 0 : 1));
 }
 
 int MainWindow::tabOf(const std::string &text) const

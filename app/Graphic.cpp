@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "data/Cp1252.h"
 #include "dialogs/GraphicViewer.h"
+#include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
 
 #include <QDragEnterEvent>
@@ -90,12 +91,24 @@ void MainWindow::refreshThumbnail()
 
 void MainWindow::acceptPictureDrops()
 {
-    if (QWidget *box = m_window->control(kPictureBox))
-        new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
+    QWidget *box = m_window->control(kPictureBox);
+    if (!box)
+        return;
+    new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
+    // On a large screen a tall picture reaches down to the letter bar: the letters stay on top.
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (QWidget *button = m_window->control(letter == 'K' ? QStringLiteral("?KA")
+                                                               : QStringLiteral("?") + QLatin1Char(letter)))
+            button->raise();
 }
 
 void MainWindow::pickGraphic()
 {
+    // Without an entry there is nothing to give the picture to.
+    if (CURRENTPOINTER == 0) {
+        PRESSADD(m_window.get());
+        return;
+    }
     FileDialogRequest request;
     request.title = kPickTitle;
     request.filter = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|"
@@ -109,6 +122,10 @@ void MainWindow::pickGraphic()
 
 void MainWindow::attachGraphic(const QString &path)
 {
+    if (CURRENTPOINTER == 0) {
+        PRESSADD(m_window.get());
+        return;
+    }
     // A path the field cannot hold whole would name another file once cut or changed.
     const std::optional<std::string> bytes = cp1252::fromQString(path);
     const std::size_t width = fieldInfo(Field::GRAPHICFILE).width;

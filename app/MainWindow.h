@@ -192,6 +192,7 @@ private:
     // Undoing an add: the added record goes from the file and the lists, pending or not.
     bool discardAddedRecord(RecordPosition pointer);
     int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
+    void showAllTab();                        // the rows of "ALL", without a tab change
     void addOrDuplicate(bool duplicate);
     bool saveShownEntry();
     bool onCategoryTab() const;

@@ -3,6 +3,7 @@
 #include "data/FieldCaptions.h"
 #include "platform/RecordStore.h"
 #include "reports/PagePainter.h"
+#include "reports/PageSink.h"
 #include "reports/Printouts.h"
 #include "reports/gui/PrintStoredPages.h"
 
@@ -144,18 +145,26 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     }
 
     reports::ReportSession session(collection, fieldCaptions);
+    // A PDF alone is drawn page by page straight into the file; the printer takes stored pages.
+    const QSizeF paper(member->layout.paperWidth, member->layout.paperHeight);
+    reports::PdfPageSink pdf(request.pdf, paper);
+    reports::StoredPages pages(paper);
+    reports::StoredPagesSink stored(pages);
+    const bool straightToPdf = !request.printer;
+    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to,
+                                                   straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored);
+    const bool noneKept = straightToPdf ? pdf.count() == 0 : pages.isEmpty();
     bool written = false;
     bool printed = false;
-    bool noneKept = false;
     QString pdfError;
-    const int outcome = reports::runWithoutWindows(
-        session, *member, request.from, request.to, [&](const reports::StoredPages &pages) {
-            noneKept = pages.isEmpty();
-            if (!noneKept && !request.pdf.isEmpty())
-                written = reports::writePdf(pages, request.pdf, &pdfError);
-            if (!noneKept && request.printer)
-                printed = reports::gui::printStoredPages(pages, member->procedure);
-        });
+    if (outcome == 1 && !noneKept) {
+        if (straightToPdf)
+            written = pdf.finish(&pdfError);
+        else if (!request.pdf.isEmpty())
+            written = reports::writePdf(pages, request.pdf, &pdfError);
+        if (request.printer)
+            printed = reports::gui::printStoredPages(pages, member->procedure);
+    }
     if (outcome != 1) {
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));
         return 2;

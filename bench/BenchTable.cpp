@@ -53,6 +53,8 @@ const Row kRows[] = {
      1.0},
     {"CSV: export", "BM_CsvExport", "BM_RefCsvExport", "sqlite3 -csv select * > out", Target::Ratio,
      1.0},
+    {"reports: short report to PDF, per page", "BM_ReportPdf", "BM_RefBarePdf",
+     "bare QPdfWriter, as many texts", Target::Ratio, 1.2},
     {"preview: first page shown", "BM_PreviewFirstPage", nullptr, "", Target::None, 0},
     {"preview: 500 pages at Page Width", "BM_PreviewPageWidth500Pages", nullptr, "", Target::None,
      0},

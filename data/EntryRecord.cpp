@@ -125,8 +125,8 @@ bool isSystemName(std::string_view name, std::string_view systemName)
 void encodePacked(Hundredths value, std::uint8_t out[8])
 {
     const bool negative = value < 0;
-    std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(value + 1)) + 1
-                                       : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
     if (magnitude > static_cast<std::uint64_t>(kDecimalMax))
         magnitude = static_cast<std::uint64_t>(kDecimalMax);
     // 16 nibbles: 15 digits, most significant first, then the sign.

@@ -134,7 +134,7 @@ def write_html(pages, outdir):
     contents.append("</ul>")
     (folder / "index.html").write_text(
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Vantrel User's Guide</title>"
-        '<link rel="stylesheet" href="guide.css"></head><body>\n' + "\n".join(contents)
+        f'<style>{STYLE}</style></head><body>\n' + "\n".join(contents)
         + "\n</body></html>\n")
     for i, page in enumerate(pages):
         nav = ['<a href="index.html">Contents</a>']
@@ -166,7 +166,7 @@ def write_html(pages, outdir):
         (folder / f"{page.name}.html").write_text(
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
             f"<title>{html.escape(page.title)}</title>"
-            '<link rel="stylesheet" href="guide.css"></head><body>\n'
+            f"<style>{STYLE}</style></head><body>\n"
             + "\n".join(body) + "\n</body></html>\n")
 
 

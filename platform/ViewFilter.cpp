@@ -228,6 +228,18 @@ private:
         }
     }
 
+    // Each group is parsed by a call within a call: a text of thousands of '(' would run
+    // out of stack. No filter of the program nests more than two deep.
+    bool enterGroup()
+    {
+        if (m_depth >= kMaxNesting) {
+            fail(QStringLiteral("groups nested more than %1 deep").arg(kMaxNesting));
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+
     int add(ViewFilter::Node node)
     {
         m_nodes.push_back(std::move(node));
@@ -262,8 +274,11 @@ private:
     int parsePrimary()
     {
         if (m_token.kind == Token::Open) {
+            if (!enterGroup())
+                return -1;
             advance();
             const int inner = parseOr();
+            --m_depth;
             if (inner < 0)
                 return -1;
             if (m_token.kind != Token::Close) {
@@ -316,8 +331,12 @@ private:
                 fail(QStringLiteral("unknown function %1").arg(t.text));
                 return false;
             }
+            if (!enterGroup())
+                return false;
             advance();
-            if (!parseOperand(out))
+            const bool inner = parseOperand(out);
+            --m_depth;
+            if (!inner)
                 return false;
             if (m_token.kind != Token::Close) {
                 fail(QStringLiteral("')' expected after UPPER"));
@@ -347,6 +366,8 @@ private:
     qsizetype m_pos = 0;
     Token m_token;
     QString m_error;
+    int m_depth = 0; // groups open around the current token
+    static constexpr int kMaxNesting = 64;
 };
 
 bool isNumber(const Operand &o)

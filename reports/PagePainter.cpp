@@ -26,6 +26,15 @@ void drawPage(QPainter &painter, const QPicture &page, QSizeF pageSizeThou, cons
     painter.restore();
 }
 
+void setUpPdfWriter(QPdfWriter &writer, QSizeF pageSizeThou, const QString &path)
+{
+    writer.setPageSize(QPageSize(pageSizeThou / 1000.0, QPageSize::Inch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("Vantrel"));
+    writer.setTitle(QFileInfo(path).completeBaseName());
+}
+
 bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error)
 {
     from = std::max(from, 1);
@@ -39,12 +48,7 @@ bool writePdf(const StoredPages &pages, const QString &path, int from, int to, Q
     }
     {
         QPdfWriter writer(&file);
-        const QSizeF inches = pages.pageSizeThou() / 1000.0;
-        writer.setPageSize(QPageSize(inches, QPageSize::Inch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("Vantrel"));
-        writer.setTitle(QFileInfo(path).completeBaseName());
+        setUpPdfWriter(writer, pages.pageSizeThou(), path);
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)

@@ -1,6 +1,5 @@
 #include "reports/ReportComposer.h"
 
-#include "reports/PageRenderer.h"
 #include "reports/ReportFonts.h"
 
 #include <algorithm>
@@ -24,15 +23,15 @@ void translate(PageItem &item, QPointF by)
 }
 
 // The longest start of `text` that fits `width`.
-QString fitted(const QString &text, double width, const QFontMetricsF &metrics)
+QString fitted(const QString &text, double width, const ReportFontEngine &font)
 {
-    if (metrics.horizontalAdvance(text) <= width + kFitSlack)
+    if (font.fits(text, width + kFitSlack))
         return text;
     qsizetype low = 0;
     qsizetype high = text.size();
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(text.left(mid)) <= width + kFitSlack)
+        if (font.fits(text.left(mid), width + kFitSlack))
             low = mid;
         else
             high = mid - 1;
@@ -42,7 +41,7 @@ QString fitted(const QString &text, double width, const QFontMetricsF &metrics)
 
 // The text's lines at `width`: line breaks in the text start new lines, words wrap, and a
 // word longer than a line is broken where it must be.
-QStringList wrapped(const QString &text, double width, const QFontMetricsF &metrics)
+QStringList wrapped(const QString &text, double width, const ReportFontEngine &font)
 {
     QStringList lines;
     QString normal = text;
@@ -51,15 +50,15 @@ QStringList wrapped(const QString &text, double width, const QFontMetricsF &metr
         QString line;
         for (const QString &word : paragraph.split(QLatin1Char(' '))) {
             QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (metrics.horizontalAdvance(candidate) <= width + kFitSlack) {
+            if (font.fits(candidate, width + kFitSlack)) {
                 line = candidate;
                 continue;
             }
             if (!line.isEmpty())
                 lines.push_back(line);
             line = word;
-            while (line.size() > 1 && metrics.horizontalAdvance(line) > width + kFitSlack) {
-                const QString head = fitted(line, width, metrics);
+            while (line.size() > 1 && !font.fits(line, width + kFitSlack)) {
+                const QString head = fitted(line, width, font);
                 const qsizetype take = std::max<qsizetype>(1, head.size());
                 lines.push_back(line.left(take));
                 line = line.mid(take);
@@ -78,10 +77,36 @@ double linesHeight(qsizetype lines, const QFontMetricsF &metrics)
     return lines == 0 ? 0 : (lines - 1) * metrics.lineSpacing() + metrics.height();
 }
 
+// What of the item stands above `bottom`: false when nothing does; a text keeps its lines that
+// end above it.
+bool cutToBottom(PageItem &item, double bottom)
+{
+    if (auto *text = std::get_if<PageText>(&item)) {
+        if (text->rect.bottom() <= bottom + kFitSlack)
+            return true;
+        const QFontMetricsF &metrics = reportMetrics(text->font);
+        QStringList lines = text->text.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
+            lines.pop_back();
+        if (lines.isEmpty())
+            return false;
+        text->text = lines.join(QLatin1Char('\n'));
+        text->rect.setHeight(linesHeight(lines.size(), metrics));
+        return true;
+    }
+    if (auto *line = std::get_if<PageLine>(&item))
+        return std::max(line->line.y1(), line->line.y2()) <= bottom + kFitSlack;
+    if (const auto *box = std::get_if<PageBox>(&item))
+        return box->rect.bottom() <= bottom + kFitSlack;
+    if (const auto *image = std::get_if<PageImage>(&item))
+        return image->rect.bottom() <= bottom + kFitSlack;
+    return true;
+}
+
 } // namespace
 
 ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &captions,
-                               StoredPages &kept)
+                               PageSink &kept)
     : m_layout(layout), m_captions(captions), m_kept(kept), m_totalled(layout.totalledFields())
 {
 }
@@ -155,8 +180,9 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
         texts[i] = textOf(c, record);
         if (!c.grows)
             continue;
-        const QFontMetricsF &metrics = reportMetrics(c.font);
-        wrappedLines[i] = wrapped(texts[i], c.rect.width(), metrics);
+        const ReportFontEngine &font = reportFont(c.font);
+        const QFontMetricsF &metrics = font.metrics();
+        wrappedLines[i] = wrapped(texts[i], c.rect.width(), font);
         const double declared = c.rect.height() > 0 ? c.rect.height() : metrics.height();
         const double needed = linesHeight(wrappedLines[i].size(), metrics);
         if (needed > declared)
@@ -189,7 +215,8 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
             QString text = texts[i];
             if (text.isEmpty() && !c.background.isValid())
                 break;
-            const QFontMetricsF &metrics = reportMetrics(c.font);
+            const ReportFontEngine &font = reportFont(c.font);
+            const QFontMetricsF &metrics = font.metrics();
             PageText item;
             item.font = c.font;
             item.justify = c.justify;
@@ -207,14 +234,14 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 }
             }
             if (rect.width() < 0)
-                rect.setWidth(metrics.horizontalAdvance(text));
+                rect.setWidth(font.advance(text));
             if (rect.height() < 0)
                 rect.setHeight(metrics.height());
             if (c.grows) {
                 item.text = wrappedLines[i].join(QLatin1Char('\n'));
                 rect.setHeight(std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
             } else {
-                item.text = fitted(text, rect.width(), metrics);
+                item.text = fitted(text, rect.width(), font);
             }
             item.rect = rect;
             out.push_back(std::move(item));
@@ -251,7 +278,7 @@ void ReportComposer::finishPage()
     const bool keep = inRange(m_page.number);
     // A page outside the range is only counted: drawing it would be thrown away.
     if (keep) {
-        if (m_kept.append(renderPage(m_page)))
+        if (m_kept.keep(m_page))
             ++m_pagesKept;
         else
             m_allKept = false;
@@ -289,12 +316,17 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
         x = 0;
     }
     const QPointF origin = area.topLeft() + QPointF(x, m_rowTop);
+    const double bottom = area.bottom();
     for (PageItem &item : items) {
         translate(item, origin);
+        // A band taller than the whole area (notes of many lines) is cut at its end rather
+        // than printed over the footer.
+        if (height > area.height() + kFitSlack && !cutToBottom(item, bottom))
+            continue;
         m_page.items.push_back(std::move(item));
     }
     m_rowWidth = x + width;
-    m_rowHeight = std::max(m_rowHeight, height);
+    m_rowHeight = std::max(m_rowHeight, std::min(height, area.height()));
 }
 
 void ReportComposer::endLastPage()

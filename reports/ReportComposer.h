@@ -3,7 +3,7 @@
 #include "data/FieldCaptions.h"
 #include "reports/PageModel.h"
 #include "reports/ReportLayout.h"
-#include "reports/StoredPages.h"
+#include "reports/PageSink.h"
 
 #include <functional>
 #include <map>
@@ -18,7 +18,7 @@ namespace vantrel::reports {
 
 class ReportComposer {
 public:
-    ReportComposer(const ReportLayout &layout, const FieldCaptions &captions, StoredPages &kept);
+    ReportComposer(const ReportLayout &layout, const FieldCaptions &captions, PageSink &kept);
 
     // Pages from..to (counted from 1 over every page made) are kept; -1 for both keeps all.
     void setPageRange(int from, int to);
@@ -48,7 +48,7 @@ private:
 
     const ReportLayout &m_layout;
     const FieldCaptions &m_captions;
-    StoredPages &m_kept;
+    PageSink &m_kept;
     std::vector<Field> m_totalled;
     std::map<Field, Hundredths> m_totals;
     std::function<void(const Page &, bool)> m_observer;

@@ -1,21 +1,14 @@
 #include "reports/ReportFonts.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace vantrel::reports {
 
-QString resolvedFace(const QString &face)
-{
-    const QString lower = face.trimmed().toLower();
-    if (lower.isEmpty() || lower == QLatin1String("arial") || lower == QLatin1String("ariel") ||
-        lower == QLatin1String("ms sans serif"))
-        return QStringLiteral("Liberation Sans");
-    return face;
-}
+namespace {
 
-QFont reportQFont(const ReportFont &font)
+QFont makeFont(const ReportFont &font)
 {
     QFont qfont(resolvedFace(font.face));
     qfont.setPixelSize(std::max(1, qRound(font.points * 1000.0 / 72.0)));
@@ -29,16 +22,59 @@ QFont reportQFont(const ReportFont &font)
     return qfont;
 }
 
-const QFontMetricsF &reportMetrics(const ReportFont &font)
+bool sameFace(const ReportFont &a, const ReportFont &b)
 {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = font.face + QLatin1Char('|') + QString::number(font.points) +
-                        QLatin1Char('|') + QString::number(font.weight) +
-                        (font.italic ? QLatin1String("|i") : QLatin1String("|r"));
-    auto found = cache.find(key);
-    if (found == cache.end())
-        found = cache.insert(key, std::make_shared<QFontMetricsF>(reportQFont(font)));
-    return **found;
+    return a.points == b.points && a.weight == b.weight && a.italic == b.italic && a.face == b.face;
+}
+
+} // namespace
+
+QString resolvedFace(const QString &face)
+{
+    const QString lower = face.trimmed().toLower();
+    if (lower.isEmpty() || lower == QLatin1String("arial") || lower == QLatin1String("ariel") ||
+        lower == QLatin1String("ms sans serif"))
+        return QStringLiteral("Liberation Sans");
+    return face;
+}
+
+ReportFontEngine::ReportFontEngine(const ReportFont &font) : m_font(makeFont(font)), m_metrics(m_font)
+{
+    for (int c = 0; c < 256; ++c)
+        m_latin1[c] = m_metrics.horizontalAdvance(QChar(c));
+    // Kerning pairs of these faces take off well under a tenth of the font's size.
+    m_kerningSlack = m_metrics.height() * 0.1;
+}
+
+double ReportFontEngine::advance(const QString &text) const
+{
+    return m_metrics.horizontalAdvance(text);
+}
+
+bool ReportFontEngine::fits(const QString &text, double width) const
+{
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() > 255)
+            return advance(text) <= width;
+        sum += m_latin1[c.unicode()];
+    }
+    if (sum <= width)
+        return true;
+    if (sum - m_kerningSlack * text.size() > width)
+        return false;
+    return advance(text) <= width;
+}
+
+const ReportFontEngine &reportFont(const ReportFont &font)
+{
+    // A handful of fonts per layout: a short list searched in order is quickest.
+    static std::vector<std::pair<ReportFont, std::unique_ptr<ReportFontEngine>>> made;
+    for (const auto &[key, engine] : made)
+        if (sameFace(key, font))
+            return *engine;
+    made.emplace_back(font, std::make_unique<ReportFontEngine>(font));
+    return *made.back().second;
 }
 
 } // namespace vantrel::reports

@@ -13,9 +13,37 @@
 namespace vantrel::reports {
 
 QString resolvedFace(const QString &face);
-QFont reportQFont(const ReportFont &font);
-// Metrics of the font in thousandths of an inch; kept per font, since the composer measures
-// every text it places.
-const QFontMetricsF &reportMetrics(const ReportFont &font);
+
+// A report font made once and kept: the composer measures every text it places and the
+// renderer draws every one, in a handful of fonts.
+class ReportFontEngine {
+public:
+    explicit ReportFontEngine(const ReportFont &font);
+
+    const QFont &font() const { return m_font; }
+    const QFontMetricsF &metrics() const { return m_metrics; }
+    // The text's width. Short texts of Latin-1 letters are summed from each letter's width,
+    // which is never less than the shaped width less kerning: only texts near a box's width
+    // are shaped to be sure.
+    double advance(const QString &text) const;
+    // Whether the text fits `width`, shaping it only when the quick sum says it might not.
+    bool fits(const QString &text, double width) const;
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    double m_latin1[256];
+    double m_kerningSlack; // the most kerning can take off a letter
+};
+
+const ReportFontEngine &reportFont(const ReportFont &font);
+inline QFont reportQFont(const ReportFont &font)
+{
+    return reportFont(font).font();
+}
+inline const QFontMetricsF &reportMetrics(const ReportFont &font)
+{
+    return reportFont(font).metrics();
+}
 
 } // namespace vantrel::reports

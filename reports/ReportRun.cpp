@@ -9,9 +9,9 @@ QString percentText(int percent)
     return QStringLiteral("%1% Completed").arg(percent, 3);
 }
 
-ReportRun::ReportRun(ReportSession &session, const ReportMember &member)
+ReportRun::ReportRun(ReportSession &session, const ReportMember &member, PageSink *sink)
     : m_session(session), m_member(member), m_view(session.KESTRUM),
-      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight))
+      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)), m_sink(sink ? sink : &m_storedSink)
 {
 }
 
@@ -66,7 +66,7 @@ bool ReportRun::firstEvent()
         m_stopped = true;
         return false;
     }
-    m_composer = std::make_unique<ReportComposer>(m_member.layout, m_session.captions, m_pages);
+    m_composer = std::make_unique<ReportComposer>(m_member.layout, m_session.captions, *m_sink);
     if (m_pageObserver)
         m_composer->setPageObserver(m_pageObserver);
     return true;
@@ -185,11 +185,10 @@ void ReportRun::PROCEDURERETURN()
     m_view.clearBindings();
 }
 
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
-                      const std::function<void(const StoredPages &)> &keptPages,
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
                       const std::function<void(const Page &, bool)> &pageObserver)
 {
-    ReportRun run(session, member);
+    ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);
     if (run.start() && run.firstEvent()) {
         session.PRINTOK = 1;
@@ -199,8 +198,7 @@ int runWithoutWindows(ReportSession &session, const ReportMember &member, int fr
             while (!run.tick()) {
             }
     }
-    if (run.finish() && keptPages)
-        keptPages(run.pages());
+    run.finish();
     run.end();
     return session.GLOBALRESPONSE;
 }

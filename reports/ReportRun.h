@@ -70,7 +70,8 @@ public:
     static constexpr std::int32_t RECORDSTOPROCESS = 500;
     static constexpr std::int32_t RECORDSPERCYCLE = 25;
 
-    ReportRun(ReportSession &session, const ReportMember &member);
+    // The pages kept go to `sink` when one is given, else into pages() for the preview.
+    ReportRun(ReportSession &session, const ReportMember &member, PageSink *sink = nullptr);
     ~ReportRun(); // a run left half-way still gives the file's use back
     ReportRun(const ReportRun &) = delete;
     ReportRun &operator=(const ReportRun &) = delete;
@@ -113,6 +114,8 @@ private:
     const ReportMember &m_member;
     FilteredView m_view;
     StoredPages m_pages; // PRINTPREVIEWQUEUE
+    StoredPagesSink m_storedSink{m_pages};
+    PageSink *m_sink;
     std::unique_ptr<ReportComposer> m_composer;
     std::function<void(int)> m_progressShown;
     std::function<void(const Page &, bool)> m_pageObserver;
@@ -123,10 +126,10 @@ private:
 };
 
 // A whole run without windows (the command line, tests): the range is given instead of
-// asked, nothing is previewed. Returns the run's outcome (GLOBALRESPONSE): 1 when the pages
-// were made, 2 when nothing passed the filter or the file could not be used.
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
-                      const std::function<void(const StoredPages &)> &keptPages,
+// asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
+// (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
+// could not be used.
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
                       const std::function<void(const Page &, bool)> &pageObserver = {});
 
 } // namespace vantrel::reports

@@ -115,6 +115,9 @@ void HelpWindow::build()
     contents->setObjectName(QStringLiteral("helpContents"));
     m_tabs->addTab(contents, QStringLiteral("&Contents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // The chapters show at once under the guide's title.
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [contents] { contents->expandToDepth(0); });
 
     auto *indexPage = new QWidget;
     auto *indexLayout = new QVBoxLayout(indexPage);
@@ -152,6 +155,15 @@ void HelpWindow::build()
             [this, query] { search(query->searchInput()); });
     connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showPage);
 
+    // Choosing the index or the search, the user can type at once.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, query](int tab) {
+        QWidget *field = tab == 1 ? static_cast<QWidget *>(m_indexFilter)
+                         : tab == 2 ? query->findChild<QLineEdit *>()
+                                    : nullptr;
+        if (field)
+            field->setFocus();
+    });
+
     m_engine->contentModel()->createContents(QString());
     m_engine->indexModel()->createIndex(QString());
     indexForSearch();
@@ -187,7 +199,8 @@ void HelpWindow::showSearch()
     if (!m_ready)
         return;
     m_tabs->setCurrentIndex(2);
-    m_engine->searchEngine()->queryWidget()->setFocus();
+    if (auto *words = m_engine->searchEngine()->queryWidget()->findChild<QLineEdit *>())
+        words->setFocus();
 }
 
 void HelpWindow::showIndex()

@@ -1,11 +1,11 @@
 #include "platform/gui/Window.h"
 
 #include "data/Cp1252.h"
+#include "dialogs/Pictures.h"
 #include "platform/PlatformServices.h"
 #include "platform/gui/DisplayPicture.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/ResourcePicture.h"
-#include "dialogs/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,6 +118,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         QTableView::mouseReleaseEvent(event);
+        markCurrentRow();
+    }
+    // The arrow keys likewise mark the row they moved to after the row change has run.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QTableView::keyPressEvent(event);
         markCurrentRow();
     }
 
@@ -234,10 +240,10 @@ struct Window::ControlData {
     QPixmap pixmap;                // Image: the picture, or the centre of it that is shown
     QSize natural;                 // Image: the whole picture's size in pixels
     std::vector<int> alertKeys;
-    std::vector<QString> tabs; // Sheet: the texts of its tabs
-    int tabPosition = 0;       // Tab: its position on the sheet
-    QString lastGood;          // TextBox: the last text it accepted
-    bool shownAfresh = false;  // the program showed its variable again while it had the focus
+    std::vector<QString> tabs;       // Sheet: the texts of its tabs
+    int tabPosition = 0;             // Tab: its position on the sheet
+    QString lastGood;                // TextBox: the last text it accepted
+    bool shownAfresh = false;        // the program showed its variable again while it had the focus
     ControlData *prompted = nullptr; // Text: the control it is the prompt of (names it)
 };
 
@@ -369,6 +375,8 @@ Window::~Window()
     // The controls outlive their data by a moment (Qt deletes them with the window after
     // the members have gone), and a line edit that loses the focus then would report its
     // edit to data already freed: they report nothing from here on.
+    m_ending = true;
+    m_timer->stop();
     const QList<QObject *> children = findChildren<QObject *>();
     for (QObject *child : children)
         child->disconnect(this);
@@ -1181,7 +1189,8 @@ void Window::setClientSize(int width, int height)
         resize(pixels);
     if (m_layout.centred && isVisible())
         if (QScreen *screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(this->width() / 2, this->height() / 2));
+            move(screen->availableGeometry().center() -
+                 QPoint(this->width() / 2, this->height() / 2));
 }
 
 void Window::setText(const QString &useName, const QString &text)
@@ -1695,8 +1704,7 @@ void Window::setPicture(const QString &useName, const QString &picture, const QS
         showPicture(*d, picture, true, shownAtMost);
 }
 
-void Window::setPictureDrawnAt(const QString &useName, const QString &picture,
-                               const QSize &units)
+void Window::setPictureDrawnAt(const QString &useName, const QString &picture, const QSize &units)
 {
     ControlData *d = data(useName);
     auto *label = d ? qobject_cast<QLabel *>(d->widget) : nullptr;
@@ -1704,9 +1712,10 @@ void Window::setPictureDrawnAt(const QString &useName, const QString &picture,
         return;
     d->layout.picture = picture;
     const QByteArray name = picture.toUtf8();
-    d->pixmap = picturePixmap(std::string_view(name.constData(), name.size()),
-                              QSize(m_units.toPixelsX(units.width()), m_units.toPixelsY(units.height())),
-                              label->devicePixelRatioF());
+    d->pixmap =
+        picturePixmap(std::string_view(name.constData(), name.size()),
+                      QSize(m_units.toPixelsX(units.width()), m_units.toPixelsY(units.height())),
+                      label->devicePixelRatioF());
     d->natural = d->pixmap.isNull() ? QSize() : d->pixmap.deviceIndependentSize().toSize();
     label->setPixmap(d->pixmap);
     d->position.setSize(units);

@@ -73,7 +73,11 @@ PictureFile readOwnFormat(QFile &file, Format format, const QSize &centreAtMost)
 PictureFile readThroughQt(const QString &path, const QSize &centreAtMost)
 {
     // Qt's own limit on what one image may allocate, as a second line behind the size check.
-    QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+        return true;
+    }();
+    (void)limited;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();

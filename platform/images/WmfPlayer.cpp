@@ -49,6 +49,9 @@ enum Function : std::uint16_t {
     PolyPolygon = 0x0538,
     RoundRect = 0x061C,
     ExtTextOut = 0x0A32,
+    DibBitBlt = 0x0940,
+    DibStretchBlt = 0x0B41,
+    StretchDib = 0x0F43,
     // Records that create an object this player does not draw with: they still take a slot.
     CreatePalette = 0x00F7,
     CreatePatternBrush = 0x01F9,
@@ -293,6 +296,44 @@ private:
         m_painter.restore();
     }
 
+    // A device-independent bitmap held in the record from word `at` on, drawn into `target`
+    // from the part `source` of it. Its header is checked before Qt's BMP reader sees it.
+    void bitmap(qsizetype at, const QRectF &target, const QRectF &source)
+    {
+        const qsizetype start = m_at + at * 2, size = m_paramBytes - at * 2;
+        const QByteArrayView dib = m_bytes.slice(start, size);
+        if (dib.size() < 40)
+            return;
+        const Bytes header(dib);
+        const std::uint32_t headerSize = header.u32(0);
+        const qint64 width = std::int32_t(header.u32(4)), height = std::int32_t(header.u32(8));
+        const int bits = header.u16(14);
+        const std::uint32_t compression = header.u32(16), used = header.u32(32);
+        if (headerSize < 40 || headerSize > std::uint32_t(dib.size()) || width <= 0 ||
+            width > kWmfMaxSide || height == 0 || std::abs(height) > kWmfMaxSide)
+            return;
+        const qint64 colours = used != 0 ? used : bits <= 8 ? (1 << bits) : 0;
+        const qint64 masks = compression == 3 && headerSize == 40 ? 12 : 0;
+        const qint64 bitsAt = 14 + qint64(headerSize) + masks + 4 * colours;
+        if (colours > 256 || bitsAt - 14 > dib.size())
+            return;
+        // The file header a BMP file would have before it.
+        QByteArray file("BM");
+        const auto appendLong = [&file](quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                file.append(char((value >> (8 * i)) & 0xFF));
+        };
+        appendLong(quint32(14 + dib.size()));
+        appendLong(0);
+        appendLong(quint32(bitsAt));
+        file.append(dib.data(), dib.size());
+        const QImage image = QImage::fromData(file, "BMP");
+        if (image.isNull())
+            return;
+        const QRectF part = source.isValid() ? source : QRectF(image.rect());
+        m_painter.drawImage(target.normalized(), image, part);
+    }
+
     void record(std::uint16_t function)
     {
         switch (function) {
@@ -456,6 +497,18 @@ private:
             text(QPointF(param(1), param(0)), m_bytes.slice(m_at + stringAt * 2, count));
             return;
         }
+        case StretchDib: // rop, usage, source h w y x, target h w y x, bitmap
+            bitmap(11, QRectF(param(10), param(9), param(8), param(7)),
+                   QRectF(param(6), param(5), param(4), param(3)));
+            return;
+        case DibStretchBlt: // rop, source h w y x, target h w y x, bitmap
+            bitmap(10, QRectF(param(9), param(8), param(7), param(6)),
+                   QRectF(param(5), param(4), param(3), param(2)));
+            return;
+        case DibBitBlt: // rop, source y x, h w, target y x, bitmap
+            bitmap(8, QRectF(param(7), param(6), param(5), param(4)),
+                   QRectF(param(3), param(2), param(5), param(4)));
+            return;
         default:
             return; // not drawn
         }

@@ -6,8 +6,8 @@
 #include <QString>
 
 // A player for Windows Metafiles (.WMF): the drawing records that pictures saved by drawing and
-// office programs use — pens, brushes and fonts, lines, rectangles, ellipses, polygons and text —
-// drawn with QPainter. Records it does not know are skipped; bitmap records are left out.
+// office programs use — pens, brushes and fonts, lines, rectangles, ellipses, polygons, text and
+// embedded bitmaps — drawn with QPainter. Records it does not know are skipped.
 // Debian's libwmf would add a C library with a long history of security fixes for a handful of
 // records; this player checks every count against the record that holds it instead.
 

@@ -13,8 +13,10 @@ fi
 warnings="$(groff -man -Tutf8 -ww -z "$page" 2>&1)"
 [ -z "$warnings" ] || fail "groff warnings: $warnings"
 text="$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')"
-for option in --to-csv --from-csv --replace --encoding --rebuild-keys --print --pages --pdf \
-              --version --help; do
+# Every option the program's own --help names.
+options="$(QT_QPA_PLATFORM=offscreen "$vantrel" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u)"
+[ -n "$options" ] || fail "no options in --help"
+for option in $options; do
   grep -q -- "$option" <<<"$text" || fail "option $option not documented"
 done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS"; do

@@ -190,6 +190,22 @@ TEST(ViewFilter, TextThatIsNoFilterIsRefused)
     }
 }
 
+TEST(ViewFilter, DeepNestingIsRefusedNotAStackOverflow)
+{
+    const QString deep = QString(100000, QLatin1Char('(')) + QStringLiteral("MOV:Deleted = 0") +
+                         QString(100000, QLatin1Char(')'));
+    QString why;
+    EXPECT_FALSE(ViewFilter::parse(deep, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("nested"))) << why.toStdString();
+    const QString upper = QStringLiteral("UPPER(").repeated(100000) + QStringLiteral("MOV:Title") +
+                          QString(100000, QLatin1Char(')')) + QStringLiteral(" = 'A'");
+    EXPECT_FALSE(ViewFilter::parse(upper, &why));
+    // Groups as deep as anyone writes them still parse.
+    const QString fine = QString(20, QLatin1Char('(')) + QStringLiteral("UPPER(UPPER(MOV:Title)) = 'A'") +
+                         QString(20, QLatin1Char(')'));
+    EXPECT_TRUE(ViewFilter::parse(fine, &why)) << why.toStdString();
+}
+
 TEST(ViewFilter, AnUnboundNameIsReported)
 {
     auto filter = ViewFilter::parse(kRangeTitle.c_str());

@@ -14,6 +14,7 @@
 // The sequence of operations follows from the seed, so both roles replay it alike.
 
 #include "data/CsvConversion.h"
+#include "data/CsvFormat.h"
 #include "data/EntryRecord.h"
 #include "platform/RecordStore.h"
 #include "platform/StoreSchema.h"
@@ -28,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -489,6 +491,60 @@ Run runOnce(const QDir &folder, std::uint64_t seed, std::optional<int> killAfter
     return run;
 }
 
+// Titles and marks of every record, in file order: what an export holds.
+std::vector<std::pair<std::string, int>> exported(const Rows &rows)
+{
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto &[position, row] : rows)
+        out.emplace_back(row.title, row.deleted);
+    return out;
+}
+
+// Exports the collection again and again while the driver writes it: each export must be
+// the collection as some operation left it, never a mixture. Gives the exports checked.
+int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector<Model> &models,
+                       std::string &fault)
+{
+    makeStart(folder);
+    QProcess driver;
+    driver.setWorkingDirectory(folder.path());
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--driver"), QString::number(seed)});
+    driver.waitForStarted();
+    int checked = 0;
+    // waitForFinished(0) lets QProcess see the driver end: there is no event loop here.
+    while (!driver.waitForFinished(0) && driver.state() == QProcess::Running && fault.empty()) {
+        const QString csv = folder.filePath(QStringLiteral("Export.CSV"));
+        ConversionOptions replace;
+        replace.replaceExisting = true;
+        const ConversionResult result =
+            convertToCsv(folder.filePath(kCollection), csv, replace);
+        if (!result.ok()) {
+            fault = "an export during the run failed: " + result.message().toStdString();
+            break;
+        }
+        QFile in(csv);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        csv::Reader reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        EntryRecord rec;
+        std::vector<std::pair<std::string, int>> seen;
+        while (reader.next(rec) == csv::Reader::Status::Record)
+            seen.emplace_back(std::string(rec.text(Field::TITLE)), rec.byteValue(Field::DELETED));
+        const bool consistent = std::any_of(models.begin(), models.end(), [&](const Model &m) {
+            return exported(m.rows) == seen;
+        });
+        if (!consistent)
+            fault = "an export during the run holds a state no operation left";
+        ++checked;
+    }
+    driver.waitForFinished(120000);
+    if (fault.empty() && (driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0))
+        fault = "the driver failed while being exported (a save refused because of an export?)";
+    return checked;
+}
+
 int runHarness(int points, std::uint64_t seed, const QString &base)
 {
     std::vector<Model> models;
@@ -537,6 +593,15 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
             scratch.setAutoRemove(false);
         }
     }
+    root.mkpath(QStringLiteral("exports"));
+    std::string exportFault;
+    const int exports =
+        exportWhileWriting(QDir(root.filePath(QStringLiteral("exports"))), seed, models, exportFault);
+    if (!exportFault.empty()) {
+        ++failed;
+        std::fprintf(stderr, "exports while writing: %s\n", exportFault.c_str());
+    }
+    std::printf("exports while the driver wrote: %d, each a state an operation left\n", exports);
     std::printf("kill points: %d, survived: %d, failed: %d, records lost: %lld, "
                 "locks taken over after their wait: %d "
                 "(sequence of %d operations, %lld ms, seed %llu)\n",

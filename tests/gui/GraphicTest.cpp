@@ -201,3 +201,14 @@ TEST_F(GraphicTest, DroppingAPictureFileOnTheBoxAttachesIt)
     QApplication::sendEvent(target, &refused);
     EXPECT_FALSE(refused.isAccepted());
 }
+
+TEST_F(GraphicTest, WithoutAnEntryPickingShowsTheAddHint)
+{
+    open({});
+    scripted.answerFile(pictureOf({50, 40}, QStringLiteral("orphan.png")));
+    press(QStringLiteral("?GRAPHICNEW"));
+    EXPECT_TRUE(scripted.fileDialogs.empty());
+    EXPECT_EQ(modalsShown, QStringList{QStringLiteral("P1$PRESSADD")});
+    EXPECT_EQ(records().size(), 1u);
+    EXPECT_EQ(box(), QSize(60, 80));
+}

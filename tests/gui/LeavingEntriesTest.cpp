@@ -252,6 +252,20 @@ TEST_F(LeavingEntriesTest, ASaveThatMovesRowsKeepsTheHighlightOnTheShownEntry)
     expectHighlightOnShownEntry();
 }
 
+// Found by the random walk: the arrow keys had the same fault as the click.
+TEST_F(LeavingEntriesTest, ADownKeyWhoseSaveMovesRowsKeepsTheHighlightOnTheShownEntry)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    type(Field::TITLE, QStringLiteral("Zulu")); // sorts last: Word moves up a row
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)", "Zulu (Acme)"}));
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+    expectHighlightOnShownEntry();
+}
+
 TEST_F(LeavingEntriesTest, OfTwoEqualRowsTheClickedOneIsShownAfterASave)
 {
     open({{"Word", "Acme", "Office", "Shelf A"}, {"Word", "Acme", "Office", "Shelf B"}});
@@ -262,6 +276,26 @@ TEST_F(LeavingEntriesTest, OfTwoEqualRowsTheClickedOneIsShownAfterASave)
     clickRow(2);
     settle();
     EXPECT_EQ(shown(Field::LOCATION), "Shelf B");
+    expectHighlightOnShownEntry();
+}
+
+// Found by the random walk: the tab left without entries by an undo went, and the view
+// stayed on its empty rows under the "ALL" tab with the old entry in the form.
+TEST_F(LeavingEntriesTest, AnUndoThatEmptiesTheShownTabReturnsToAll)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    type(Field::CATEGORY, QStringLiteral("Tools"));
+    press(kSave);
+    clickTab(QStringLiteral("Tools"));
+    ASSERT_EQ(listRows(), std::vector<std::string>{"Chess (Bits)"});
+    press(kUndo);
+    EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
+    EXPECT_EQ(selectedTab(), "ALL");
+    EXPECT_EQ(listRows(),
+              (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
+    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(shown(Field::CATEGORY), "Games");
     expectHighlightOnShownEntry();
 }
 

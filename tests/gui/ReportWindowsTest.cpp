@@ -1,6 +1,7 @@
 #include "reports/ShortReports.h"
 #include "reports/gui/ReportProcedure.h"
 
+#include "EditingFixture.h"
 #include "MainWindowFixture.h"
 #include "support/ReportFixture.h"
 
@@ -202,19 +203,22 @@ TEST_F(ReportWindowsTest, RangeTypedInTheDialogKeepsThosePagesForPreviewAndPrint
     EXPECT_EQ(session.PRINTPROPTO, -1);
 }
 
-TEST_F(ReportWindowsTest, CancelOrCloseInTheRangeDialogEndsTheRun)
+TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)
 {
     addNumbered(3);
-    for (const bool closeBox : {false, true}) {
-        script.on(QStringLiteral("PRINTPAGES"), [closeBox](QWidget *w) {
-            if (closeBox)
+    enum class Leave { Cancel, CloseBox, Escape };
+    for (const Leave leave : {Leave::Cancel, Leave::CloseBox, Leave::Escape}) {
+        script.on(QStringLiteral("PRINTPAGES"), [leave](QWidget *w) {
+            if (leave == Leave::CloseBox)
                 w->close();
+            else if (leave == Leave::Escape)
+                QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("?ALLPAGES")), Qt::Key_Escape);
             else
                 click(w, "?CANCEL");
         });
         runReport("JUSTTITLEREPORT");
         EXPECT_TRUE(script.done());
-        EXPECT_TRUE(previewed.empty());
+        EXPECT_TRUE(previewed.empty()) << int(leave);
         EXPECT_EQ(session.PRINTOK, 0);
         EXPECT_EQ(session.GLOBALRESPONSE, 2);
         EXPECT_EQ(session.KESTRUM_USED, 0);
@@ -265,6 +269,36 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
     EXPECT_TRUE(main->isCollectionOpen());
     EXPECT_EQ(rows().size(), 2);
+}
+
+// A report reads the collection into the form's buffer and the reload shows the first entry:
+// an entry being edited is asked about first, as when leaving the program.
+class ReportsMenuEditTest : public vantrel::testing::MainWindowTest {};
+
+TEST_F(ReportsMenuEditTest, AnEditedEntryIsAskedAboutBeforeTheReportRuns)
+{
+    open(vantrel::testing::threeEntries());
+    setAutoCloseModals(false);
+    clickRow("Word (Acme)");
+    type(Field::LOCATION, QStringLiteral("Attic"));
+
+    ModalScript script;
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?CANCEL"); });
+    scripted.answerMessage(Button::Cancel);
+    trigger(QStringLiteral("?JUSTTITLEREPORT"));
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
+    EXPECT_FALSE(script.done()); // no report ran
+    EXPECT_EQ(shown(Field::LOCATION), "Attic");
+
+    // Yes saves it; the report then runs (cancelled here in its page range).
+    scripted.answerMessage(Button::Yes);
+    trigger(QStringLiteral("?JUSTTITLEREPORT"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000));
+    bool saved = false;
+    for (const EntryRecord &r : vantrel::testing::readCollection(path()))
+        saved = saved || (r.text(Field::LOCATION) == "Attic" && r.byteValue(Field::DELETED) == 0);
+    EXPECT_TRUE(saved);
 }
 
 } // namespace

@@ -520,3 +520,32 @@ TEST(QtPlatformTest, ASaveDialogAddsTheExtensionOfTheChosenFileType)
     ASSERT_TRUE(desktop.fileDialog(request, path));
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Mine.vtl"));
 }
+
+namespace {
+
+// Closing a window takes the focus out of the entry being typed into; the window's
+// controls are gone by then, so nothing may reach them or the window procedure.
+TEST(WindowLifetimeTest, DestroyingAWindowWhileAnEntryIsTypedIntoDeliversNothing)
+{
+    ScriptedPlatform scripted;
+    QString name = QStringLiteral("abc");
+    auto events = std::make_shared<std::vector<Event>>();
+    {
+        Window window(sampleSpec());
+        window.setProcedure([events](const Event &e) { events->push_back(e); });
+        window.bind(QStringLiteral("?NAME"), bindText(name, 10));
+        window.open();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto *edit = window.controlAs<QLineEdit>(QStringLiteral("?NAME"));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("xyz"));
+        QCoreApplication::processEvents();
+        events->clear();
+    }
+    EXPECT_TRUE(events->empty());
+    EXPECT_EQ(name, QStringLiteral("abc"));
+}
+
+} // namespace

@@ -217,6 +217,42 @@ TEST(WmfPlayer, DrawsShapesPensBrushesAndText)
     EXPECT_TRUE(playWmf(QByteArray(40, '\x01')).isNull());
 }
 
+TEST(WmfPlayer, DrawsEmbeddedBitmapsAndSkipsLyingOnes)
+{
+    // A 2 x 2 bitmap of 24 bits, blue, as a device-independent bitmap: header, then two rows of
+    // two pixels padded to four bytes.
+    QByteArray dib(40, '\0');
+    const auto put = [&dib](int at, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            dib[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(0, 40, 4), put(4, 2, 4), put(8, 2, 4), put(12, 1, 2), put(14, 24, 2);
+    for (int row = 0; row < 2; ++row)
+        dib += bytes({0xFF, 0, 0, 0xFF, 0, 0, 0, 0});
+    const auto words = [](const QByteArray &data) {
+        QList<qint16> out;
+        for (int i = 0; i + 1 < data.size(); i += 2)
+            out << qint16(quint8(data[i]) | (quint8(data[i + 1]) << 8));
+        return out;
+    };
+    // StretchDIB: raster operation, colour use, source h w y x, target h w y x, bitmap.
+    const QList<qint16> stretch = QList<qint16>{0x0020, 0x00CC, 0, 2, 2, 0, 0, 50, 50, 0, 0} +
+                                  words(dib);
+    const QImage image = playWmf(fixtures::encodeWmf(100, 100, {{0x0F43, stretch}}));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(pixel(image, 25, 25), QColor(Qt::blue).rgb());
+    EXPECT_EQ(pixel(image, 75, 75), QColor(Qt::white).rgb());
+
+    // A bitmap claiming to be 30000 pixels wide, or longer than its record, is left out.
+    QByteArray wide = dib;
+    wide[4] = char(0x30), wide[5] = char(0x75);
+    QList<qint16> lying = QList<qint16>{0x0020, 0x00CC, 0, 2, 2, 0, 0, 50, 50, 0, 0} + words(wide);
+    QList<qint16> cut = stretch.mid(0, 20);
+    const QImage skipped = playWmf(fixtures::encodeWmf(100, 100, {{0x0F43, lying}, {0x0F43, cut}}));
+    ASSERT_FALSE(skipped.isNull());
+    EXPECT_EQ(pixel(skipped, 25, 25), QColor(Qt::white).rgb());
+}
+
 TEST(PictureFileReader, ReadsEveryFormatTheDialogOffers)
 {
     TestFolder folder;

@@ -18,10 +18,11 @@ struct Composed {
     ReportLayout layout;
     FieldCaptions captions;
     StoredPages kept;
+    StoredPagesSink sink{kept};
     std::vector<Page> pages;
     ReportComposer composer;
 
-    explicit Composed(ReportLayout made) : layout(std::move(made)), composer(layout, captions, kept)
+    explicit Composed(ReportLayout made) : layout(std::move(made)), composer(layout, captions, sink)
     {
         composer.setPageObserver([this](const Page &page, bool) { pages.push_back(page); });
     }
@@ -90,6 +91,33 @@ TEST(ReportComposer, GrowingBoxWrapsMovesWhatIsBelowAndTakesTheBandToTheNextPage
     // The third band no longer fits under the second: it starts the next page.
     EXPECT_NE(c.pages[1].findText(QStringLiteral("Long notes")), nullptr);
     EXPECT_EQ(c.pages[1].findText(QStringLiteral("Long notes"))->rect.top(), 1050);
+}
+
+TEST(ReportComposer, BandTallerThanThePageIsCutAtTheDetailAreasEnd)
+{
+    Composed c(notesLayout()); // detail area 1000 to 4000
+    EntryRecord record;
+    record.setText(Field::TITLE, "Very long notes");
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Line " + std::to_string(i) + "\r\n";
+    record.setText(Field::CONTENTS, text);
+    c.composer.printBand(QStringLiteral("detail"), record);
+    record.setText(Field::TITLE, "After");
+    record.setText(Field::CONTENTS, "");
+    c.composer.printBand(QStringLiteral("detail"), record);
+    c.composer.endLastPage();
+    ASSERT_EQ(c.pages.size(), 2u);
+    const PageText *notes = nullptr;
+    for (const PageText *t : c.pages[0].texts())
+        if (t->text.startsWith(QStringLiteral("Line 0")))
+            notes = t;
+    ASSERT_NE(notes, nullptr);
+    EXPECT_LE(notes->rect.bottom(), 4000);
+    EXPECT_GT(notes->rect.bottom(), 4000 - reportMetrics(arial(8, false, true)).lineSpacing() - 1);
+    EXPECT_FALSE(notes->text.contains(QStringLiteral("Line 59")));
+    EXPECT_EQ(c.pages[0].findText(QStringLiteral("Extras:")), nullptr); // moved below the end
+    EXPECT_EQ(c.pages[1].findText(QStringLiteral("After"))->rect.top(), 1050);
 }
 
 TEST(ReportComposer, CellsGoAcrossWhileTheyFitThenDownThenToANewSheet)

@@ -48,8 +48,10 @@ void ReportFixture::addNumbered(int count, Field field)
 int ReportFixture::run(const reports::ReportMember &member, int from, int to)
 {
     made.clear();
-    keptCount = 0;
-    return reports::runWithoutWindows(
-        session, member, from, to, [this](const reports::StoredPages &pages) { keptCount = pages.count(); },
-        [this](const reports::Page &page, bool kept) { made.push_back({page, kept}); });
+    reports::StoredPages pages;
+    reports::StoredPagesSink sink(pages);
+    const int outcome = reports::runWithoutWindows(
+        session, member, from, to, sink, [this](const reports::Page &page, bool kept) { made.push_back({page, kept}); });
+    keptCount = pages.count();
+    return outcome;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "reports/PageModel.h"
+#include "reports/StoredPages.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <memory>
+
+// Where the report engine puts the pages it keeps: stored as vector pages for the preview and
+// the printer, or drawn straight into a PDF when nothing is to be looked at first.
+
+namespace vantrel::reports {
+
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // False when the page could not be kept.
+    virtual bool keep(const Page &page) = 0;
+};
+
+class StoredPagesSink : public PageSink {
+public:
+    explicit StoredPagesSink(StoredPages &pages) : m_pages(pages) {}
+    bool keep(const Page &page) override;
+
+private:
+    StoredPages &m_pages;
+};
+
+// The file appears only when finish() succeeds after at least one page; until then it is
+// written under a temporary name.
+class PdfPageSink : public PageSink {
+public:
+    PdfPageSink(const QString &path, QSizeF pageSizeThou);
+    ~PdfPageSink() override;
+    bool keep(const Page &page) override;
+    int count() const { return m_count; }
+    bool finish(QString *error);
+
+private:
+    QString m_path;
+    QSizeF m_pageSizeThou;
+    QSaveFile m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    int m_count = 0;
+    bool m_failed = false;
+};
+
+} // namespace vantrel::reports

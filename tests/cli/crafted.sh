@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Every crafted collection through the command line's export: exit 0 or 1 with the error,
+# never a crash or a hang, and a refused file left as it was.
+set -euo pipefail
+vantrel="$1"
+crafted="${VANTREL_CRAFTED:?the tool that makes the crafted collections}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+fingerprint() { if [ -f "$1" ] && [ ! -L "$1" ]; then sha256sum < "$1"; else echo special; fi; }
+
+"$crafted" "$work" > list.txt
+tried=0
+while read -r name outcome; do
+  before="$(fingerprint "$name")"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$vantrel" --to-csv "$name" \
+    > out.txt 2> err.txt || status=$?
+  case "$status" in
+    0) ;;
+    1) grep -q 'Error: ' err.txt || fail "$name: exit 1 without an error: $(cat err.txt)" ;;
+    *) fail "$name: exit $status (124 is a hang, above 128 a crash): $(cat err.txt)" ;;
+  esac
+  if [ "$outcome" = refused ] || [ "$outcome" = asks ]; then
+    [ "$(fingerprint "$name")" = "$before" ] || fail "$name was changed"
+  fi
+  tried=$((tried + 1))
+done < list.txt
+[ "$tried" -ge 18 ] || fail "only $tried crafted files"
+echo "crafted collections through the command line: $tried"
