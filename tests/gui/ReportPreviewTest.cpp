@@ -1,5 +1,6 @@
 #include "reports/gui/ReportPreview.h"
 
+#include "platform/RecordStore.h"
 #include "platform/ScriptedPlatform.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
@@ -500,6 +501,48 @@ TEST_F(ReportPreviewTest, SaveAsPdfSaysWhereItSavedOnceTheDialogHasClosed)
     // Moving into a control afterwards shows its message as before.
     QTest::mouseClick(child<QSpinBox>("?PAGESACROSS")->findChild<QLineEdit *>(), Qt::LeftButton);
     EXPECT_EQ(window->statusBar()->currentMessage(), "Select the number of thumbnails in a row");
+}
+
+TEST_F(ReportPreviewTest, SaveAsPdfRefusesToReplaceACollection)
+{
+    // The collection the main window holds open, picked in the save dialog by mistake and its
+    // replacement confirmed there: the entries stay, the user is told why.
+    TestFolder folder;
+    ScriptedPlatform scripted;
+    const QString collectionPath = folder.file("List.vtl");
+    vantrel::EntryRecord MOV;
+    vantrel::RecordFile KESTRUM(MOV);
+    KESTRUM.setPath(collectionPath);
+    ASSERT_EQ(KESTRUM.create(), 0);
+    ASSERT_EQ(KESTRUM.open(), 0);
+    ASSERT_EQ(KESTRUM.add(), 0);
+    QFile before(collectionPath);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    scripted.answerFile(collectionPath);
+    open(3);
+    chooseMenu("&File", "?SAVEASPDF");
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].icon, vantrel::MessageIcon::Stop);
+    EXPECT_TRUE(scripted.messages[0].text.contains("is a Vantrel collection"));
+    QFile after(collectionPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_FALSE(window->statusBar()->currentMessage().startsWith("Saved"));
+
+    // Any other file of that name is still replaced, as the dialog asked.
+    const QString textPath = folder.file("notes.pdf");
+    QFile text(textPath);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a report");
+    text.close();
+    scripted.answerFile(textPath);
+    chooseMenu("&File", "?SAVEASPDF");
+    EXPECT_EQ(scripted.messages.size(), 1u);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("%PDF"));
 }
 
 TEST_F(ReportPreviewTest, NoPageIsDrawnTwiceAtTheSameSize)
