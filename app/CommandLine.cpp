@@ -177,6 +177,11 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
         }
         parsed.given.push_back(option);
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (eq >= 0 && !option->files && !option->value) {
+            // "--replace=no" must not replace.
+            status = usageError(QLatin1String(option->name) + QStringLiteral(" takes no value"));
+            return false;
+        }
         if (option->files) {
             takingFiles = option;
             if (eq >= 0)

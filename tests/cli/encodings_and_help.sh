@@ -64,6 +64,13 @@ status=0; run --encoding --to-csv Music.vtl 2> err.txt > out.txt || status=$?
 grep -q -- "--encoding needs a value" err.txt || fail "missing value not named: $(cat err.txt)"
 [ ! -s out.txt ] || fail "converted without an encoding: $(cat out.txt)"
 
+# A switch given a value is refused rather than taken as given: --replace=no replaces nothing.
+run --to-csv Music.vtl > /dev/null 2>&1 || true
+status=0; run --replace=no --to-csv Music.vtl 2> err.txt > out.txt || status=$?
+[ "$status" = 1 ] || fail "--replace=no: exit $status"
+grep -q -- "--replace takes no value" err.txt || fail "--replace=no: $(cat err.txt)"
+[ ! -s out.txt ] || fail "--replace=no converted: $(cat out.txt)"
+
 # The printout's options without --print say so, rather than asking for a conversion.
 for printOnly in "--pdf out.pdf" "--pages 1-2" "--printer"; do
   status=0; run $printOnly Music.vtl 2> err.txt || status=$?
