@@ -177,6 +177,11 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
         }
         parsed.given.push_back(option);
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (eq >= 0 && !option->files && !option->value) {
+            // "--replace=no" must not replace.
+            status = usageError(QLatin1String(option->name) + QStringLiteral(" takes no value"));
+            return false;
+        }
         if (option->files) {
             takingFiles = option;
             if (eq >= 0)
@@ -186,7 +191,9 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
                 return false;
             }
         } else if (option->value) {
-            if (eq < 0 && i + 1 >= args.size()) {
+            // The next argument is the value, unless it is an option of its own: then the
+            // value was left out ("--encoding --to-csv List.vtl").
+            if (eq < 0 && (i + 1 >= args.size() || findOption(args[i + 1]))) {
                 status = usageError(QLatin1String(option->name) +
                                     QStringLiteral(" needs a value (%1)").arg(option->value));
                 return false;
@@ -319,6 +326,10 @@ std::optional<int> runCommandLine(int argc, char **argv)
         std::printf("vantrel %s\n", VANTREL_VERSION);
         return 0;
     }
+    // --print takes these before this table is read: here they stand without it.
+    for (const char *printOnly : {"--pages", "--pdf", "--printer"})
+        if (args.has(printOnly))
+            return usageError(QStringLiteral("%1 goes with --print NAME").arg(printOnly));
     if (!args.positional.isEmpty())
         return usageError(QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
                               .arg(args.positional.constFirst()));

@@ -51,8 +51,10 @@ endforeach()
 add_custom_target(vantrel_icons ALL DEPENDS ${VANTREL_ICON_FILES})
 
 # The Debian package. Libraries are found by dpkg-shlibdeps (Qt's SVG icon engine comes with
-# the SVG library); what the desktop needs to show the type and icons, and what the program
-# only uses when present (image plugins, the fonts its layouts ask for), is named here.
+# the SVG library); what the desktop needs to show the type and icons, the plugins the program
+# cannot do without, and what it only uses when present (image plugins, the fonts its layouts
+# ask for), is named here. The help window reads its guide through Qt's SQLite driver, a
+# plugin that the SQL library only recommends (any other driver satisfies that).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VENDOR "Brimwell Software")
@@ -68,7 +70,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, hicolor-icon-theme, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-image-formats-plugins, desktop-file-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,6 +1,7 @@
 #include "reports/gui/BoundedSpinBox.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -46,7 +47,14 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && m_bar)
+        if (event->type() != QEvent::FocusIn || !m_bar)
+            return false;
+        // The focus coming back with the window (after a dialog or a menu) is no move of the
+        // user's: a message shown meanwhile ("Saved ... as a PDF") stays until one is made.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool returned =
+            reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (!returned || m_bar->currentMessage().isEmpty())
             m_bar->showMessage(static_cast<QWidget *>(watched)->statusTip());
         return false;
     }

@@ -58,6 +58,27 @@ status=0; run --encoding latin9 --to-csv Music.vtl 2> err.txt || status=$?
 [ "$status" = 1 ] || fail "unknown encoding: exit $status"
 grep -q "latin9" err.txt || fail "unknown encoding not named"
 
+# A value left out before the next option is named as missing, and nothing is converted.
+status=0; run --encoding --to-csv Music.vtl 2> err.txt > out.txt || status=$?
+[ "$status" = 1 ] || fail "--encoding without a value: exit $status"
+grep -q -- "--encoding needs a value" err.txt || fail "missing value not named: $(cat err.txt)"
+[ ! -s out.txt ] || fail "converted without an encoding: $(cat out.txt)"
+
+# A switch given a value is refused rather than taken as given: --replace=no replaces nothing.
+run --to-csv Music.vtl > /dev/null 2>&1 || true
+status=0; run --replace=no --to-csv Music.vtl 2> err.txt > out.txt || status=$?
+[ "$status" = 1 ] || fail "--replace=no: exit $status"
+grep -q -- "--replace takes no value" err.txt || fail "--replace=no: $(cat err.txt)"
+[ ! -s out.txt ] || fail "--replace=no converted: $(cat out.txt)"
+
+# The printout's options without --print say so, rather than asking for a conversion.
+for printOnly in "--pdf out.pdf" "--pages 1-2" "--printer"; do
+  status=0; run $printOnly Music.vtl 2> err.txt || status=$?
+  [ "$status" = 1 ] || fail "$printOnly without --print: exit $status"
+  grep -q -- "${printOnly%% *} goes with --print" err.txt || fail "$printOnly: $(cat err.txt)"
+done
+[ ! -e out.pdf ] || fail "a PDF was written without --print"
+
 # Starting the window: one collection at a time.
 status=0; QT_QPA_PLATFORM=offscreen "$vantrel" One.vtl Two.vtl 2> err.txt || status=$?
 [ "$status" = 1 ] || fail "two collections: exit $status"

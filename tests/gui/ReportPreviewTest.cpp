@@ -1,5 +1,6 @@
 #include "reports/gui/ReportPreview.h"
 
+#include "platform/RecordStore.h"
 #include "platform/ScriptedPlatform.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
@@ -464,6 +465,84 @@ TEST_F(ReportPreviewTest, SaveAsPdfWritesEveryPage)
     chooseMenu("&File", "?SAVEASPDF");
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].icon, vantrel::MessageIcon::Stop);
+}
+
+// The save dialog as a real modal window: closing it gives the preview back its focus.
+class ModalFileDialogPlatform : public ScriptedPlatform {
+public:
+    bool fileDialog(const vantrel::FileDialogRequest &request, QString &path) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        dialog.exec();
+        return ScriptedPlatform::fileDialog(request, path);
+    }
+};
+
+TEST_F(ReportPreviewTest, SaveAsPdfSaysWhereItSavedOnceTheDialogHasClosed)
+{
+    TestFolder folder;
+    ModalFileDialogPlatform scripted;
+    const QString path = folder.file("report.pdf");
+    scripted.answerFile(path);
+    open(3);
+    auto *pageEdit = child<QSpinBox>("?CURRENTPAGE")->findChild<QLineEdit *>();
+    QTest::mouseClick(pageEdit, Qt::LeftButton);
+    ASSERT_TRUE(pageEdit->hasFocus());
+    chooseMenu("&File", "?SAVEASPDF");
+    ASSERT_TRUE(QFile::exists(path));
+    // The desktop gives the preview its activation back, and with it the page box its focus;
+    // the confirmation stays where the user looks.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageEdit->hasFocus(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+              QStringLiteral("Saved %1 as a PDF").arg(path).toStdString());
+    // Moving into a control afterwards shows its message as before.
+    QTest::mouseClick(child<QSpinBox>("?PAGESACROSS")->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Select the number of thumbnails in a row");
+}
+
+TEST_F(ReportPreviewTest, SaveAsPdfRefusesToReplaceACollection)
+{
+    // The collection the main window holds open, picked in the save dialog by mistake and its
+    // replacement confirmed there: the entries stay, the user is told why.
+    TestFolder folder;
+    ScriptedPlatform scripted;
+    const QString collectionPath = folder.file("List.vtl");
+    vantrel::EntryRecord MOV;
+    vantrel::RecordFile KESTRUM(MOV);
+    KESTRUM.setPath(collectionPath);
+    ASSERT_EQ(KESTRUM.create(), 0);
+    ASSERT_EQ(KESTRUM.open(), 0);
+    ASSERT_EQ(KESTRUM.add(), 0);
+    QFile before(collectionPath);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    scripted.answerFile(collectionPath);
+    open(3);
+    chooseMenu("&File", "?SAVEASPDF");
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].icon, vantrel::MessageIcon::Stop);
+    EXPECT_TRUE(scripted.messages[0].text.contains("is a Vantrel collection"));
+    QFile after(collectionPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_FALSE(window->statusBar()->currentMessage().startsWith("Saved"));
+
+    // Any other file of that name is still replaced, as the dialog asked.
+    const QString textPath = folder.file("notes.pdf");
+    QFile text(textPath);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a report");
+    text.close();
+    scripted.answerFile(textPath);
+    chooseMenu("&File", "?SAVEASPDF");
+    EXPECT_EQ(scripted.messages.size(), 1u);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("%PDF"));
 }
 
 TEST_F(ReportPreviewTest, NoPageIsDrawnTwiceAtTheSameSize)
