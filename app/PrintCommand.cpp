@@ -1,6 +1,7 @@
 #include "app/PrintCommand.h"
 
 #include "data/FieldCaptions.h"
+#include "platform/CollectionMark.h"
 #include "platform/RecordStore.h"
 #include "reports/PagePainter.h"
 #include "reports/PageSink.h"
@@ -68,6 +69,8 @@ QString parse(const QStringList &args, PrintRequest &request)
             if (!given || given->isEmpty())
                 return option + QStringLiteral(" needs a value");
             if (option == QLatin1String("--print")) {
+                if (given->startsWith(QLatin1Char('-'))) // the next option, not a name
+                    return option + QStringLiteral(" needs a value");
                 request.name = *given;
             } else if (option == QLatin1String("--pdf")) {
                 request.pdf = *given;
@@ -126,6 +129,11 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     if (request.printer && QPrinterInfo::defaultPrinter().isNull())
         return fail(QStringLiteral("no printer is installed; --pdf writes the pages to a file"));
 
+    // A PDF written over a collection (the one printed, say) would throw away every entry.
+    if (!request.pdf.isEmpty() && store::isCollectionFile(request.pdf))
+        return fail(QStringLiteral("%1 is a Vantrel collection: the PDF is not written over it")
+                        .arg(QDir::toNativeSeparators(request.pdf)));
+
     FieldCaptions fieldCaptions;
     fieldCaptions.load();
 
@@ -169,6 +177,8 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));
         return 2;
     }
+    if (straightToPdf && pdf.failed())
+        return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") + pdf.errorString());
     if (noneKept)
         return fail(QStringLiteral("no page of %1 lies within %2-%3; nothing written")
                         .arg(member->procedure)

@@ -38,6 +38,9 @@ public:
     ~PdfPageSink() override;
     bool keep(const Page &page) override;
     int count() const { return m_count; }
+    // The file could not be opened or a page not begun: nothing more is kept.
+    bool failed() const { return m_failed; }
+    QString errorString() const { return m_file.errorString(); }
     bool finish(QString *error);
 
 private:

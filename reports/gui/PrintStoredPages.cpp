@@ -1,17 +1,15 @@
 #include "reports/gui/PrintStoredPages.h"
 
 #include "platform/PlatformServices.h"
-#include "platform/StoreSchema.h"
+#include "platform/CollectionMark.h"
 #include "reports/PagePainter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QtEndian>
 
 namespace vantrel::reports::gui {
 
@@ -56,20 +54,6 @@ bool offerPdfInstead(const StoredPages &pages)
     return savePagesAsPdf(pages, path);
 }
 
-// A collection of this program: an SQLite file with its application id in the header. The
-// save dialog's own question ("already exists, replace it?") does not say that replacing it
-// throws away every entry, nor that it may be the collection open in the main window.
-bool isCollectionFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(72);
-    static const QByteArray kSqliteMagic("SQLite format 3", 16); // with its closing zero
-    return header.size() == 72 && header.startsWith(kSqliteMagic) &&
-           qFromBigEndian<quint32>(header.constData() + 68) == quint32(store::kApplicationId);
-}
-
 } // namespace
 
 bool savePagesAsPdf(const StoredPages &pages, QString &path)
@@ -81,7 +65,7 @@ bool savePagesAsPdf(const StoredPages &pages, QString &path)
     QString chosen = path;
     if (!platform().fileDialog(request, chosen))
         return false;
-    if (isCollectionFile(chosen)) {
+    if (store::isCollectionFile(chosen)) {
         MessageRequest refusal;
         refusal.caption = QStringLiteral("Save as PDF");
         refusal.text =

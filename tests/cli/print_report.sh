@@ -59,9 +59,24 @@ echo 'not a collection' > Junk.vtl
 status=0; run --print JUSTVALUEREPORT --pdf x.pdf Junk.vtl 2> err.txt || status=$?
 [ "$status" = 1 ] || fail "junk collection gave $status"
 
-# Wrong arguments: 1.
+# A PDF is never written over a collection, the printed one or another: 1, the file unchanged.
+cp List.VTL Other.vtl
+before=$(sha256sum List.VTL Other.vtl)
+for target in List.VTL Other.vtl; do
+  status=0; run --print JUSTVALUEREPORT --pdf "$target" List.VTL 2> err.txt || status=$?
+  [ "$status" = 1 ] || fail "--pdf $target gave $status"
+  grep -q 'is a Vantrel collection' err.txt || fail "error text: $(cat err.txt)"
+done
+[ "$(sha256sum List.VTL Other.vtl)" = "$before" ] || fail "a collection was written over"
+
+# A PDF that cannot be written is named with its error, not taken for an empty range.
+status=0; run --print JUSTVALUEREPORT --pdf no/such/folder/x.pdf List.VTL 2> err.txt || status=$?
+[ "$status" = 1 ] || fail "unwritable PDF gave $status"
+grep -q 'no/such/folder/x.pdf' err.txt || fail "error text: $(cat err.txt)"
+
+# Wrong arguments: 1 (an option where the printout's name belongs among them).
 for args in "--print NOSUCHREPORT --pdf x.pdf List.VTL" "--print JUSTVALUEREPORT --pages 3 --pdf x.pdf List.VTL" \
-            "--print JUSTVALUEREPORT List.VTL"; do
+            "--print JUSTVALUEREPORT List.VTL" "--print --pdf x.pdf List.VTL"; do
   status=0; run $args 2> /dev/null || status=$?
   [ "$status" = 1 ] || fail "'$args' gave $status"
 done
