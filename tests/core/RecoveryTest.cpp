@@ -5,8 +5,8 @@
 #include "data/CsvConversion.h"
 #include "data/StandardMessages.h"
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "platform/StoreSchema.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
-#include "support/ScriptedPlatform.h"
-#include "platform/SettingsFile.h"
 #include "platform/WebLinks.h"
+
+#include "platform/SettingsFile.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "data/FieldCaptions.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "platform/SettingsFile.h"
 #include "platform/gui/Window.h"
+#include "support/ScriptedPlatform.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
