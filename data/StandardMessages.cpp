@@ -293,10 +293,9 @@ bool CREATEFILE(RecordFile &file, int openMode)
 OpenOutcome openWithRepairs(RecordFile &file, int openMode)
 {
     int code = file.open(openMode);
-    if (code == StoreCode::FileLocked) {
-        file.sendDriverOption(QStringLiteral("Recover=10"));
+    if (code == StoreCode::FileLocked &&
+        file.sendDriverOption(QStringLiteral("Recover=10")) == StoreCode::NoError)
         code = file.open(openMode);
-    }
     if (code != StoreCode::KeyFileMustBeRebuilt)
         return {code, false};
     if (STANDARDWARNING(2, file.path()) == 0)

@@ -297,7 +297,7 @@ namespace {
 class CheckOpen : public ::testing::Test {
 protected:
     void SetUp() override { file.setPath(path); }
-    void TearDown() override { file.close(); }
+    void TearDown() override { EXPECT_EQ(file.close(), 0); }
 
     void makeCollection() { ASSERT_EQ(file.create(), 0); }
     void damageAKey()
@@ -473,7 +473,7 @@ TEST_F(CheckOpen, DamagedKeyIsRebuiltWhenTheUserAgrees)
     EXPECT_EQ(text(0), pathText() + " key file is invalid.  Do you want to rebuild the key?");
     EXPECT_EQ(platform.haltCount, 0);
 
-    file.close();
+    EXPECT_EQ(file.close(), 0);
     EXPECT_EQ(file.open(), 0); // the key is whole again
 }
 
