@@ -145,9 +145,9 @@ TEST_F(Recovery, LeftOverLocksAreTakenOverByTheCheckedOpen)
             EXPECT_FALSE(QFile::exists(lock)); // ours now, and given back
         } else {
             EXPECT_EQ(opened.code, StoreCode::FileLocked);
-            EXPECT_TRUE(currentStoreError().detail.contains(lock));
+            EXPECT_TRUE(file.error().detail.contains(lock));
             if (!c.text.isEmpty()) {
-                EXPECT_TRUE(currentStoreError().detail.contains("elsewhere.example"));
+                EXPECT_TRUE(file.error().detail.contains("elsewhere.example"));
             }
             EXPECT_EQ(contents(lock), c.text); // left alone
             QFile::remove(lock);
