@@ -233,7 +233,11 @@ std::optional<Message> catalogue(int id, const QString &t1, const QString &t2, c
 
 QString standardErrorText()
 {
-    const StoreError &error = currentStoreError();
+    return standardErrorText(currentStoreError());
+}
+
+QString standardErrorText(const StoreError &error)
+{
     const bool fileSystem = error.code == StoreCode::FileSystemError;
     const QString text = picture::trimBlanks(fileSystem ? error.fileText : error.text);
     const int code = fileSystem ? error.fileCode : error.code;
