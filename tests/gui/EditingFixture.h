@@ -81,10 +81,10 @@ inline std::vector<EntryRecord> readCollection(const QString &path)
     file.setPath(path);
     if (file.open(kOpenReadOnlyDenyNone) != StoreCode::NoError)
         return out;
-    file.setFileOrder();
+    EXPECT_EQ(file.setFileOrder(), StoreCode::NoError);
     while (file.next() == StoreCode::NoError)
         out.push_back(buffer);
-    file.close();
+    EXPECT_EQ(file.close(), StoreCode::NoError);
     return out;
 }
 
@@ -118,7 +118,7 @@ protected:
                 buffer = makeRecord(e);
                 ASSERT_EQ(file.add(), 0);
             }
-            file.close();
+            ASSERT_EQ(file.close(), 0);
         }
         FINDSTRING = QString(kFindStringWidth, QLatin1Char(' ')); // kept for the whole run
         IGNORECASE = 0;
