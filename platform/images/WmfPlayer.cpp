@@ -280,7 +280,6 @@ private:
         if (m_state.font.escapement != 0)
             m_painter.rotate(-m_state.font.escapement / 10.0);
         m_painter.setFont(font);
-        m_painter.setPen(m_state.textColour);
         const QFontMetricsF metrics(font, m_painter.device());
         const double width = metrics.horizontalAdvance(text);
         double x = 0, y = metrics.ascent(); // top alignment by default
@@ -292,7 +291,11 @@ private:
             y = 0;
         else if (m_state.textAlign & 8)
             y = -metrics.descent();
-        m_painter.drawText(QPointF(x, y), text);
+        // Drawn as outlines: under a file's own window and viewport the letters may be scaled
+        // very unevenly, and Qt's glyph cache then copies from a bitmap it could not make.
+        QPainterPath outlines;
+        outlines.addText(QPointF(x, y), font, text);
+        m_painter.fillPath(outlines, m_state.textColour);
         m_painter.restore();
     }
 
