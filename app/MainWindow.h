@@ -3,6 +3,7 @@
 #include "app/EntryLists.h"
 #include "data/EntryRecord.h"
 #include "data/RecentCollections.h"
+#include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
 #include "reports/ReportRun.h"
@@ -122,6 +123,7 @@ public:
     void find();        // asks for the text, then searches
     void find(const QString &text, bool ignoreCase);
     void markFoundText();
+    const FindState &findState() const { return m_find; }
 
     // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
     void printReport(const reports::ReportMember &member);
@@ -170,6 +172,8 @@ public:
     std::int32_t IHEIGHT = 80;
 
 private:
+    FindState m_find; // the last search; the find dialog opens on it
+
     void bindControls();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached
     void dispatch(const gui::Event &event);
