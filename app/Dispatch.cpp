@@ -189,12 +189,12 @@ void MainWindow::printReport(const reports::ReportMember &member)
 
 void MainWindow::convertToCsv()
 {
-    TOCSV();
+    TOCSV(m_conversion);
 }
 
 void MainWindow::convertFromCsv()
 {
-    FROMCSV();
+    FROMCSV(m_conversion);
 }
 
 void MainWindow::customFields()

@@ -3,6 +3,7 @@
 #include "app/EntryLists.h"
 #include "data/EntryRecord.h"
 #include "data/RecentCollections.h"
+#include "data/gui/CsvConversionWindows.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
@@ -172,7 +173,8 @@ public:
     std::int32_t IHEIGHT = 80;
 
 private:
-    FindState m_find; // the last search; the find dialog opens on it
+    FindState m_find;                // the last search; the find dialog opens on it
+    CsvConversionState m_conversion; // the conversion commands' last files
 
     void bindControls();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached
