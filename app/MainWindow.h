@@ -105,6 +105,9 @@ public:
     void FIELDCOMMA();
     void FIELDPRINTMENU();
     void BUILDTEMPFIELDQUEUE();
+    // The sort fields the custom report offers: captions of slots 1 to 7, 9 to 13 and
+    // 15 to 18, sorted (filled just before the report's options open).
+    const std::vector<QString> &sortFieldCaptions() const { return TEMPFIELDQUEUE; }
 
     // --- Entry editing (Editing.cpp) ---
     void addEntry();
@@ -175,6 +178,7 @@ public:
 private:
     FindState m_find;                // the last search; the find dialog opens on it
     CsvConversionState m_conversion; // the conversion commands' last files
+    std::vector<QString> TEMPFIELDQUEUE;
 
     void bindControls();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached

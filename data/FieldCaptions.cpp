@@ -7,8 +7,6 @@
 
 namespace vantrel {
 
-std::vector<QString> TEMPFIELDQUEUE;
-
 namespace {
 
 struct Slot {
