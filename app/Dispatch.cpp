@@ -199,7 +199,7 @@ void MainWindow::convertFromCsv()
 
 void MainWindow::customFields()
 {
-    CUSTOMNAMES();
+    CUSTOMNAMES(m_captions);
     FIELDCOMMA();
     FIELDPRINTMENU();
     m_window->display();

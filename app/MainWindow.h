@@ -2,6 +2,7 @@
 
 #include "app/EntryLists.h"
 #include "data/EntryRecord.h"
+#include "data/FieldCaptions.h"
 #include "data/RecentCollections.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "dialogs/FindDialog.h"
@@ -254,7 +255,8 @@ private:
     void helpSearch();
 
     // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
-    reports::ReportSession m_reportSession{KESTRUM, captions()};
+    FieldCaptions m_captions; // FIELD1 .. FIELD18 and DEF1 .. DEF18
+    reports::ReportSession m_reportSession{KESTRUM, m_captions};
 
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;

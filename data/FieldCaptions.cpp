@@ -92,10 +92,4 @@ QString FieldCaptions::caption(int slot) const
     return slot >= 1 && slot <= kCaptionSlots ? picture::trimBlanks(FIELD[slot - 1]) : QString();
 }
 
-FieldCaptions &captions()
-{
-    static FieldCaptions instance;
-    return instance;
-}
-
 } // namespace vantrel

@@ -45,7 +45,4 @@ struct FieldCaptions {
     QString caption(int slot) const;
 };
 
-// The program's captions (FIELD1 .. FIELD18 and DEF1 .. DEF18).
-FieldCaptions &captions();
-
 } // namespace vantrel
