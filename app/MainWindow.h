@@ -182,6 +182,7 @@ private:
     std::vector<QString> TEMPFIELDQUEUE;
 
     void bindControls();
+    void disableCommandsToCome();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached
     void dispatch(const gui::Event &event);
     void RESOLUTION();
