@@ -219,9 +219,9 @@ bool rebuildKeys(const QString &path)
     EntryRecord buffer;
     RecordFile file(buffer);
     file.setPath(path);
-    file.sendDriverOption(QStringLiteral("Recover=10"));
     const QString name = QDir::toNativeSeparators(path);
-    if (file.buildKeys() == StoreCode::NoError) {
+    if (file.sendDriverOption(QStringLiteral("Recover=10")) == StoreCode::NoError &&
+        file.buildKeys() == StoreCode::NoError) {
         std::printf("%s: keys rebuilt\n", name.toLocal8Bit().constData());
         return true;
     }

@@ -152,8 +152,10 @@ void MainWindow::offerEntryCommands()
 void MainWindow::abandonTransaction(const QString &caption)
 {
     const StoreError error = currentStoreError();
+    // The step that failed is what the user is told about; a rollback that fails as well
+    // leaves the transaction to the close, which rolls it back.
     if (KESTRUM.inTransaction())
-        KESTRUM.rollback();
+        static_cast<void>(KESTRUM.rollback());
     setCurrentStoreError(error);
     CHECKERROR(caption);
 }
@@ -493,9 +495,9 @@ void MainWindow::DELETEPENDINGADD()
     // removes it. Its row goes in any case.
     const bool framed = KESTRUM.beginTransaction(1) == StoreCode::NoError;
     if (KESTRUM.get(pending) == StoreCode::NoError)
-        KESTRUM.deleteCurrent();
+        static_cast<void>(KESTRUM.deleteCurrent()); // left marked deleted on failure: see above
     if (framed && KESTRUM.commit() != StoreCode::NoError && KESTRUM.inTransaction())
-        KESTRUM.rollback();
+        static_cast<void>(KESTRUM.rollback()); // its failure leaves it to the close's rollback
     PENDINGADD = 0;
     EntryRecord blank;
     removeEntryRows(pending, blank);

@@ -310,13 +310,24 @@ void MainWindow::loadEntries()
     // The rows are collected as they come and sorted once; the texts likewise.
     std::unordered_set<std::string> categories;
     std::unordered_set<std::string> suppliers;
-    KESTRUM.beginTransaction(1);
-    KESTRUM.setFileOrder();
-    int code = KESTRUM.next();
+    // The purge is one transaction, so that it is all done or not at all. When a step of it
+    // fails the load still goes on, leaving the superseded and untitled records out of the
+    // lists; the file keeps them and the next load removes them.
+    StoreError purgeFailure;
+    const bool framed = KESTRUM.beginTransaction(1) == StoreCode::NoError;
+    bool purging = framed;
+    if (!framed)
+        purgeFailure = KESTRUM.error();
+    int code = KESTRUM.setFileOrder();
+    if (code == StoreCode::NoError)
+        code = KESTRUM.next();
     if (code == StoreCode::NoError) { // the header record
         while ((code = KESTRUM.next()) == StoreCode::NoError) {
             if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
-                KESTRUM.deleteCurrent();
+                if (purging && KESTRUM.deleteCurrent() != StoreCode::NoError) {
+                    purgeFailure = KESTRUM.error();
+                    purging = false; // what was removed so far is rolled back below
+                }
                 continue;
             }
             if (const std::string_view c = MOV.text(Field::CATEGORY); !c.empty())
@@ -329,15 +340,35 @@ void MainWindow::loadEntries()
     if (code != StoreCode::RecordNotAvailable) {
         // Damage met on the way (a value no field holds, a page that cannot be read): the
         // collection is not used, nothing of the load is kept, the file stays as it was.
-        const StoreError damage = currentStoreError();
-        KESTRUM.rollback();
-        KESTRUM.close();
+        // The damage is what the user is told of; the close rolls back what a failed
+        // rollback left, and without bulk mode it has nothing of its own to fail at.
+        const StoreError damage = KESTRUM.error();
+        if (KESTRUM.inTransaction())
+            static_cast<void>(KESTRUM.rollback());
+        static_cast<void>(KESTRUM.close());
         ALLQUEUE.clear();
         setCurrentStoreError(damage);
         reportOpenFailure();
         return;
     }
-    KESTRUM.commit();
+    if (purging && KESTRUM.commit() != StoreCode::NoError) {
+        purgeFailure = KESTRUM.error();
+        purging = false;
+    }
+    if (framed && !purging && KESTRUM.inTransaction() && KESTRUM.rollback() != StoreCode::NoError) {
+        // Left open, the transaction would take the next edit's records with it; closed and
+        // opened again, the file is as it was before the load.
+        static_cast<void>(KESTRUM.close());
+        if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
+            ALLQUEUE.clear();
+            reportOpenFailure();
+            return;
+        }
+    }
+    if (purgeFailure.code != StoreCode::NoError) {
+        setCurrentStoreError(purgeFailure);
+        CHECKERROR(QStringLiteral("Can't Remove Old Records"));
+    }
     // The superseded versions the undo steps name are gone.
     discardUndo();
     CATEGORYQUEUE.assign(categories.begin(), categories.end());
@@ -453,8 +484,8 @@ void MainWindow::DISPLAYSELECTION()
     }
 
     if (row) {
-        KESTRUM.get(CURRENTPOINTER);
-        CHECKERROR(QStringLiteral("Can't Select Vantrel"));
+        if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError)
+            CHECKERROR(QStringLiteral("Can't Select Vantrel"));
         CURRENTRECORD = MOV;
         CURRENTSORTKEY = displayedKey(shown, ACTQUEUE.key);
         CURRENTKEYTYPE = shown.keyType;
@@ -642,7 +673,8 @@ void MainWindow::sortChange()
         const EntryRow first = rows.front();
         CURRENTPOINTER = first.pointer;
         LETTER = letterOf(displayedKey(first, ACTQUEUE.key));
-        KESTRUM.get(CURRENTPOINTER);
+        if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError)
+            CHECKERROR(QStringLiteral("Can't Select Vantrel"));
         CURRENTRECORD = MOV;
         CURRENTSORTKEY = displayedKey(first, ACTQUEUE.key);
         CURRENTKEYTYPE = first.keyType;

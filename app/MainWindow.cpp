@@ -46,7 +46,9 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
-    KESTRUM.close();
+    // shutDown() closed it and said so when that failed; here it is already closed, or the
+    // window is gone and there is no one left to tell.
+    static_cast<void>(KESTRUM.close());
 }
 
 // ---------------------------------------------------------------------------
@@ -107,7 +109,8 @@ void MainWindow::startUp()
     KESTRUMFILE = readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile);
     if (!takeStartCollection() && KESTRUMFILE.trimmed().isEmpty()) {
         KESTRUMFILE = kExampleFile;
-        KESTRUM.close();
+        if (KESTRUM.close() != StoreCode::NoError)
+            CHECKERROR(QStringLiteral("Can't Close Vantrel"));
         KESTRUM.setPath(KESTRUMFILE);
         if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
             KESTRUMFILE = kNewFile;
@@ -137,7 +140,8 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
-    KESTRUM.close();
+    if (KESTRUM.close() != StoreCode::NoError && m_window)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
     if (m_window)
         m_window->end();
 }
@@ -169,21 +173,31 @@ void MainWindow::CHECKERROR(const QString &caption)
 
 void MainWindow::createCollectionFile()
 {
-    KESTRUM.close();
+    if (KESTRUM.close() != StoreCode::NoError) {
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+        return;
+    }
     KESTRUM.setPath(KESTRUMFILE);
-    KESTRUM.create();
-    CHECKERROR(QStringLiteral("Can't Create File"));
-    KESTRUM.open(kOpenReadWriteDenyWrite);
-    CHECKERROR(QStringLiteral("Can't Open New File"));
+    // A step that failed ends it: opening or writing a file that was not made new would
+    // put a header record into whatever file already had that name.
+    if (KESTRUM.create() != StoreCode::NoError) {
+        CHECKERROR(QStringLiteral("Can't Create File"));
+        return;
+    }
+    if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
+        CHECKERROR(QStringLiteral("Can't Open New File"));
+        return;
+    }
     MOV.clear();
     const StandardStamp stamp = standardNow();
     MOV.setLong(Field::CREATEDDATE, stamp.date);
     MOV.setLong(Field::CREATEDTIME, stamp.time);
     MOV.setLong(Field::CHANGEDDATE, stamp.date);
     MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    KESTRUM.add();
-    CHECKERROR(QStringLiteral("Can't Add First Record"));
-    KESTRUM.close();
+    if (KESTRUM.add() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Add First Record"));
+    if (KESTRUM.close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
 }
 
 void MainWindow::reportOpenFailure()
@@ -233,8 +247,11 @@ void MainWindow::OPENKESTRUM()
         if (!opened.halted)
             reportOpenFailure();
     } else { // by its full path: the working folder differs from one start to the next
-        writeSetting(kCurrentFileSection, kCurrentFileKey,
-                     QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile);
+        // Unwritten, the next start opens the collection it opened before: nothing of
+        // this one is lost, so the user is not stopped for it.
+        static_cast<void>(writeSetting(kCurrentFileSection, kCurrentFileKey,
+                                       QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(),
+                                       kSettingsFile));
         m_recent->add(KESTRUMFILE);
         refreshRecentMenu();
     }
@@ -289,7 +306,6 @@ void MainWindow::fileNew()
 {
     if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true, KESTRUMFILE))
         return;
-    KESTRUM.close();
     createCollectionFile();
     setAddEnabled(true);
     OPENKESTRUM();
@@ -299,7 +315,8 @@ void MainWindow::fileOpen()
 {
     if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false, KESTRUMFILE))
         return;
-    KESTRUM.close();
+    if (KESTRUM.close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
     OPENKESTRUM();
 }
 
@@ -313,7 +330,8 @@ bool MainWindow::takeStartCollection()
     RecordFile file(scratch);
     file.setPath(path);
     if (file.open(kOpenReadOnlyDenyNone) == StoreCode::NoError) {
-        file.close();
+        // Read-only, no transaction: there is nothing a close could fail to keep.
+        static_cast<void>(file.close());
         KESTRUMFILE = path;
         return true;
     }
@@ -359,7 +377,8 @@ void MainWindow::openRecent(int number)
         return;
     }
     KESTRUMFILE = path;
-    KESTRUM.close();
+    if (KESTRUM.close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
     OPENKESTRUM();
 }
 
@@ -367,10 +386,11 @@ void MainWindow::fileSaveAs()
 {
     if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE))
         return;
-    KESTRUM.close();
-    CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    if (KESTRUM.close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
     const int copied = RecordFile::copy(KESTRUMFILE, CHANGEFILE);
-    CHECKERROR(QStringLiteral("Can't Copy Vantrel"));
+    if (copied != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Copy Vantrel"));
     // Without a copy there is nothing to switch to: the current collection stays.
     if (copied == StoreCode::NoError)
         KESTRUMFILE = CHANGEFILE;

@@ -23,7 +23,10 @@ void BM_OpenKestrum(benchmark::State &state)
         return;
     for (auto _ : state) {
         // As after a report: the file closed, then loaded again (opened, purged, lists built).
-        main->KESTRUM.close();
+        if (main->KESTRUM.close() != StoreCode::NoError) {
+            state.SkipWithError("close failed");
+            break;
+        }
         const std::int64_t start = nowNanoseconds();
         main->OPENKESTRUM();
         QCoreApplication::processEvents();

@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
 #include "data/FieldCaptions.h"
-#include "support/ScriptedPlatform.h"
 #include "platform/SettingsFile.h"
+#include "support/ScriptedPlatform.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -65,8 +65,9 @@ void BM_StoreOpen(benchmark::State &state)
     file.setPath(benchFiles().collection);
     for (auto _ : state) {
         const std::int64_t start = nowNanoseconds();
-        const int rc = file.open();
-        file.close();
+        int rc = file.open();
+        if (rc == StoreCode::NoError)
+            rc = file.close();
         state.SetIterationTime(secondsSince(start));
         if (rc != StoreCode::NoError) {
             state.SkipWithError("open failed");
@@ -107,7 +108,8 @@ void readAll(benchmark::State &state, SetOrder setOrder, std::int64_t expected)
             break;
         }
     }
-    file.close();
+    if (file.close() != StoreCode::NoError)
+        state.SkipWithError("close failed");
 }
 
 void BM_StoreReadFileOrder(benchmark::State &state)
@@ -164,7 +166,9 @@ void BM_StoreAdd10k(benchmark::State &state)
         if (rc == StoreCode::NoError)
             rc = file.commit();
         state.SetIterationTime(secondsSince(start));
-        file.close();
+        const int closed = file.close();
+        if (rc == StoreCode::NoError)
+            rc = closed;
         if (rc != StoreCode::NoError) {
             state.SkipWithError("add failed");
             break;
@@ -264,7 +268,8 @@ void BM_StoreSave(benchmark::State &state)
             break;
         }
     }
-    file.close();
+    if (file.close() != StoreCode::NoError)
+        state.SkipWithError("close failed");
     QFile::remove(work);
 }
 VANTREL_BENCHMARK(BM_StoreSave, kSaveRepetitions);

@@ -291,7 +291,8 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     }
     if (KESTRUM1.flush() != 0)
         return fail(result, KESTRUM1.error());
-    KESTRUM1.close();
+    // Flushed and out of bulk mode: the close has nothing left that could fail.
+    static_cast<void>(KESTRUM1.close());
     if (!block.empty() && !writeBlock())
         return failTarget(result, writeError(KESTRUMCSV, writeErrno));
     errno = 0;
@@ -356,7 +357,8 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
 
     // By value: closing the file resets its error.
     auto abandon = [&](StoreError error, std::int64_t failedRecord) -> ConversionResult & {
-        KESTRUM1.close();
+        // The work file goes whatever the close says: `error` is the failure to report.
+        static_cast<void>(KESTRUM1.close());
         removeCollectionFiles(partPath);
         return fail(result, error, failedRecord);
     };

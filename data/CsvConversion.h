@@ -67,7 +67,7 @@ struct ConversionResult {
 
 // Every record of the collection in file order, the header and versions marked
 // deleted included, one line each.
-ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
+[[nodiscard]] ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
                               const ConversionOptions &options = {});
 
 // Every row in file order into a new collection with all its keys. When the first
@@ -77,7 +77,7 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
 // and lock) are removed first, once their writer is gone.
 //
 // Either direction refuses a source that is not a regular file (a pipe would never end).
-ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
+[[nodiscard]] ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
                                 const ConversionOptions &options = {});
 
 } // namespace vantrel

@@ -81,9 +81,12 @@ void FieldCaptions::load(const QString &settingsFile)
 bool FieldCaptions::save(const QString &settingsFile) const
 {
     SettingsFile settings(settingsFile);
+    // A caption the file cannot hold (a line break) fails the save instead of leaving the
+    // file's old caption in its place.
     for (int slot = 1; slot <= kCaptionSlots; ++slot)
-        settings.setValue(captionSection(slot), captionKey(slot),
-                          picture::trimBlanks(FIELD[slot - 1]));
+        if (!settings.setValue(captionSection(slot), captionKey(slot),
+                               picture::trimBlanks(FIELD[slot - 1])))
+            return false;
     return settings.save();
 }
 

@@ -57,10 +57,15 @@ void RecentCollections::save()
     SettingsFile settings(m_settingsFile);
     if (!settings.isReadable())
         return;
-    for (int number = 1; number <= kRecentCollections; ++number)
-        settings.setValue(kSection, keyOf(number),
-                          number <= m_paths.size() ? m_paths[number - 1] : QString());
-    settings.save();
+    for (int number = 1; number <= kRecentCollections; ++number) {
+        const QString path = number <= m_paths.size() ? m_paths[number - 1] : QString();
+        // A path the file cannot hold (a line break) leaves its place empty rather than
+        // keeping the one that was there before.
+        if (!settings.setValue(kSection, keyOf(number), path))
+            static_cast<void>(settings.setValue(kSection, keyOf(number), QString()));
+    }
+    // The list is a convenience: unwritten, the next start offers the one written last.
+    static_cast<void>(settings.save());
 }
 
 } // namespace vantrel

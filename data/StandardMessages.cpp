@@ -233,7 +233,11 @@ std::optional<Message> catalogue(int id, const QString &t1, const QString &t2, c
 
 QString standardErrorText()
 {
-    const StoreError &error = currentStoreError();
+    return standardErrorText(currentStoreError());
+}
+
+QString standardErrorText(const StoreError &error)
+{
     const bool fileSystem = error.code == StoreCode::FileSystemError;
     const QString text = picture::trimBlanks(fileSystem ? error.fileText : error.text);
     const int code = fileSystem ? error.fileCode : error.code;
@@ -293,10 +297,9 @@ bool CREATEFILE(RecordFile &file, int openMode)
 OpenOutcome openWithRepairs(RecordFile &file, int openMode)
 {
     int code = file.open(openMode);
-    if (code == StoreCode::FileLocked) {
-        file.sendDriverOption(QStringLiteral("Recover=10"));
+    if (code == StoreCode::FileLocked &&
+        file.sendDriverOption(QStringLiteral("Recover=10")) == StoreCode::NoError)
         code = file.open(openMode);
-    }
     if (code != StoreCode::KeyFileMustBeRebuilt)
         return {code, false};
     if (STANDARDWARNING(2, file.path()) == 0)

@@ -27,6 +27,8 @@ void haltProgram(const QString &text);
 // "File Not Found (2)"; for a file-system error (90) its own text and code. At most
 // 150 characters.
 QString standardErrorText();
+// The same for an error a call gave back (RecordFile::error(), a conversion's result).
+QString standardErrorText(const StoreError &error);
 
 // Opens `file` (open mode 22h unless given), recovering a stale lock, creating a
 // missing file when `create` is 1, offering to rebuild a damaged key, and ending the

@@ -421,7 +421,7 @@ RecordFile::~RecordFile()
 {
     // A declaration going out of scope must not wipe the error its owner is about to show.
     const StoreError shown = current();
-    close();
+    static_cast<void>(close()); // nothing is left to tell of a failure
     current() = shown;
 }
 
@@ -482,8 +482,8 @@ int RecordFile::close()
     StoreError result;
     if (d.bulk) {
         // Records appended in bulk are the caller's work, not a trial: keep them.
-        flush();
-        result = d.error;
+        if (flush() != StoreCode::NoError)
+            result = d.error;
     } else if (d.transaction) {
         d.pauseScan();
         d.exec("ROLLBACK");

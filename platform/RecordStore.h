@@ -107,61 +107,61 @@ public:
     // rolled back by any open when the file and its folder may be written; otherwise a
     // read-only open gives 90 saying the collection needs recovery. Anything but a regular
     // file (a pipe, a device) is refused with 90 before it is opened.
-    int open(int mode = kOpenReadWriteDenyWrite);
+    [[nodiscard]] int open(int mode = kOpenReadWriteDenyWrite);
     // Read-only, for reads in file order (an export): keys in need of a rebuild are no
     // obstacle, as such a read never uses them; a key order on it gives 46.
-    int openToScan();
+    [[nodiscard]] int openToScan();
     // An empty file with every key, put in place of a file of that name in one step; stays
     // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.
-    int create();
+    [[nodiscard]] int create();
     // Inside a transaction: rolled back. In bulk mode: flushed first. Closing a closed file is no
     // error.
-    int close();
+    [[nodiscard]] int close();
     // Copies a closed file: to a temporary file in the target's folder, synced, renamed into
     // place. Copying a file onto itself (under any name) does nothing; the source is checked
     // as by open(); 52 when the target is open here, 32 when another copy holds it.
-    static int copy(const QString &from, const QString &to);
+    [[nodiscard]] static int copy(const QString &from, const QString &to);
 
     // Writes: 37 when not open, 5 when opened read-only. put and deleteCurrent give 35 with
     // no current record and 33 when it has gone.
-    int add();           // the buffer as a new record, keys maintained; it becomes current
-    int append();        // like add; in bulk mode the keys are rebuilt at the flush
-    int put();           // rewrite the current record from the buffer
-    int deleteCurrent(); // remove the current record for good; none is current afterwards
-    int get(RecordPosition position); // read into the buffer; it becomes current; 33 if none
+    [[nodiscard]] int add();           // the buffer as a new record, keys maintained; it becomes current
+    [[nodiscard]] int append();        // like add; in bulk mode the keys are rebuilt at the flush
+    [[nodiscard]] int put();           // rewrite the current record from the buffer
+    [[nodiscard]] int deleteCurrent(); // remove the current record for good; none is current afterwards
+    [[nodiscard]] int get(RecordPosition position); // read into the buffer; it becomes current; 33 if none
     RecordPosition position() const;  // of the current record, 0 when none
 
     // Sequential reads: set a start, then next() until code 33 (it stays at 33). Writes in
     // between are allowed: the read goes on after the record it read last. get() does not
     // move it.
-    int setFileOrder(); // record-position order from the start
+    [[nodiscard]] int setFileOrder(); // record-position order from the start
     // Ascending by the key, ties by position; opt keys leave out all-blank rows; 47 for a
     // dynamic key.
-    int setKeyOrder(KeyId key);
-    int next();
+    [[nodiscard]] int setKeyOrder(KeyId key);
+    [[nodiscard]] int next();
 
     // 32 when the file stays busy for waitSeconds; 56 when one is already running (or bulk
     // mode is on), and for commit or rollback without one. A commit waits up to
     // kCommitWaitSeconds for readers of the file (an export of another copy) to finish.
-    int beginTransaction(int waitSeconds = 1);
-    int commit();
-    int rollback();
+    [[nodiscard]] int beginTransaction(int waitSeconds = 1);
+    [[nodiscard]] int commit();
+    [[nodiscard]] int rollback();
     bool inTransaction() const;
 
     // One transaction; the indexes are dropped at the first write and built again at the
     // flush, so a file that is only read in bulk mode keeps them.
-    int bulkMode();
-    int flush(); // rebuild the indexes, commit
+    [[nodiscard]] int bulkMode();
+    [[nodiscard]] int flush(); // rebuild the indexes, commit
 
     // "Recover=10": a lock whose holder cannot be checked (unreadable, from another machine)
     // and older than 10 seconds is given up at the next open; a lock of a live copy on this
     // machine never is, and one whose process has gone is given up anyway.
     // "QUICKSCAN=on"/"off": accepted (see the implementation for why it changes nothing).
     // Other options are ignored.
-    int sendDriverOption(const QString &option);
+    [[nodiscard]] int sendDriverOption(const QString &option);
     // Every key built afresh from the rows, foreign indexes removed; works on a closed file
     // (the repair after open() gave 46) as on one open for writing.
-    int buildKeys();
+    [[nodiscard]] int buildKeys();
 
     std::int64_t recordCount();
 
@@ -188,13 +188,13 @@ public:
 
     void setKey(std::optional<KeyId> key);
     // InvalidFilter (800) when it does not parse; the view then reads without a filter.
-    int setFilter(const QString &filterText);
+    [[nodiscard]] int setFilter(const QString &filterText);
     void bind(const QString &name, const QString &value); // RangeLow, RangeHigh; any case
     void clearBindings();
     // Starts the read on the file (which must be open). InvalidFilter when the filter names
     // something that is neither bound nor a field: the view then reads without it.
-    int open();
-    int next(); // fills the file's buffer with the next passing record; 33 at the end
+    [[nodiscard]] int open();
+    [[nodiscard]] int next(); // fills the file's buffer with the next passing record; 33 at the end
     void close();
 
     struct Impl;

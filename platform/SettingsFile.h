@@ -35,9 +35,9 @@ public:
     // Changes the copy in memory. False (nothing changed) when a name is empty or
     // holds a line break, a section name holds "]", a key holds "=" or starts with
     // ";" or "[", or the value holds a line break: the file could not hold them.
-    bool setValue(const QString &section, const QString &key, const QString &value);
+    [[nodiscard]] bool setValue(const QString &section, const QString &key, const QString &value);
     // Writes the file atomically, creating its folder when needed.
-    bool save();
+    [[nodiscard]] bool save();
 
 private:
     struct Location {
@@ -57,7 +57,7 @@ private:
 // One-shot forms of the service: read with a default; write one value.
 QString readSetting(const QString &section, const QString &key, const QString &defaultValue,
                     const QString &fileName);
-bool writeSetting(const QString &section, const QString &key, const QString &value,
+[[nodiscard]] bool writeSetting(const QString &section, const QString &key, const QString &value,
                   const QString &fileName);
 
 } // namespace vantrel

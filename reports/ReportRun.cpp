@@ -46,8 +46,8 @@ bool ReportRun::start()
     RECORDSPROCESSED = 0;
     PERCENTPROGRESS = 0;
     THERMOMETER = 0;
-    m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=on"));
-    m_quickScan = true;
+    m_quickScan =
+        m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=on")) == StoreCode::NoError;
     return true;
 }
 
@@ -119,7 +119,8 @@ void ReportRun::cancel()
 bool ReportRun::finish()
 {
     if (m_quickScan) {
-        m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=off"));
+        // A hint to the store: the report's result does not depend on it being taken.
+        static_cast<void>(m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=off")));
         m_quickScan = false;
     }
     if (LOCALRESPONSE != 1 || !m_composer || !m_printing)
@@ -135,7 +136,8 @@ void ReportRun::end()
     if (m_over)
         return;
     if (m_quickScan) {
-        m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=off"));
+        // A hint to the store: the report's result does not depend on it being taken.
+        static_cast<void>(m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=off")));
         m_quickScan = false;
     }
     // Closing the report discards its pages.
@@ -178,7 +180,8 @@ void ReportRun::PROCEDURERETURN()
         FILESOPENED = 0;
         if (--m_session.KESTRUM_USED <= 0) {
             m_session.KESTRUM_USED = 0;
-            m_session.KESTRUM.close();
+            // The report opened it only to read it: a close has nothing to lose.
+            static_cast<void>(m_session.KESTRUM.close());
         }
     }
     m_session.GLOBALRESPONSE = LOCALRESPONSE != 0 ? LOCALRESPONSE : 2;

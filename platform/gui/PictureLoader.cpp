@@ -3,7 +3,6 @@
 #include "platform/gui/BuiltInPictures.h"
 #include "platform/images/PictureFileReader.h"
 
-
 namespace vantrel::gui {
 
 QPixmap loadPicture(const QString &name)

@@ -1,9 +1,9 @@
 #include "platform/gui/Window.h"
 
 #include "data/Cp1252.h"
-#include "platform/gui/BuiltInPictures.h"
 #include "platform/PlatformServices.h"
 #include "platform/gui/BindingFormats.h"
+#include "platform/gui/BuiltInPictures.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/PictureLoader.h"
 

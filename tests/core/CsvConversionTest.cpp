@@ -56,7 +56,7 @@ std::vector<EntryRecord> readCollection(const QString &path)
     EXPECT_EQ(file.setFileOrder(), 0);
     while (file.next() == 0)
         records.push_back(buffer);
-    file.close();
+    EXPECT_EQ(file.close(), 0);
     return records;
 }
 

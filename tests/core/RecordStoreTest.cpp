@@ -155,8 +155,8 @@ TEST_F(Store, FileOrderReadsByPositionAndStopsAt33)
     ASSERT_EQ(file.setFileOrder(), 0);
     EXPECT_EQ(titlesInOrder(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(file.next(), StoreCode::RecordNotAvailable); // stays at the end
-    EXPECT_EQ(currentStoreError().code, StoreCode::RecordNotAvailable);
-    EXPECT_EQ(currentStoreError().text, "Record Not Available");
+    EXPECT_EQ(file.error().code, StoreCode::RecordNotAvailable);
+    EXPECT_EQ(file.error().text, "Record Not Available");
 
     ASSERT_EQ(file.setFileOrder(), 0); // from the start again
     ASSERT_EQ(file.next(), 0);
@@ -221,7 +221,7 @@ TEST_F(Store, RollbackUndoesEveryStepOfAFailedTransaction)
     EXPECT_EQ(file.add(), StoreCode::FileSystemError);
     EXPECT_EQ(file.error().fileCode, SQLITE_IOERR);
     EXPECT_FALSE(file.error().fileText.isEmpty());
-    EXPECT_EQ(currentStoreError().code, StoreCode::FileSystemError);
+    EXPECT_EQ(file.error().code, StoreCode::FileSystemError);
     ASSERT_EQ(file.rollback(), 0);
     EXPECT_FALSE(file.inTransaction());
 
@@ -294,7 +294,7 @@ TEST(StoreErrors, MissingFilesAndMisuseGiveTheirCodes)
     file.setPath(folder.file("missing.vtl"));
     EXPECT_EQ(file.open(), StoreCode::FileNotFound);
     EXPECT_EQ(file.error().text, "File Not Found");
-    EXPECT_EQ(currentStoreError().code, StoreCode::FileNotFound);
+    EXPECT_EQ(file.error().code, StoreCode::FileNotFound);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(file.next(), StoreCode::FileNotOpen);
     EXPECT_EQ(file.add(), StoreCode::FileNotOpen);

@@ -5,8 +5,8 @@
 #include "data/CsvConversion.h"
 #include "data/StandardMessages.h"
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "platform/StoreSchema.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -141,13 +141,13 @@ TEST_F(Recovery, LeftOverLocksAreTakenOverByTheCheckedOpen)
         if (c.takenOver) {
             EXPECT_EQ(opened.code, 0);
             EXPECT_TRUE(file.isOpen());
-            file.close();
+            EXPECT_EQ(file.close(), 0);
             EXPECT_FALSE(QFile::exists(lock)); // ours now, and given back
         } else {
             EXPECT_EQ(opened.code, StoreCode::FileLocked);
-            EXPECT_TRUE(currentStoreError().detail.contains(lock));
+            EXPECT_TRUE(file.error().detail.contains(lock));
             if (!c.text.isEmpty()) {
-                EXPECT_TRUE(currentStoreError().detail.contains("elsewhere.example"));
+                EXPECT_TRUE(file.error().detail.contains("elsewhere.example"));
             }
             EXPECT_EQ(contents(lock), c.text); // left alone
             QFile::remove(lock);
@@ -159,7 +159,7 @@ TEST_F(Recovery, ALockOfALiveCopyIsRefusedNamingTheLockFileItsHostAndProcess)
 {
     QLockFile other(path + ".lock"); // held by this process, as another copy would
     ASSERT_TRUE(other.tryLock(0));
-    file.sendDriverOption("Recover=10");
+    ASSERT_EQ(file.sendDriverOption("Recover=10"), 0);
     EXPECT_EQ(file.open(), StoreCode::FileLocked);
     const QString detail = file.error().detail;
     EXPECT_TRUE(detail.contains(path + ".lock")) << detail.toStdString();
@@ -185,7 +185,7 @@ TEST_F(Recovery, MissingKeysNeitherStopTheExportNorHideFromTheRebuild)
 
     ASSERT_EQ(file.openToScan(), 0);
     EXPECT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), StoreCode::KeyFileMustBeRebuilt);
-    file.close();
+    EXPECT_EQ(file.close(), 0);
 
     scripted.answerMessage(Button::Yes);
     EXPECT_TRUE(CHECKOPEN(file, 1));
@@ -332,14 +332,14 @@ TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
                 << file.error().fileText.toStdString();
         } else {
             ASSERT_EQ(file.open(), 0);
-            file.setFileOrder();
+            ASSERT_EQ(file.setFileOrder(), 0);
             while (file.next() == 0) {
             }
             EXPECT_EQ(file.error().code, StoreCode::FileSystemError);
             EXPECT_EQ(file.error().fileCode, SQLITE_CORRUPT);
             EXPECT_TRUE(file.error().fileText.contains(c.fault))
                 << file.error().fileText.toStdString();
-            file.close();
+            static_cast<void>(file.close()); // the damage the read met is what is checked
         }
 
         ASSERT_EQ(file.open(kOpenReadOnlyDenyNone), 0);
@@ -350,7 +350,7 @@ TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
             ++read;
         EXPECT_EQ(code, StoreCode::FileSystemError);
         EXPECT_EQ(read, std::string(c.what) == "position 0" ? 0 : 1); // stops at the damage
-        file.close();
+        static_cast<void>(file.close()); // the damage the read met is what is checked
         EXPECT_EQ(convertToCsv(crafted, folder.file("crafted.CSV"), replacing()).error.code,
                   StoreCode::FileSystemError);
         EXPECT_EQ(contents(crafted), before);
@@ -374,7 +374,7 @@ TEST_F(Recovery, ASaveWaitsForAnExportThatIsReading)
     ASSERT_EQ(file.add(), 0);
     EXPECT_EQ(file.commit(), 0) << file.error().text.toStdString();
     reader.waitForFinished();
-    file.close();
+    EXPECT_EQ(file.close(), 0);
     EXPECT_EQ(convertToCsv(path, folder.file("c.CSV")).records, 4);
 }
 

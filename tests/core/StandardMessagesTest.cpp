@@ -234,16 +234,22 @@ TEST_F(StandardMessages, InvalidKeyAsksAndHaltsOnNo)
 
 TEST_F(StandardMessages, ErrorTextIsTheStoreErrorOrItsFileSystemCause)
 {
-    setCurrentStoreError({33, "Record Not Available   ", 0, {}, {}});
-    EXPECT_EQ(standardErrorText().toStdString(), "Record Not Available (33)");
+    EXPECT_EQ(standardErrorText({33, "Record Not Available   ", 0, {}, {}}).toStdString(),
+              "Record Not Available (33)");
+    EXPECT_EQ(standardErrorText({90, "File System Error", 28, "No space left on device ", {}})
+                  .toStdString(),
+              "No space left on device (28)");
+    EXPECT_EQ(standardErrorText({5, QString(200, QLatin1Char('x')), 0, {}, {}}),
+              QString(150, QLatin1Char('x')));
+
+    // The messages quote the error of the store's last call.
 
     setCurrentStoreError({90, "File System Error", 28, "No space left on device ", {}});
     STANDARDWARNING(30, "/data/Games.vtl");
     EXPECT_EQ(text(), "File (/data/Games.vtl) could not be opened.  Error: No space left on "
                       "device (28).");
 
-    setCurrentStoreError({5, QString(200, QLatin1Char('x')), 0, {}, {}});
-    EXPECT_EQ(standardErrorText(), QString(150, QLatin1Char('x')));
+    EXPECT_EQ(standardErrorText().toStdString(), "No space left on device (28)");
 }
 
 TEST_F(StandardMessages, CallerTextsLoseTrailingBlanksOnly)
@@ -297,7 +303,7 @@ namespace {
 class CheckOpen : public ::testing::Test {
 protected:
     void SetUp() override { file.setPath(path); }
-    void TearDown() override { file.close(); }
+    void TearDown() override { EXPECT_EQ(file.close(), 0); }
 
     void makeCollection() { ASSERT_EQ(file.create(), 0); }
     void damageAKey()
@@ -473,7 +479,7 @@ TEST_F(CheckOpen, DamagedKeyIsRebuiltWhenTheUserAgrees)
     EXPECT_EQ(text(0), pathText() + " key file is invalid.  Do you want to rebuild the key?");
     EXPECT_EQ(platform.haltCount, 0);
 
-    file.close();
+    EXPECT_EQ(file.close(), 0);
     EXPECT_EQ(file.open(), 0); // the key is whole again
 }
 

@@ -199,7 +199,7 @@ TEST_F(StoreFiles, FilesThatAreNoSoundCollectionAreRefusedAndLeftAsTheyWere)
             }
             EXPECT_EQ(file.open(mode), c.code);
             EXPECT_FALSE(file.isOpen());
-            EXPECT_EQ(currentStoreError().code, c.code);
+            EXPECT_EQ(file.error().code, c.code);
         }
         EXPECT_EQ(file.buildKeys(), c.code);
         EXPECT_EQ(RecordFile::copy(path, folder.file("copy.vtl")), c.code);

@@ -261,7 +261,9 @@ TEST_F(View, ReadsTheKeysOrderThroughTheFilter)
     EXPECT_EQ(read(view), (std::vector<std::string>{"Alpha", "bravo", "delta", "echo"}));
     view.close();
 
-    view.setFilter("UPPER(MOV:Title) >= UPPER(RangeLow) AND UPPER(MOV:Title) <= UPPER(RangeHigh)");
+    ASSERT_EQ(view.setFilter(
+                  "UPPER(MOV:Title) >= UPPER(RangeLow) AND UPPER(MOV:Title) <= UPPER(RangeHigh)"),
+              0);
     view.bind("RangeLow", "B");
     view.bind("RangeHigh", "d");
     ASSERT_EQ(view.open(), 0);

@@ -1,6 +1,7 @@
-#include "support/ScriptedPlatform.h"
-#include "platform/SettingsFile.h"
 #include "platform/WebLinks.h"
+
+#include "platform/SettingsFile.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,16 @@ TEST(WebLinks, AddressesComeFromTheSettingsFileAndOnlyWebAddressesAreOpened)
     EXPECT_EQ(webLinkAddress(WebLink::MakerPage), kDefaultMakerPage);
 
     const QString ini = QStringLiteral("Vantrel.ini");
-    writeSetting(kWebLinksSection, QStringLiteral("MakerPage"),
-                 QStringLiteral("http://makers.example.org/vantrel"), ini);
+    ASSERT_TRUE(writeSetting(kWebLinksSection, QStringLiteral("MakerPage"),
+                             QStringLiteral("http://makers.example.org/vantrel"), ini));
     EXPECT_EQ(webLinkAddress(WebLink::MakerPage), "http://makers.example.org/vantrel");
     EXPECT_TRUE(openWebLink(WebLink::MakerPage));
 
     // Anything but a web address falls back to ours: no program, file or script is started.
     for (const char *unsafe : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm",
                                "https://", "ftp://example.org/", "$(reboot)"}) {
-        writeSetting(kWebLinksSection, QStringLiteral("ProductPage"), QString::fromLatin1(unsafe),
-                     ini);
+        ASSERT_TRUE(writeSetting(kWebLinksSection, QStringLiteral("ProductPage"),
+                                 QString::fromLatin1(unsafe), ini));
         EXPECT_EQ(webLinkAddress(WebLink::ProductPage), kDefaultProductPage) << unsafe;
         EXPECT_FALSE(isWebAddress(QString::fromLatin1(unsafe))) << unsafe;
     }

@@ -28,11 +28,13 @@ bool makeCollection(const QString &path)
     if (file.create() != 0 || file.open() != 0)
         return false;
     rec.clear();
-    file.add();
+    if (file.add() != 0)
+        return false;
     for (const char *title : {"Alpha", "Beta", "Gamma"}) {
         rec.clear();
         rec.setText(Field::TITLE, title);
-        file.add();
+        if (file.add() != 0)
+            return false;
     }
     return file.close() == 0;
 }

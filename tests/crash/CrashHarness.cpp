@@ -314,7 +314,7 @@ int runDriver(std::uint64_t seed)
         }
         acknowledge(op.number);
     }
-    file.close();
+    check(file.close(), "close", file);
     return 0;
 }
 
@@ -341,7 +341,7 @@ std::optional<Rows> readRows(const QString &path, Verdict &verdict)
         EntryRecord rec;
         RecordFile file(rec);
         file.setPath(path);
-        file.sendDriverOption(QStringLiteral("Recover=10"));
+        static_cast<void>(file.sendDriverOption(QStringLiteral("Recover=10"))); // the open tells
         int code = file.open();
         if (code == StoreCode::FileLocked) {
             // Killed as it wrote its lock file: an empty lock nobody holds is taken over

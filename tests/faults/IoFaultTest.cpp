@@ -127,7 +127,7 @@ int inTransaction(RecordFile &file, const std::function<int()> &steps)
     if (code == 0)
         code = file.commit();
     if (code != 0 && file.inTransaction())
-        file.rollback(); // the window rolls a failed save back and says so
+        static_cast<void>(file.rollback()); // the window rolls a failed save back and says so
     return code;
 }
 
@@ -200,7 +200,7 @@ std::vector<Operation> operations()
         {"open with its checks", false, noPrepare,
          [](Scene &s) {
              const int code = s.file.open();
-             s.file.close();
+             static_cast<void>(s.file.close()); // the open under fault is what is checked
              return code;
          },
          collectionState},

@@ -1,4 +1,5 @@
 #include "platform/gui/BuiltInPictures.h"
+
 #include "resources/ResourceNames.h"
 
 #include <QFile>

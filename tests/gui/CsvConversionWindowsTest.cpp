@@ -2,8 +2,8 @@
 
 #include "data/CsvFormat.h"
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "platform/gui/Window.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QApplication>

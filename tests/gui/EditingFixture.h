@@ -8,9 +8,9 @@
 #include "data/FieldCaptions.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "platform/SettingsFile.h"
 #include "platform/gui/Window.h"
+#include "support/ScriptedPlatform.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -81,10 +81,10 @@ inline std::vector<EntryRecord> readCollection(const QString &path)
     file.setPath(path);
     if (file.open(kOpenReadOnlyDenyNone) != StoreCode::NoError)
         return out;
-    file.setFileOrder();
+    EXPECT_EQ(file.setFileOrder(), StoreCode::NoError);
     while (file.next() == StoreCode::NoError)
         out.push_back(buffer);
-    file.close();
+    EXPECT_EQ(file.close(), StoreCode::NoError);
     return out;
 }
 
@@ -118,7 +118,7 @@ protected:
                 buffer = makeRecord(e);
                 ASSERT_EQ(file.add(), 0);
             }
-            file.close();
+            ASSERT_EQ(file.close(), 0);
         }
         setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), m_path);
         start(QSize(420, 260));

@@ -597,3 +597,49 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestionTest,
                                            ExitAnswer{Button::Cancel, false, false}));
 
 } // namespace
+
+// The load's purge of deleted versions is one transaction: a step of it that fails is
+// reported, the file keeps every record, the lists still leave the deleted one out, and
+// the next load removes it.
+class FailingPurgeTest : public MainWindowTest, public ::testing::WithParamInterface<StoreOp> {};
+
+TEST_P(FailingPurgeTest, IsReportedAndLeavesTheFileWhole)
+{
+    open(threeEntries());
+    clickRow("Paint (Acme)");
+    press(kDelete);
+    ASSERT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
+    const std::vector<EntryRecord> before = records();
+    const std::size_t shownBefore = scripted.messages.size();
+
+    main->KESTRUM.failNext(GetParam(), StoreCode::FileSystemError);
+    scripted.answerFile(path());
+    press(QStringLiteral("?FILEOPEN"));
+
+    ASSERT_EQ(scripted.messages.size(), shownBefore + 1);
+    EXPECT_EQ(scripted.messages.back().caption, QStringLiteral("Can't Remove Old Records"));
+    EXPECT_TRUE(scripted.messages.back().text.contains(QStringLiteral("I/O error")))
+        << scripted.messages.back().text.toStdString();
+    EXPECT_FALSE(main->KESTRUM.inTransaction());
+    const std::vector<EntryRecord> after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "record " << i;
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
+
+    // The file is still the window's to change, and the next load purges it.
+    clickRow("Word (Acme)");
+    type(Field::TITLE, QStringLiteral("Words"));
+    press(kSave);
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Words (Acme)"}));
+    scripted.answerFile(path());
+    press(QStringLiteral("?FILEOPEN"));
+    EXPECT_EQ(scripted.messages.size(), shownBefore + 1);
+    EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{});
+    std::vector<std::string> live = titlesOf(records(), 0);
+    std::sort(live.begin(), live.end());
+    EXPECT_EQ(live, (std::vector<std::string>{"Chess", "Words"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FailingPurgeTest,
+                         ::testing::Values(StoreOp::Begin, StoreOp::Delete, StoreOp::Commit));

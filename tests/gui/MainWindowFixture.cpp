@@ -93,11 +93,11 @@ std::vector<std::pair<QString, int>> MainWindowFixture::records(const QString &p
     file.setPath(path);
     if (file.open(kOpenReadOnlyDenyNone) != 0)
         return out;
-    file.setFileOrder();
+    EXPECT_EQ(file.setFileOrder(), 0);
     while (file.next() == 0)
         out.emplace_back(cp1252::toQString(record.text(Field::TITLE)),
                          record.byteValue(Field::DELETED));
-    file.close();
+    EXPECT_EQ(file.close(), 0);
     return out;
 }
 

@@ -482,14 +482,14 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
         RecordFile reader(buffer);
         reader.setPath(path());
         ASSERT_EQ(reader.open(kOpenReadOnlyDenyNone), 0);
-        reader.setFileOrder();
+        ASSERT_EQ(reader.setFileOrder(), 0);
         bool header = true;
         while (reader.next() == StoreCode::NoError) {
             if (!header)
                 byPosition.emplace(reader.position(), buffer);
             header = false;
         }
-        reader.close();
+        EXPECT_EQ(reader.close(), 0);
     }
     ASSERT_EQ(byPosition.size() + 1, file.size());
 
@@ -614,7 +614,7 @@ void RandomWalkTest::check()
         RecordFile reader(buffer);
         reader.setPath(path());
         ASSERT_EQ(reader.open(kOpenReadOnlyDenyNone), 0);
-        reader.setFileOrder();
+        ASSERT_EQ(reader.setFileOrder(), 0);
         bool header = true;
         while (reader.next() == StoreCode::NoError) {
             if (!header)
@@ -622,7 +622,7 @@ void RandomWalkTest::check()
                     Version{fieldsOf(buffer), buffer.byteValue(Field::DELETED) == 0};
             header = false;
         }
-        reader.close();
+        EXPECT_EQ(reader.close(), 0);
     }
     if (onFile.size() != m_model.versions.size() ||
         !std::equal(onFile.begin(), onFile.end(), m_model.versions.begin(),

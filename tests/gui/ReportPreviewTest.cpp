@@ -1,10 +1,10 @@
 #include "reports/gui/ReportPreview.h"
 
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
 #include "reports/gui/PrintStoredPages.h"
+#include "support/ScriptedPlatform.h"
 #include "support/SyntheticPages.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include "platform/gui/Window.h"
 
-#include "support/ScriptedPlatform.h"
 #include "platform/gui/BindingFormats.h"
 #include "platform/gui/QtPlatform.h"
+#include "support/ScriptedPlatform.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -10,7 +10,7 @@ ReportFixture::ReportFixture()
 
 void ReportFixture::freshCollection()
 {
-    KESTRUM.close();
+    EXPECT_EQ(KESTRUM.close(), 0);
     EXPECT_EQ(KESTRUM.create(), 0);
     EXPECT_EQ(KESTRUM.open(), 0);
     MOV.clear();

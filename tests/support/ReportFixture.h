@@ -2,13 +2,12 @@
 
 #include "data/FieldCaptions.h"
 #include "platform/RecordStore.h"
-#include "support/ScriptedPlatform.h"
 #include "reports/ReportRun.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
