@@ -8,9 +8,9 @@ namespace vantrel {
 
 namespace {
 
-QString shortReport(int slot)
+QString shortReport(const FieldCaptions &captions, int slot)
 {
-    return QStringLiteral("Print Sorted by ") + captions().caption(slot) +
+    return QStringLiteral("Print Sorted by ") + captions.caption(slot) +
            QStringLiteral(" - Short Report");
 }
 
@@ -26,33 +26,33 @@ QString menuText(const QString &text)
 void MainWindow::FIELDCOMMA()
 {
     for (int slot = 1; slot <= kCaptionSlots; ++slot)
-        FC[slot - 1] = (captions().caption(slot) + QLatin1Char(':')).left(slot == 10 ? 16 : 10);
+        FC[slot - 1] = (m_captions.caption(slot) + QLatin1Char(':')).left(slot == 10 ? 16 : 10);
 }
 
 void MainWindow::FIELDPRINTMENU()
 {
-    const FieldCaptions &c = captions();
+    const FieldCaptions &c = m_captions;
     const QString diskette = QStringLiteral("Print Diskette Labels (2.75\" x 2.75\") / Fields: ");
     const QString comma = QStringLiteral(", ");
     const std::pair<const char *, QString> texts[] = {
         {"?PRINTTITLELIST", QStringLiteral("Print ") + c.caption(1) + QStringLiteral(" List")},
-        {"?JUSTTITLEREPORT", shortReport(1)},
-        {"?JUSTARTISTREPORT", shortReport(3)},
-        {"?JUSTCATEGORYREPORT", shortReport(2)},
-        {"?JUSTDATEREPORT", shortReport(10)},
-        {"?JUSTLOCATIONREPORT", shortReport(4)},
-        {"?JUSTRATINGREPORT", shortReport(7)},
-        {"?JUSTMEDIAREPORT", shortReport(5)},
-        {"?JUSTLABELREPORT", shortReport(9)},
-        {"?JUSTCUSTOM1REPORT", shortReport(17)},
-        {"?JUSTCUSTOM2REPORT", shortReport(18)},
+        {"?JUSTTITLEREPORT", shortReport(c, 1)},
+        {"?JUSTARTISTREPORT", shortReport(c, 3)},
+        {"?JUSTCATEGORYREPORT", shortReport(c, 2)},
+        {"?JUSTDATEREPORT", shortReport(c, 10)},
+        {"?JUSTLOCATIONREPORT", shortReport(c, 4)},
+        {"?JUSTRATINGREPORT", shortReport(c, 7)},
+        {"?JUSTMEDIAREPORT", shortReport(c, 5)},
+        {"?JUSTLABELREPORT", shortReport(c, 9)},
+        {"?JUSTCUSTOM1REPORT", shortReport(c, 17)},
+        {"?JUSTCUSTOM2REPORT", shortReport(c, 18)},
         {"?TITLEREPORT", QStringLiteral("Print Sorted by ") + c.caption(1) +
                              QStringLiteral(" - All Fields Included")},
         {"?TITLEREVIEWREPORT",
          QStringLiteral("Print Sorted by ") + c.caption(1) + QStringLiteral(" - Notes Included")},
-        {"?JUSTVALUEREPORT", shortReport(8)},
-        {"?JUSTLENTDATEREPORT", shortReport(16)},
-        {"?JUSTLENTTOREPORT", shortReport(15)},
+        {"?JUSTVALUEREPORT", shortReport(c, 8)},
+        {"?JUSTLENTDATEREPORT", shortReport(c, 16)},
+        {"?JUSTLENTTOREPORT", shortReport(c, 15)},
         {"?DISKETTE51961", diskette + c.caption(1) + comma + c.caption(3) + comma + c.caption(5) +
                                comma + c.caption(4)},
         {"?DISKETTE51962", diskette + c.caption(1) + comma + c.caption(6) + comma + c.caption(4)},
@@ -67,7 +67,7 @@ void MainWindow::BUILDTEMPFIELDQUEUE()
 {
     TEMPFIELDQUEUE.clear();
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18}) {
-        const QString caption = captions().caption(slot);
+        const QString caption = m_captions.caption(slot);
         // In the byte order of the Windows-1252 texts, as every list of the program sorts.
         const auto bytes = [](const QString &text) {
             return cp1252::fromQString(text).value_or(std::string());

@@ -200,17 +200,17 @@ void MainWindow::printReport(const reports::ReportMember &member)
 
 void MainWindow::convertToCsv()
 {
-    TOCSV();
+    TOCSV(m_conversion);
 }
 
 void MainWindow::convertFromCsv()
 {
-    FROMCSV();
+    FROMCSV(m_conversion);
 }
 
 void MainWindow::customFields()
 {
-    CUSTOMNAMES();
+    CUSTOMNAMES(m_captions);
     FIELDCOMMA();
     FIELDPRINTMENU();
     m_window->display();

@@ -147,7 +147,7 @@ constexpr std::array<Field, 13> kMarkedFields = {
 
 void MainWindow::find()
 {
-    const FindRequest request = GETFINDSTRING(m_window.get());
+    const FindRequest request = GETFINDSTRING(m_find, m_window.get());
     if (request.isBlank())
         return;
     find(request.text, request.ignoreCase);
@@ -156,20 +156,20 @@ void MainWindow::find()
 void MainWindow::find(const QString &text, bool ignoreCase)
 {
     // 1 - 3. The search text; the results title keeps it as typed.
-    FINDSTRING = paddedFindString(text);
-    IGNORECASE = ignoreCase ? 1 : 0;
-    const QString typed = picture::trimBlanks(FINDSTRING);
+    m_find.FINDSTRING = paddedFindString(text);
+    m_find.IGNORECASE = ignoreCase ? 1 : 0;
+    const QString typed = picture::trimBlanks(m_find.FINDSTRING);
     if (typed.isEmpty())
         return;
     const QString title = QStringLiteral("Has \"") + typed + QLatin1Char('"');
     std::string pattern = cp1252::fromQString(typed).value_or(std::string());
     if (pattern.empty())
         return; // a character the collection cannot hold is in no entry
-    if (IGNORECASE) {
+    if (m_find.IGNORECASE) {
         pattern = cp1252::upper(pattern);
-        FINDSTRING = paddedFindString(cp1252::toQString(pattern));
+        m_find.FINDSTRING = paddedFindString(cp1252::toQString(pattern));
     }
-    const TextSearch search(pattern, IGNORECASE != 0);
+    const TextSearch search(pattern, m_find.IGNORECASE != 0);
     // The search is of the collection as saved: the shown entry's edits go in first, as
     // leaving it for a row would save them.
     if (!leaveShownEntry())
@@ -246,10 +246,10 @@ void MainWindow::markFoundText()
     if (PENDINGFIND == 0)
         return;
     const std::string pattern =
-        cp1252::fromQString(picture::trimBlanks(FINDSTRING)).value_or(std::string());
+        cp1252::fromQString(picture::trimBlanks(m_find.FINDSTRING)).value_or(std::string());
     if (pattern.empty())
         return;
-    const TextSearch search(pattern, IGNORECASE != 0);
+    const TextSearch search(pattern, m_find.IGNORECASE != 0);
     for (Field field : kMarkedFields) {
         const FieldInfo &info = fieldInfo(field);
         if (info.type != FieldType::Text)

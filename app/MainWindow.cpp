@@ -83,8 +83,8 @@ void MainWindow::startUp()
     platform().play(Sound::Exclamation);
 
     // 3, 4. Default and current captions.
-    captions().setDefaults();
-    captions().load(kSettingsFile);
+    m_captions.setDefaults();
+    m_captions.load(kSettingsFile);
 
     // 5, 6. The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);

@@ -2,7 +2,10 @@
 
 #include "app/EntryLists.h"
 #include "data/EntryRecord.h"
+#include "data/FieldCaptions.h"
 #include "data/RecentCollections.h"
+#include "data/gui/CsvConversionWindows.h"
+#include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
 #include "reports/ReportRun.h"
@@ -103,6 +106,9 @@ public:
     void FIELDCOMMA();
     void FIELDPRINTMENU();
     void BUILDTEMPFIELDQUEUE();
+    // The sort fields the custom report offers: captions of slots 1 to 7, 9 to 13 and
+    // 15 to 18, sorted (filled just before the report's options open).
+    const std::vector<QString> &sortFieldCaptions() const { return TEMPFIELDQUEUE; }
 
     // --- Entry editing (Editing.cpp) ---
     void addEntry();
@@ -122,6 +128,7 @@ public:
     void find();        // asks for the text, then searches
     void find(const QString &text, bool ignoreCase);
     void markFoundText();
+    const FindState &findState() const { return m_find; }
 
     // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
     void printReport(const reports::ReportMember &member);
@@ -170,6 +177,10 @@ public:
     std::int32_t IHEIGHT = 80;
 
 private:
+    FindState m_find;                // the last search; the find dialog opens on it
+    CsvConversionState m_conversion; // the conversion commands' last files
+    std::vector<QString> TEMPFIELDQUEUE;
+
     void bindControls();
     void disableCommandsToCome();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached
@@ -245,7 +256,8 @@ private:
     void helpSearch();
 
     // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
-    reports::ReportSession m_reportSession{KESTRUM, captions()};
+    FieldCaptions m_captions; // FIELD1 .. FIELD18 and DEF1 .. DEF18
+    reports::ReportSession m_reportSession{KESTRUM, m_captions};
 
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;

@@ -7,8 +7,6 @@
 
 namespace vantrel {
 
-std::vector<QString> TEMPFIELDQUEUE;
-
 namespace {
 
 struct Slot {
@@ -95,12 +93,6 @@ bool FieldCaptions::save(const QString &settingsFile) const
 QString FieldCaptions::caption(int slot) const
 {
     return slot >= 1 && slot <= kCaptionSlots ? picture::trimBlanks(FIELD[slot - 1]) : QString();
-}
-
-FieldCaptions &captions()
-{
-    static FieldCaptions instance;
-    return instance;
 }
 
 } // namespace vantrel

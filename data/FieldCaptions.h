@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <vector>
 
 // The eighteen caption slots: what the user calls each labelled field. Their
 // defaults are fixed; the current captions are read from the settings file at
@@ -45,12 +44,5 @@ struct FieldCaptions {
     // The current caption of a slot (1 .. 18) without trailing blanks.
     QString caption(int slot) const;
 };
-
-// The program's captions (FIELD1 .. FIELD18 and DEF1 .. DEF18).
-FieldCaptions &captions();
-
-// The sort fields the custom report offers: captions of slots 1 to 7, 9 to 13 and
-// 15 to 18, sorted (filled by the main window just before the report's options open).
-extern std::vector<QString> TEMPFIELDQUEUE;
 
 } // namespace vantrel

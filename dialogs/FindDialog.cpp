@@ -7,9 +7,6 @@
 
 namespace vantrel {
 
-QString FINDSTRING = QString(kFindStringWidth, QLatin1Char(' '));
-std::uint8_t IGNORECASE = 0;
-
 namespace {
 
 using namespace gui;
@@ -40,23 +37,23 @@ WindowSpec findSpec()
 
 } // namespace
 
-FindRequest currentFindRequest()
+FindRequest FindState::request() const
 {
     return {picture::trimBlanks(FINDSTRING), IGNORECASE != 0};
 }
 
-FindRequest GETFINDSTRING(QWidget *parent)
+FindRequest GETFINDSTRING(FindState &state, QWidget *parent)
 {
     Window window(findSpec(), parent);
     Binding text;
-    text.read = [] { return picture::trimBlanks(FINDSTRING); };
-    text.write = [](const QString &typed) {
-        FINDSTRING = padded(typed);
+    text.read = [&state] { return picture::trimBlanks(state.FINDSTRING); };
+    text.write = [&state](const QString &typed) {
+        state.FINDSTRING = padded(typed);
         return true;
     };
     text.capacity = kFindStringWidth;
     window.bind(kFindStringControl, text);
-    window.bind(kIgnoreCaseControl, bindFlag(IGNORECASE));
+    window.bind(kIgnoreCaseControl, bindFlag(state.IGNORECASE));
     // Escape means Cancel here; the close box ends the dialog with the variables as they stand.
     for (const char *control : {kFindStringControl, kIgnoreCaseControl, "?OK", "?CANCEL"})
         window.alertKey(control, Qt::Key_Escape);
@@ -64,9 +61,9 @@ FindRequest GETFINDSTRING(QWidget *parent)
     // The close that ends the dialog takes what the entry shows, as any command does:
     // a cancelled search is blanked again once the dialog has closed.
     bool cancelled = false;
-    auto cancel = [&window, &cancelled] {
+    auto cancel = [&window, &cancelled, &state] {
         cancelled = true;
-        FINDSTRING = padded({});
+        state.FINDSTRING = padded({});
         window.post(EventKind::CloseWindow);
     };
     window.setProcedure([&window, cancel](const Event &event) {
@@ -86,8 +83,8 @@ FindRequest GETFINDSTRING(QWidget *parent)
     window.focus(kFindStringControl);
     window.run();
     if (cancelled)
-        FINDSTRING = padded({});
-    return currentFindRequest();
+        state.FINDSTRING = padded({});
+    return state.request();
 }
 
 } // namespace vantrel

@@ -6,18 +6,13 @@
 
 class QWidget;
 
-// Asks what to search the collection for. The answer is kept in two globals for
-// the whole run, so the dialog opens on the previous search.
+// Asks what to search the collection for. The answer stays in the caller's FindState,
+// so the dialog opens on the previous search.
 
 namespace vantrel {
 
 inline constexpr int kFindStringWidth = 30; // characters FINDSTRING holds
 inline constexpr int kFindEntryLength = 20; // characters that can be typed
-
-// The text to search for, blank-padded to kFindStringWidth; all blanks: no search.
-extern QString FINDSTRING;
-// 1 when the search ignores upper and lower case.
-extern std::uint8_t IGNORECASE;
 
 struct FindRequest {
     QString text;            // FINDSTRING without its trailing blanks
@@ -25,17 +20,23 @@ struct FindRequest {
     bool isBlank() const { return text.isEmpty(); }
 };
 
-// The pair as it stands now.
-FindRequest currentFindRequest();
+// The last search, kept by whoever runs searches for as long as it lives.
+struct FindState {
+    // The text to search for, blank-padded to kFindStringWidth; all blanks: no search.
+    QString FINDSTRING = QString(kFindStringWidth, QLatin1Char(' '));
+    // 1 when the search ignores upper and lower case.
+    std::uint8_t IGNORECASE = 0;
+
+    FindRequest request() const; // the pair as it stands now
+};
 
 // Use names of the dialog's controls.
 inline constexpr const char *kFindStringControl = "?FINDSTRING";
 inline constexpr const char *kIgnoreCaseControl = "?IGNORECASE";
 
-// Shows the dialog on the current FINDSTRING and IGNORECASE and leaves the answer
-// in them: OK keeps what was entered, Cancel (or Escape) blanks FINDSTRING, the
-// close box keeps what the controls had committed. Returns the pair; a blank text
-// means there is nothing to search for.
-FindRequest GETFINDSTRING(QWidget *parent = nullptr);
+// Shows the dialog on `state` and leaves the answer in it: OK keeps what was entered, Cancel (or
+// Escape) blanks FINDSTRING, the close box keeps what the controls had committed. Returns the pair;
+// a blank text means there is nothing to search for.
+FindRequest GETFINDSTRING(FindState &state, QWidget *parent = nullptr);
 
 } // namespace vantrel

@@ -13,9 +13,6 @@
 
 namespace vantrel {
 
-QString SOURCENAME;
-QString TARGETNAME;
-
 namespace {
 
 // Redrawing more often than this only slows a long conversion down.
@@ -112,10 +109,6 @@ constexpr EncodingChoice kExportEncodings[] = {
     {"UTF-8 with a byte-order mark (for spreadsheets)", csv::Encoding::Utf8},
 };
 
-// The item chosen last in each direction: the next dialog opens on it.
-int g_importEncoding = 0;
-int g_exportEncoding = 0;
-
 template <std::size_t N>
 void offerEncodings(FileDialogRequest &dialog, const EncodingChoice (&choices)[N])
 {
@@ -124,27 +117,28 @@ void offerEncodings(FileDialogRequest &dialog, const EncodingChoice (&choices)[N
         dialog.choices << QString::fromLatin1(choice.text);
 }
 
-void runConversion(const QString &caption, const FileDialogRequest &dialog,
-                   QString (*targetName)(const QString &), Converter convert, bool soundPerRecord,
-                   const EncodingChoice *encodings, int &encodingItem)
+void runConversion(CsvConversionState &state, const QString &caption,
+                   const FileDialogRequest &dialog, QString (*targetName)(const QString &),
+                   Converter convert, bool soundPerRecord, const EncodingChoice *encodings,
+                   int &encodingItem)
 {
     ProgressWindow window(caption);
-    QString chosen = SOURCENAME;
+    QString chosen = state.SOURCENAME;
     int item = encodingItem;
     if (!platform().fileDialogWithChoice(dialog, chosen, item))
         return;
     if (item >= 0 && item < dialog.choices.size())
         encodingItem = item;
-    SOURCENAME = chosen;
-    TARGETNAME = targetName(SOURCENAME);
-    if (sameFile(SOURCENAME, TARGETNAME)) {
+    state.SOURCENAME = chosen;
+    state.TARGETNAME = targetName(state.SOURCENAME);
+    if (sameFile(state.SOURCENAME, state.TARGETNAME)) {
         ConversionResult refused;
         refused.outcome = ConversionResult::Outcome::SameFile;
-        refused.source = SOURCENAME;
+        refused.source = state.SOURCENAME;
         showBox(refused.message());
         return;
     }
-    if (!mayReplace(TARGETNAME, caption))
+    if (!mayReplace(state.TARGETNAME, caption))
         return;
 
     window.show();
@@ -156,33 +150,33 @@ void runConversion(const QString &caption, const FileDialogRequest &dialog,
             platform().play(Sound::Exclamation);
         window.setCount(written);
     };
-    const ConversionResult result = convert(SOURCENAME, TARGETNAME, options);
+    const ConversionResult result = convert(state.SOURCENAME, state.TARGETNAME, options);
     if (!result.ok())
         showBox(result.message());
 }
 
 } // namespace
 
-void TOCSV()
+void TOCSV(CsvConversionState &state)
 {
     FileDialogRequest dialog;
     dialog.title = QStringLiteral("Select File to Convert to .CSV");
     dialog.filter = QStringLiteral("Vantrel|*.VTL|ALL|*.*");
     dialog.mustExist = true;
     offerEncodings(dialog, kExportEncodings);
-    runConversion(QStringLiteral("Converting File"), dialog, csvTargetName, convertToCsv, true,
-                  kExportEncodings, g_exportEncoding);
+    runConversion(state, QStringLiteral("Converting File"), dialog, csvTargetName, convertToCsv,
+                  true, kExportEncodings, state.exportEncoding);
 }
 
-void FROMCSV()
+void FROMCSV(CsvConversionState &state)
 {
     FileDialogRequest dialog;
     dialog.title = QStringLiteral("Select File to Convert from .CSV");
     dialog.filter = QStringLiteral("Comma-Delimited|*.CSV|ALL|*.*");
     dialog.mustExist = true;
     offerEncodings(dialog, kImportEncodings);
-    runConversion(QStringLiteral("Converting File from .CSV"), dialog, collectionTargetName,
-                  convertFromCsv, false, kImportEncodings, g_importEncoding);
+    runConversion(state, QStringLiteral("Converting File from .CSV"), dialog, collectionTargetName,
+                  convertFromCsv, false, kImportEncodings, state.importEncoding);
 }
 
 } // namespace vantrel

@@ -71,9 +71,8 @@ gui::WindowSpec customNamesSpec()
     return layout;
 }
 
-void CUSTOMNAMES(QWidget *parent)
+void CUSTOMNAMES(FieldCaptions &names, QWidget *parent)
 {
-    FieldCaptions &names = captions();
     gui::Window window(customNamesSpec(), parent);
     for (int slot = 1; slot <= kCaptionSlots; ++slot) {
         window.bind(entryName(slot), gui::bindText(names.FIELD[slot - 1], captionWidth(slot)));

@@ -11,8 +11,10 @@ class QWidget;
 
 namespace vantrel {
 
+struct FieldCaptions;
+
 gui::WindowSpec customNamesSpec();
 
-void CUSTOMNAMES(QWidget *parent = nullptr);
+void CUSTOMNAMES(FieldCaptions &names, QWidget *parent = nullptr);
 
 } // namespace vantrel

@@ -98,15 +98,11 @@ std::int64_t countRecords(const QString &path)
 
 class CsvConversionWindows : public ::testing::Test {
 protected:
-    CsvConversionWindows() { SOURCENAME = folder.file("start.vtl"); }
-    ~CsvConversionWindows() override
-    {
-        SOURCENAME.clear();
-        TARGETNAME.clear();
-    }
+    CsvConversionWindows() { state.SOURCENAME = folder.file("start.vtl"); }
 
     TestFolder folder;
     WatchingPlatform platform;
+    CsvConversionState state;
 };
 
 } // namespace
@@ -115,7 +111,7 @@ TEST_F(CsvConversionWindows, ExportAsksForTheFileAndCountsEveryRecordWithASound)
 {
     makeCollection(folder.file("List.vtl"), 3);
     platform.answerFile(folder.file("List.vtl"));
-    TOCSV();
+    TOCSV(state);
 
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     const FileDialogRequest &dialog = platform.fileDialogs[0];
@@ -124,8 +120,8 @@ TEST_F(CsvConversionWindows, ExportAsksForTheFileAndCountsEveryRecordWithASound)
     EXPECT_TRUE(dialog.mustExist);
     EXPECT_FALSE(dialog.save);
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(SOURCENAME, folder.file("List.vtl"));
-    EXPECT_EQ(TARGETNAME, folder.file("List.CSV"));
+    EXPECT_EQ(state.SOURCENAME, folder.file("List.vtl"));
+    EXPECT_EQ(state.TARGETNAME, folder.file("List.CSV"));
     EXPECT_EQ(csv::parseAll(readBytes(folder.file("List.CSV"))).size(), 4u);
 
     ASSERT_EQ(platform.sounds.size(), 4u);
@@ -146,13 +142,13 @@ TEST_F(CsvConversionWindows, ExportAsksForTheFileAndCountsEveryRecordWithASound)
 
 TEST_F(CsvConversionWindows, CancelledDialogDoesNothing)
 {
-    TOCSV();
-    FROMCSV();
+    TOCSV(state);
+    FROMCSV(state);
     ASSERT_EQ(platform.fileDialogs.size(), 2u);
     EXPECT_EQ(platform.fileDialogs[1].title, "Select File to Convert from .CSV");
     EXPECT_EQ(platform.fileDialogs[1].filter, "Comma-Delimited|*.CSV|ALL|*.*");
     EXPECT_TRUE(platform.fileDialogs[1].mustExist);
-    EXPECT_EQ(SOURCENAME, folder.file("start.vtl")) << "the dialog's start is kept";
+    EXPECT_EQ(state.SOURCENAME, folder.file("start.vtl")) << "the dialog's start is kept";
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.sounds.empty());
 }
@@ -164,7 +160,7 @@ TEST_F(CsvConversionWindows, AnExistingTargetIsReplacedOnlyOnYes)
 
     platform.answerFile(folder.file("List.vtl"));
     platform.answerMessage(Button::No);
-    TOCSV();
+    TOCSV(state);
     ASSERT_EQ(platform.messages.size(), 1u);
     const MessageRequest &ask = platform.messages[0];
     EXPECT_TRUE(ask.text.contains(folder.file("List.CSV")));
@@ -175,7 +171,7 @@ TEST_F(CsvConversionWindows, AnExistingTargetIsReplacedOnlyOnYes)
 
     platform.answerFile(folder.file("List.vtl"));
     platform.answerMessage(Button::Yes);
-    TOCSV();
+    TOCSV(state);
     EXPECT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(csv::parseAll(readBytes(folder.file("List.CSV"))).size(), 2u);
 }
@@ -190,17 +186,17 @@ TEST_F(CsvConversionWindows, ImportMakesTheCollectionQuietly)
     }
     writeBytes(folder.file("List.csv"), bytes);
     platform.answerFile(folder.file("List.csv"));
-    FROMCSV();
+    FROMCSV(state);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.sounds.empty());
-    EXPECT_EQ(TARGETNAME, folder.file("List.VTL"));
+    EXPECT_EQ(state.TARGETNAME, folder.file("List.VTL"));
     EXPECT_EQ(countRecords(folder.file("List.VTL")), 3);
 }
 
 TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)
 {
     platform.answerFile(folder.file("Gone.csv"));
-    FROMCSV();
+    FROMCSV(state);
     ASSERT_EQ(platform.messages.size(), 1u);
     const MessageRequest &box = platform.messages[0];
     EXPECT_EQ(box.text, "Error: File Not Found");
@@ -211,7 +207,7 @@ TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)
 
     writeBytes(folder.file("NotACollection.vtl"), "\"just text\"\r\n");
     platform.answerFile(folder.file("NotACollection.vtl"));
-    TOCSV();
+    TOCSV(state);
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_TRUE(platform.messages[1].text.startsWith("Error: "));
     EXPECT_FALSE(QFile::exists(folder.file("NotACollection.CSV")));
@@ -219,7 +215,7 @@ TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)
     // A collection whose name already ends in .CSV would be its own target: refused, not asked.
     makeCollection(folder.file("Odd.CSV"), 1);
     platform.answerFile(folder.file("Odd.CSV"));
-    TOCSV();
+    TOCSV(state);
     ASSERT_EQ(platform.messages.size(), 3u);
     EXPECT_TRUE(platform.messages[2].text.contains("cannot be converted onto itself"));
     EXPECT_EQ(platform.messages[2].buttons, Button::Ok);

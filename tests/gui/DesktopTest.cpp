@@ -181,10 +181,11 @@ TEST_F(DesktopTest, OpenRecentKeepsTheLastEightAndDropsAFileThatHasGone)
 
 TEST_F(DesktopTest, TheImportDialogsCharacterSetReadsUtf8AndAFaultStopsWithNothingWritten)
 {
+    CsvConversionState conversion;
     writeBytes(folder.file(QStringLiteral("Sheet.csv")), "\"\"\r\n\"Caf\xC3\xA9\"\r\n");
     scripted.answerFile(folder.file(QStringLiteral("Sheet.csv")));
     scripted.answerChoice(2); // UTF-8
-    FROMCSV();
+    FROMCSV(conversion);
     ASSERT_EQ(scripted.fileDialogs.size(), 1u);
     EXPECT_EQ(scripted.fileDialogs[0].choiceLabel, QStringLiteral("Character set:"));
     EXPECT_EQ(scripted.fileDialogs[0].choices.size(), 3);
@@ -195,7 +196,7 @@ TEST_F(DesktopTest, TheImportDialogsCharacterSetReadsUtf8AndAFaultStopsWithNothi
     // The next import opens on the choice made last; a snowman stops it.
     writeBytes(folder.file(QStringLiteral("Snow.csv")), "\"\"\r\n\"Snow \xE2\x98\x83\"\r\n");
     scripted.answerFile(folder.file(QStringLiteral("Snow.csv")));
-    FROMCSV();
+    FROMCSV(conversion);
     EXPECT_EQ(scripted.choicesOffered.back(), 2);
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("Line 2, column 7")))

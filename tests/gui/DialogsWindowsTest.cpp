@@ -94,11 +94,7 @@ void pressEnter(QWidget *window)
 
 class DialogsFind : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FINDSTRING = QString(kFindStringWidth, ' ');
-        IGNORECASE = 0;
-    }
+    FindState m_state;
 
     // Opens the dialog, lets `answer` work on it and returns what it left.
     FindRequest ask(std::function<void(QWidget *, QLineEdit *, QCheckBox *)> answer)
@@ -109,7 +105,7 @@ protected:
         });
         bool leftOpen = false;
         closeIfStillOpenLater(&leftOpen);
-        const FindRequest result = GETFINDSTRING();
+        const FindRequest result = GETFINDSTRING(m_state);
         EXPECT_FALSE(leftOpen) << "the dialog did not close";
         return result;
     }
@@ -136,7 +132,7 @@ TEST_F(DialogsFind, OkKeepsWhatWasEnteredWithAndWithoutIgnoreCase)
 {
     for (bool tick : {false, true}) {
         SCOPED_TRACE(tick ? "ignore case" : "match case");
-        SetUp();
+        m_state = {};
         const FindRequest result = ask([tick](QWidget *window, QLineEdit *entry, QCheckBox *box) {
             QTest::keyClicks(entry, "Office");
             if (tick)
@@ -145,8 +141,8 @@ TEST_F(DialogsFind, OkKeepsWhatWasEnteredWithAndWithoutIgnoreCase)
         });
         EXPECT_EQ(result.text, "Office");
         EXPECT_EQ(result.ignoreCase, tick);
-        EXPECT_EQ(FINDSTRING, QString("Office").leftJustified(kFindStringWidth, ' '));
-        EXPECT_EQ(IGNORECASE, tick ? 1 : 0);
+        EXPECT_EQ(m_state.FINDSTRING, QString("Office").leftJustified(kFindStringWidth, ' '));
+        EXPECT_EQ(m_state.IGNORECASE, tick ? 1 : 0);
     }
 }
 
@@ -163,8 +159,8 @@ TEST_F(DialogsFind, CancelAndEscapeBlankTheTextButKeepTheCaseOption)
 {
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "escape" : "cancel");
-        FINDSTRING = QString("before").leftJustified(kFindStringWidth, ' ');
-        IGNORECASE = 0;
+        m_state.FINDSTRING = QString("before").leftJustified(kFindStringWidth, ' ');
+        m_state.IGNORECASE = 0;
         const FindRequest result = ask([escape](QWidget *window, QLineEdit *entry, QCheckBox *box) {
             QTest::keyClicks(entry, " typed");
             box->click();
@@ -174,21 +170,21 @@ TEST_F(DialogsFind, CancelAndEscapeBlankTheTextButKeepTheCaseOption)
                 child<QPushButton>(window, "?CANCEL")->click();
         });
         EXPECT_TRUE(result.isBlank());
-        EXPECT_EQ(FINDSTRING, QString(kFindStringWidth, ' '));
-        EXPECT_EQ(IGNORECASE, 1);
+        EXPECT_EQ(m_state.FINDSTRING, QString(kFindStringWidth, ' '));
+        EXPECT_EQ(m_state.IGNORECASE, 1);
         EXPECT_TRUE(result.ignoreCase);
     }
 }
 
 TEST_F(DialogsFind, OkWithAnEmptyEntryIsBlank)
 {
-    FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
+    m_state.FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
     const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
         QTest::keyClick(entry, Qt::Key_Backspace); // the shown text starts selected
         child<QPushButton>(window, "?OK")->click();
     });
     EXPECT_TRUE(result.isBlank());
-    EXPECT_EQ(FINDSTRING, QString(kFindStringWidth, ' '));
+    EXPECT_EQ(m_state.FINDSTRING, QString(kFindStringWidth, ' '));
 }
 
 TEST_F(DialogsFind, AtMostTwentyCharactersCanBeTyped)
@@ -198,7 +194,7 @@ TEST_F(DialogsFind, AtMostTwentyCharactersCanBeTyped)
         child<QPushButton>(window, "?OK")->click();
     });
     EXPECT_EQ(result.text, "abcdefghijklmnopqrst");
-    EXPECT_EQ(FINDSTRING, QString("abcdefghijklmnopqrst          "));
+    EXPECT_EQ(m_state.FINDSTRING, QString("abcdefghijklmnopqrst          "));
 }
 
 TEST_F(DialogsFind, RefusesCharactersACollectionCannotHold)
@@ -221,19 +217,19 @@ TEST_F(DialogsFind, ReopensOnThePreviousSearchAsTheCallerLeftIt)
         box->click();
         child<QPushButton>(window, "?OK")->click();
     });
-    FINDSTRING = FINDSTRING.toUpper(); // the search may change it
+    m_state.FINDSTRING = m_state.FINDSTRING.toUpper(); // the search may change it
     ask([](QWidget *window, QLineEdit *entry, QCheckBox *box) {
         EXPECT_EQ(entry->text(), "WORD");
         EXPECT_TRUE(box->isChecked());
         child<QPushButton>(window, "?OK")->click();
     });
-    EXPECT_EQ(currentFindRequest().text, "WORD");
-    EXPECT_TRUE(currentFindRequest().ignoreCase);
+    EXPECT_EQ(m_state.request().text, "WORD");
+    EXPECT_TRUE(m_state.request().ignoreCase);
 }
 
 TEST_F(DialogsFind, CloseBoxLeavesTheVariablesAsTheyStand)
 {
-    FINDSTRING = QString("kept").leftJustified(kFindStringWidth, ' ');
+    m_state.FINDSTRING = QString("kept").leftJustified(kFindStringWidth, ' ');
     FindRequest result = ask([](QWidget *window, QLineEdit *, QCheckBox *box) {
         box->click();
         window->close();
@@ -250,7 +246,7 @@ TEST_F(DialogsFind, CloseBoxLeavesTheVariablesAsTheyStand)
 
 TEST_F(DialogsFind, TypingReplacesThePreviousSearch)
 {
-    FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
+    m_state.FINDSTRING = QString("old").leftJustified(kFindStringWidth, ' ');
     const FindRequest result = ask([](QWidget *window, QLineEdit *entry, QCheckBox *) {
         QTest::keyClicks(entry, "new");
         child<QPushButton>(window, "?OK")->click();

@@ -120,8 +120,6 @@ protected:
             }
             ASSERT_EQ(file.close(), 0);
         }
-        FINDSTRING = QString(kFindStringWidth, QLatin1Char(' ')); // kept for the whole run
-        IGNORECASE = 0;
         setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), m_path);
         start(QSize(420, 260));
         settle();

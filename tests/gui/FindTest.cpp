@@ -43,7 +43,8 @@ TEST_F(FindTest, IgnoringCaseFindsTextInTheSupplierNotesAndSystemRequirements)
                                                     "Zebra (Farm)"}));
     EXPECT_EQ(selectedText(), "Atlas (SMITH Ltd)");
     EXPECT_EQ(shown(Field::TITLE), "Atlas");
-    EXPECT_EQ(FINDSTRING.trimmed(), QStringLiteral("SMITH")) << "the dialog shows it upper-cased";
+    EXPECT_EQ(main->findState().FINDSTRING.trimmed(), QStringLiteral("SMITH"))
+        << "the dialog shows it upper-cased";
 }
 
 TEST_F(FindTest, WithoutIgnoringCaseTheComparisonIsExact)
@@ -51,7 +52,7 @@ TEST_F(FindTest, WithoutIgnoringCaseTheComparisonIsExact)
     openCollection();
     main->find(QStringLiteral("smith"), false);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Zebra (Farm)"}));
-    EXPECT_EQ(FINDSTRING.trimmed(), QStringLiteral("smith"));
+    EXPECT_EQ(main->findState().FINDSTRING.trimmed(), QStringLiteral("smith"));
 }
 
 TEST_F(FindTest, NumbersInTheRecordAreNotSearched)

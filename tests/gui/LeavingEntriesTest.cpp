@@ -355,7 +355,8 @@ TEST_F(LeavingEntriesTest, EscapeOrCancelInTheFindDialogSearchesNothing)
         settle();
         EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
         EXPECT_EQ(selectedTab(), "ALL");
-        EXPECT_TRUE(FINDSTRING.trimmed().isEmpty()) << FINDSTRING.toStdString();
+        EXPECT_TRUE(main->findState().FINDSTRING.trimmed().isEmpty())
+            << main->findState().FINDSTRING.toStdString();
         EXPECT_TRUE(scripted.messages.empty());
     }
 }

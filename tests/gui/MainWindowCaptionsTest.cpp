@@ -42,10 +42,11 @@ TEST_F(CaptionsTest, DefaultCaptionsGiveTheFormAndMenuTexts)
     EXPECT_EQ(item("?AVERY5160"), QStringLiteral("Print Address Labels (1\" x 2.63\")"));
 
     main->BUILDTEMPFIELDQUEUE();
-    EXPECT_EQ(TEMPFIELDQUEUE, (std::vector<QString>{"Buy Date", "Category", "Condition", "Custom1",
-                                                    "Custom2", "Email", "Install Date", "Location",
-                                                    "Media", "Rev Level", "Serial #", "Supplier",
-                                                    "Support", "Title", "User", "Warranty"}));
+    EXPECT_EQ(
+        main->sortFieldCaptions(),
+        (std::vector<QString>{"Buy Date", "Category", "Condition", "Custom1", "Custom2", "Email",
+                              "Install Date", "Location", "Media", "Rev Level", "Serial #",
+                              "Supplier", "Support", "Title", "User", "Warranty"}));
 }
 
 TEST_F(CaptionsTest, CaptionsFromTheSettingsAreCutToTheirSlotsAndBlanksTakeTheDefault)
@@ -74,9 +75,10 @@ TEST_F(CaptionsTest, TwoSlotsWithOneCaptionGiveTwoRowsOfTheSortFields)
     setSetting(QStringLiteral("field18"), QStringLiteral("f18"), QStringLiteral("Notes"));
     start();
     main->BUILDTEMPFIELDQUEUE();
-    ASSERT_EQ(TEMPFIELDQUEUE.size(), 16u);
-    EXPECT_EQ(std::count(TEMPFIELDQUEUE.begin(), TEMPFIELDQUEUE.end(), QStringLiteral("Notes")), 2);
-    EXPECT_TRUE(std::is_sorted(TEMPFIELDQUEUE.begin(), TEMPFIELDQUEUE.end()));
+    const std::vector<QString> &sortFields = main->sortFieldCaptions();
+    ASSERT_EQ(sortFields.size(), 16u);
+    EXPECT_EQ(std::count(sortFields.begin(), sortFields.end(), QStringLiteral("Notes")), 2);
+    EXPECT_TRUE(std::is_sorted(sortFields.begin(), sortFields.end()));
 }
 
 } // namespace
