@@ -21,7 +21,7 @@ struct MainWindow::Command {
 };
 
 // Every command of the window. A command whose window is still to come is listed
-// with no handler: its item is there and does nothing yet.
+// with no handler: its item is there, greyed.
 const std::vector<MainWindow::Command> &MainWindow::commands()
 {
     using K = gui::EventKind;
@@ -151,6 +151,17 @@ void MainWindow::dispatch(const gui::Event &event)
         event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
     if (command && command->handler)
         (this->*command->handler)();
+}
+
+// The listings, the custom report and the labels are still to come: their items are greyed
+// rather than silent when chosen.
+void MainWindow::disableCommandsToCome()
+{
+    for (const Command &command : commands()) {
+        const QString control = QString::fromLatin1(command.control);
+        if (!command.handler && !reports::shortReportOfMenuItem(control))
+            m_window->setDisabled(control, true);
+    }
 }
 
 // ---------------------------------------------------------------------------

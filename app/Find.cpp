@@ -1,7 +1,7 @@
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
 #include "data/Cp1252.h"
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 #include "dialogs/FindDialog.h"
 #include "platform/PlatformServices.h"
 

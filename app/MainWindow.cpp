@@ -64,6 +64,7 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
     bindControls();
+    disableCommandsToCome();
     m_recent = std::make_unique<RecentCollections>(kSettingsFile);
     m_window->onMenuShow(QStringLiteral("?FILERECENT"), [this] { refreshRecentMenu(); });
     refreshRecentMenu();

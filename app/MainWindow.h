@@ -171,6 +171,7 @@ public:
 
 private:
     void bindControls();
+    void disableCommandsToCome();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached
     void dispatch(const gui::Event &event);
     void RESOLUTION();

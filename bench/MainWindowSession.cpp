@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
 #include "data/FieldCaptions.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "platform/SettingsFile.h"
 
 #include <QApplication>

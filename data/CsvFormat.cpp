@@ -1,6 +1,6 @@
 #include "data/CsvFormat.h"
 
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "data/FieldCaptions.h"
 
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 #include "platform/SettingsFile.h"
 
 #include <algorithm>

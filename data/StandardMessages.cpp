@@ -1,6 +1,6 @@
 #include "data/StandardMessages.h"
 
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 #include "platform/PlatformServices.h"
 
 namespace vantrel {

@@ -226,7 +226,8 @@ def roff(text):
 
 
 def write_man(pages, synopsis, outdir, version):
-    out = [f'.TH VANTREL 1 "" "Vantrel {version}" "User Commands"',
+    # No hyphenation: option and printout names must stay whole to be typed as they read.
+    out = [f'.TH VANTREL 1 "" "Vantrel {version}" "User Commands"', ".nh",
            ".SH NAME", "vantrel \\- keep the inventory of a software collection",
            ".SH SYNOPSIS"]
     for line in synopsis:

@@ -1,7 +1,7 @@
 #include "platform/ViewFilter.h"
 
 #include "data/Cp1252.h"
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 
 #include <string_view>
 

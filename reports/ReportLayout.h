@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/EntryRecord.h"
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 
 #include <QColor>
 #include <QRectF>

@@ -12,7 +12,7 @@
 //   QIcon icon(QString::fromUtf8(vantrel::pictures::resourceFor("undo.ICO")));
 //
 // The letter-bar tiles also have a picture for the checked state: build their
-// icons with vantrel::pictureIcon() (dialogs/Pictures.h), which adds it as QIcon::On.
+// icons with vantrel::pictureIcon() (platform/gui/BuiltInPictures.h), which adds it as QIcon::On.
 // The GUI library is static: call vantrel::ensurePictures() once before loading a
 // path from this table directly, or its resources are not linked in.
 

@@ -13,7 +13,9 @@
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -90,6 +92,19 @@ HelpWindow::HelpWindow(const QString &documentation, const QString &collectionFo
     }
     build();
     resize(900, 640);
+    // Escape, Ctrl+W and the platform's own close keys close the window wherever the focus is
+    // in it. Each key once: two shortcuts on one key would cancel each other out.
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape)};
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(keys))
+            closeKeys.push_back(keys);
+    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+        closeKeys.push_back(QKeySequence(Qt::CTRL | Qt::Key_W));
+    for (const QKeySequence &keys : closeKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -193,7 +208,7 @@ void HelpWindow::showContents()
     activateWindow();
 }
 
-void HelpWindow::showSearch()
+void HelpWindow::showFullTextSearch()
 {
     showContents();
     if (!m_ready)
@@ -201,6 +216,14 @@ void HelpWindow::showSearch()
     m_tabs->setCurrentIndex(2);
     if (auto *words = m_engine->searchEngine()->queryWidget()->findChild<QLineEdit *>())
         words->setFocus();
+}
+
+void HelpWindow::openAt(HelpRequest request)
+{
+    if (request == HelpRequest::Search)
+        showIndex();
+    else
+        showContents();
 }
 
 void HelpWindow::showIndex()

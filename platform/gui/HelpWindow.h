@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformServices.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
@@ -10,7 +12,7 @@ class QTabWidget;
 class QTextBrowser;
 
 // The program's user's guide: a window over Qt's help engine with the guide's contents, its
-// keyword index and a full-text search beside the page shown. The guide is a compiled help file
+// keyword index and a full-text search beside the page shown. Escape or Ctrl+W closes it. The guide is a compiled help file
 // (vantrel.qch) kept beside the program; the engine's own collection, which holds the search
 // index, is kept in a folder the user can write to.
 
@@ -34,8 +36,11 @@ public:
     QString documentation() const { return m_documentation; }
 
     void showContents(); // the contents, and the guide's first page
-    void showSearch();   // the full-text search, ready for typing
-    void showIndex();    // the keyword index, ready for typing
+    // What the Help menu asks for: Contents the contents; Search the keyword index, since the
+    // menu's search looks a topic up by its keyword (the full-text search is the next tab).
+    void openAt(HelpRequest request);
+    void showIndex();          // the keyword index, "Look for:" ready for typing
+    void showFullTextSearch(); // the full-text search, ready for typing
 
     // Searches the guide for `words` as the search tab does (the results list fills).
     void search(const QString &words);

@@ -198,10 +198,7 @@ void QtPlatform::showHelp(HelpRequest request)
         if (!m_helpWindow || m_helpWindow->documentation() != documentation)
             m_helpWindow = std::make_unique<HelpWindow>(documentation);
         if (m_helpWindow->isReady()) {
-            if (request == HelpRequest::Search)
-                m_helpWindow->showSearch();
-            else
-                m_helpWindow->showContents();
+            m_helpWindow->openAt(request);
             return;
         }
     }

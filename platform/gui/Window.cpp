@@ -1,11 +1,11 @@
 #include "platform/gui/Window.h"
 
 #include "data/Cp1252.h"
-#include "dialogs/Pictures.h"
+#include "platform/gui/BuiltInPictures.h"
 #include "platform/PlatformServices.h"
-#include "platform/gui/DisplayPicture.h"
+#include "platform/gui/BindingFormats.h"
 #include "platform/gui/ListModel.h"
-#include "platform/gui/ResourcePicture.h"
+#include "platform/gui/PictureLoader.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "reports/gui/PreviewWindow.h"
 
-#include "dialogs/Pictures.h"
+#include "platform/gui/BuiltInPictures.h"
 #include "reports/gui/BoundedSpinBox.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewDialogs.h"

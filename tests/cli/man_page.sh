@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The man page built beside the program from the user's guide: it formats without warnings
-# and documents every option of the command line.
+# The man page built beside the program from the user's guide: it formats without warnings,
+# documents every option of the command line and names for --print exactly the printouts the
+# program makes: each of them, and none that it does not have.
 set -euo pipefail
 vantrel="$1"
 page="$(dirname "$vantrel")/help/vantrel.1"
@@ -21,4 +22,16 @@ for option in $options; do
 done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS"; do
   grep -q "^$section" <<<"$text" || fail "section $section missing"
+done
+
+# The printouts --print knows, as its refusal of an unknown name lists them.
+refusal="$(QT_QPA_PLATFORM=offscreen "$vantrel" --print NOSUCHPRINTOUT --pdf /dev/null none.vtl 2>&1 || true)"
+printouts="$(grep -oE '[A-Z][A-Z0-9]{3,}REPORT' <<<"${refusal#*there are}" | sort -u)"
+[ "$(wc -l <<<"$printouts")" -ge 13 ] || fail "no list of printouts in: $refusal"
+for name in $printouts; do
+  grep -q -- "$name" <<<"$text" || fail "printout $name not documented"
+done
+# Every capitalised printout-like name the page mentions exists; examples included.
+for name in $(grep -oE '\b(JUST[A-Z0-9]+|PRINT[A-Z0-9]+|AVERY[0-9]+|[A-Z]+REPORT)\b' <<<"$text" | sort -u); do
+  grep -qx -- "$name" <<<"$printouts" || fail "the page names $name, which --print does not make"
 done

@@ -5,7 +5,7 @@
 #include "data/CsvConversion.h"
 #include "data/StandardMessages.h"
 #include "platform/RecordStore.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "platform/StoreSchema.h"
 #include "support/TempDir.h"
 

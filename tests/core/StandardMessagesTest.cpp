@@ -1,7 +1,7 @@
 #include "data/StandardMessages.h"
 
 #include "platform/RecordStore.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "platform/SettingsFile.h"
 #include "platform/WebLinks.h"
 #include "support/TempDir.h"

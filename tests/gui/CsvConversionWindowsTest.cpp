@@ -2,7 +2,7 @@
 
 #include "data/CsvFormat.h"
 #include "platform/RecordStore.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "platform/gui/Window.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 #include "dialogs/FindDialog.h"
 #include "dialogs/Notices.h"
 #include "dialogs/SplashWindow.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "data/FieldCaptions.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "platform/SettingsFile.h"
 #include "platform/gui/Window.h"
 

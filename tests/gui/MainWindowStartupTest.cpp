@@ -288,6 +288,18 @@ TEST_F(StartupTest, WindowHasEveryControlAndMenuItemByUseName)
     EXPECT_EQ(tabs(), QStringList{QStringLiteral("ALL")});
 }
 
+TEST_F(StartupTest, PrintoutsStillToComeAreGreyedAndTheShortReportsOffered)
+{
+    start();
+    for (const char *name : {"?DISKETTE51961", "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160",
+                             "?BUSINESSCARDS5371", "?NOTECARD5315", "?RETURNADDRESS5167",
+                             "?FILEFOLDER5066", "?CUSTOMREPORT", "?PRINTTITLELIST", "?TITLEREPORT",
+                             "?TITLEREVIEWREPORT"})
+        EXPECT_FALSE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT"})
+        EXPECT_TRUE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
 TEST_F(StartupTest, HelpAndWebItemsGoToTheDesktopServices)
 {
     start();

@@ -1,6 +1,6 @@
 #include "reports/gui/PrintStoredPages.h"
 
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "support/SyntheticPages.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "reports/gui/ReportPreview.h"
 
 #include "platform/RecordStore.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
 #include "reports/gui/PrintStoredPages.h"

@@ -1,7 +1,7 @@
 #include "platform/gui/Window.h"
 
-#include "platform/ScriptedPlatform.h"
-#include "platform/gui/DisplayPicture.h"
+#include "support/ScriptedPlatform.h"
+#include "platform/gui/BindingFormats.h"
 #include "platform/gui/QtPlatform.h"
 
 #include <QAbstractItemView>

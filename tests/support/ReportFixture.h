@@ -2,7 +2,7 @@
 
 #include "data/FieldCaptions.h"
 #include "platform/RecordStore.h"
-#include "platform/ScriptedPlatform.h"
+#include "support/ScriptedPlatform.h"
 #include "reports/ReportRun.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 
 #include "data/EntryRecord.h"
 

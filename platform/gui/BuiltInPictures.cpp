@@ -1,4 +1,4 @@
-#include "dialogs/Pictures.h"
+#include "platform/gui/BuiltInPictures.h"
 
 #include "resources/ResourceNames.h"
 

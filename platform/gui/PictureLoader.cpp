@@ -1,6 +1,6 @@
-#include "platform/gui/ResourcePicture.h"
+#include "platform/gui/PictureLoader.h"
 
-#include "dialogs/Pictures.h"
+#include "platform/gui/BuiltInPictures.h"
 #include "platform/images/PictureFileReader.h"
 
 

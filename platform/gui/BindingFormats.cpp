@@ -1,7 +1,7 @@
-#include "platform/gui/DisplayPicture.h"
+#include "platform/gui/BindingFormats.h"
 
 #include "data/Cp1252.h"
-#include "data/Pictures.h"
+#include "data/DisplayFormats.h"
 
 #include <QRegularExpression>
 
