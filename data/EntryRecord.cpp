@@ -75,9 +75,17 @@ char upperAscii(char c)
 
 std::string_view trimBlanks(std::string_view text)
 {
-    // The notes fields are thousands of mostly blank bytes: step over eight at a time.
+    // The notes fields are thousands of mostly blank bytes: step over 32 at a time.
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
     std::size_t n = text.size();
+    while (n >= 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, text.data() + n - 32, 32);
+        if (((words[0] ^ kBlanks) | (words[1] ^ kBlanks) | (words[2] ^ kBlanks) |
+             (words[3] ^ kBlanks)) != 0)
+            break;
+        n -= 32;
+    }
     while (n >= 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + n - 8, 8);
@@ -154,21 +162,28 @@ Hundredths decodePacked(const std::uint8_t in[8])
 
 void EntryRecord::clear()
 {
-    for (const FieldInfo &info : kTable) {
-        std::uint8_t *p = m_bytes.data() + info.offset;
-        switch (info.type) {
-        case FieldType::Text:
-            std::memset(p, ' ', info.width);
-            break;
-        case FieldType::Decimal:
-            encodePacked(0, p);
-            break;
-        case FieldType::Long:
-        case FieldType::Byte:
-            std::memset(p, 0, info.width);
-            break;
+    // Made once from the field table: every line of an imported file starts with a clear,
+    // and one block copy is cheaper than a walk over the fields.
+    static const std::array<std::uint8_t, kRecordSize> kBlank = [] {
+        std::array<std::uint8_t, kRecordSize> bytes{};
+        for (const FieldInfo &info : kTable) {
+            std::uint8_t *p = bytes.data() + info.offset;
+            switch (info.type) {
+            case FieldType::Text:
+                std::memset(p, ' ', info.width);
+                break;
+            case FieldType::Decimal:
+                encodePacked(0, p);
+                break;
+            case FieldType::Long:
+            case FieldType::Byte:
+                std::memset(p, 0, info.width);
+                break;
+            }
         }
-    }
+        return bytes;
+    }();
+    m_bytes = kBlank;
 }
 
 std::string_view EntryRecord::raw(Field f) const

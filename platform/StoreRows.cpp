@@ -4,44 +4,49 @@
 #include "platform/StoreSchema.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vantrel::store {
 
 namespace {
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The length of the ASCII bytes `p` starts with, at most `n`, found eight bytes at a time.
+std::size_t asciiPrefix(const unsigned char *p, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & kHighBits)
+            break;
+    }
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+bool allAscii(const std::uint8_t *p, std::size_t n)
+{
+    return asciiPrefix(p, n) == n;
+}
+
 // Text of a column into a blank-padded Windows-1252 field.
 void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, int length)
 {
     // Most text is ASCII, which is the same in both: copy it as a block.
     const std::size_t limit = std::min(static_cast<std::size_t>(length), width);
-    std::size_t n = 0;
-    while (n < limit && utf8[n] < 0x80)
-        ++n;
-    std::memcpy(out, utf8, n);
+    std::size_t n = asciiPrefix(utf8, limit);
+    if (n != 0)
+        std::memcpy(out, utf8, n);
     const unsigned char *p = utf8 + n;
     const unsigned char *end = utf8 + length;
     while (p != end && n < width)
         out[n++] = *p < 0x80 ? *p++ : cp1252::readUtf8Char(p, end).value_or('?');
     if (n < width)
         std::memset(out + n, ' ', width - n);
-}
-
-bool allAscii(const std::uint8_t *p, std::size_t n)
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & kHighBits)
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (p[i] >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -53,28 +58,46 @@ std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record)
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &info = fields[i];
         std::uint8_t *out = base + info.offset;
-        const int column = i + 1;
-        // The type first: reading a value as another type converts it.
-        const int type = sqlite3_column_type(stmt, column);
-        const bool text = info.type == FieldType::Text;
-        const sqlite3_int64 number = text ? 0 : sqlite3_column_int64(stmt, column);
-        const unsigned char *chars = text ? sqlite3_column_text(stmt, column) : nullptr;
-        const int bytes = text ? sqlite3_column_bytes(stmt, column) : 0;
-        if (std::string fault = valueFault(info, type, number, chars, bytes); !fault.empty())
-            return fault;
+        // One look-up of the column; the value's accessors then read it directly. The
+        // connection is used by one thread at a time, so the unprotected value is safe.
+        sqlite3_value *value = sqlite3_column_value(stmt, i + 1);
+        // The type first: reading a value as another type converts it. Only a value that
+        // does not fit builds the fault's text.
+        const int type = sqlite3_value_type(value);
+        if (info.type == FieldType::Text) {
+            if (type != SQLITE_TEXT)
+                return valueFault(info, type, 0, nullptr, 0);
+            const unsigned char *chars = sqlite3_value_text(value);
+            const int bytes = sqlite3_value_bytes(value);
+            // More bytes than the width may still be few enough characters.
+            if (bytes > static_cast<int>(info.width)) {
+                if (std::string fault = valueFault(info, type, 0, chars, bytes); !fault.empty())
+                    return fault;
+            }
+            storeText(out, info.width, chars, bytes);
+            continue;
+        }
+        if (type != SQLITE_INTEGER)
+            return valueFault(info, type, 0, nullptr, 0);
+        const sqlite3_int64 number = sqlite3_value_int64(value);
         switch (info.type) {
         case FieldType::Text:
-            storeText(out, info.width, chars, bytes);
             break;
         case FieldType::Decimal:
+            if (number < -kLargestDecimal || number > kLargestDecimal)
+                return valueFault(info, type, number, nullptr, 0);
             encodePacked(number, out);
             break;
         case FieldType::Long: {
+            if (number < INT32_MIN || number > INT32_MAX)
+                return valueFault(info, type, number, nullptr, 0);
             const auto v = static_cast<std::int32_t>(number);
             std::memcpy(out, &v, sizeof v);
             break;
         }
         case FieldType::Byte:
+            if (number < 0 || number > 255)
+                return valueFault(info, type, number, nullptr, 0);
             *out = static_cast<std::uint8_t>(number);
             break;
         }
