@@ -19,7 +19,7 @@ struct Column {
     const char *captionPicture = "s9";
 };
 
-struct ShortReportSpec {
+struct ShortReportTable {
     const char *procedure;
     KeyId key;
     const char *filter;
@@ -39,29 +39,29 @@ ReportFont headingFont()
     return arial(14, true, true, kMaroon);
 }
 
-ReportLayout layoutOf(const ShortReportSpec &spec)
+ReportLayout layoutOf(const ShortReportTable &table)
 {
     ReportLayout layout;
-    layout.name = QString::fromLatin1(spec.procedure);
+    layout.name = QString::fromLatin1(table.procedure);
     layout.detailArea = QRectF(1000, 2000, 6000, 8000);
 
     ReportBand header;
     header.name = QStringLiteral("header");
-    header.rect = QRectF(1000, 600, 6000, spec.headerHeight);
-    const QRectF &t = spec.titleText;
-    const QRectF &c = spec.titleCaption;
+    header.rect = QRectF(1000, 600, 6000, table.headerHeight);
+    const QRectF &t = table.titleText;
+    const QRectF &c = table.titleCaption;
     header.controls.push_back(ReportControl::fixed(t.x(), t.y(), t.width(), t.height(),
                                                    QStringLiteral("Vantrel sorted by -"), headingFont()));
-    header.controls.push_back(ReportControl::caption(c.x(), c.y(), c.width(), c.height(), spec.titleSlot,
-                                                     spec.titlePicture, headingFont()));
-    const QRectF &b = spec.captionBox;
+    header.controls.push_back(ReportControl::caption(c.x(), c.y(), c.width(), c.height(), table.titleSlot,
+                                                     table.titlePicture, headingFont()));
+    const QRectF &b = table.captionBox;
     header.controls.push_back(ReportControl::box(b.x(), b.y(), b.width(), b.height(), Qt::black, kLightYellow));
 
     ReportBand detail;
     detail.name = QStringLiteral("detail");
-    detail.rect = QRectF(0, 0, 6000, spec.detailHeight);
+    detail.rect = QRectF(0, 0, 6000, table.detailHeight);
     detail.controls.push_back(ReportControl::line(10, 10, 5979, 0, 3));
-    for (const Column &column : spec.columns) {
+    for (const Column &column : table.columns) {
         const QRectF &k = column.caption;
         header.controls.push_back(ReportControl::caption(k.x(), k.y(), k.width(), k.height(), column.slot,
                                                          column.captionPicture, arial(9, true))
@@ -73,7 +73,7 @@ ReportLayout layoutOf(const ShortReportSpec &spec)
     layout.pageHeader = header;
     layout.bands.push_back(detail);
 
-    if (spec.valueTotals) {
+    if (table.valueTotals) {
         layout.pageFooter = reportFooter(10000, 198);
         ReportBand totals;
         totals.name = QStringLiteral("totals");
@@ -97,25 +97,25 @@ ReportLayout layoutOf(const ShortReportSpec &spec)
 
 // The two-line report as JUSTCUSTOM1REPORT has it: line 1 the report's field and a second
 // one, line 2 the title and a third.
-ShortReportSpec twoLine(const char *procedure, KeyId key, const char *filter, Column left,
+ShortReportTable twoLine(const char *procedure, KeyId key, const char *filter, Column left,
                         std::optional<Column> right, Column line2Right)
 {
-    ShortReportSpec spec;
-    spec.procedure = procedure;
-    spec.key = key;
-    spec.filter = filter;
-    spec.titleSlot = left.slot;
-    spec.titleText = QRectF(1052, 313, 2771, 292);
-    spec.titleCaption = QRectF(3854, 313, 1094, 323);
-    spec.captionBox = QRectF(21, 813, 5979, 521);
-    spec.headerHeight = 1406;
-    spec.detailHeight = 469;
-    spec.columns.push_back(left);
+    ShortReportTable table;
+    table.procedure = procedure;
+    table.key = key;
+    table.filter = filter;
+    table.titleSlot = left.slot;
+    table.titleText = QRectF(1052, 313, 2771, 292);
+    table.titleCaption = QRectF(3854, 313, 1094, 323);
+    table.captionBox = QRectF(21, 813, 5979, 521);
+    table.headerHeight = 1406;
+    table.detailHeight = 469;
+    table.columns.push_back(left);
     if (right)
-        spec.columns.push_back(*right);
-    spec.columns.push_back({1, Field::TITLE, "s45", false, QRectF(63, 281, 3146, 208), QRectF(63, 1104, kOwn, kOwn)});
-    spec.columns.push_back(line2Right);
-    return spec;
+        table.columns.push_back(*right);
+    table.columns.push_back({1, Field::TITLE, "s45", false, QRectF(63, 281, 3146, 208), QRectF(63, 1104, kOwn, kOwn)});
+    table.columns.push_back(line2Right);
+    return table;
 }
 
 Column left(int slot, Field field, const char *picture, bool bold, double width = 2719)
@@ -138,12 +138,12 @@ Column supplierLine2()
     return line2(3, Field::ARTIST);
 }
 
-std::vector<ShortReportSpec> specs()
+std::vector<ShortReportTable> specs()
 {
-    std::vector<ShortReportSpec> all;
+    std::vector<ShortReportTable> all;
 
     // One-line reports: the title and the supplier side by side.
-    ShortReportSpec title;
+    ShortReportTable title;
     title.procedure = "JUSTTITLEREPORT";
     title.key = KeyId::TITLEKEYKEY;
     title.filter = "MOV:Deleted = 0 AND MOV:TITLE <> ''";
@@ -159,7 +159,7 @@ std::vector<ShortReportSpec> specs()
     };
     all.push_back(title);
 
-    ShortReportSpec artist = title;
+    ShortReportTable artist = title;
     artist.procedure = "JUSTARTISTREPORT";
     artist.key = KeyId::ARTISTKEYKEY;
     artist.filter = "MOV:Deleted = 0 AND MOV:ARTIST <> ''";
@@ -173,7 +173,7 @@ std::vector<ShortReportSpec> specs()
     };
     all.push_back(artist);
 
-    ShortReportSpec category =
+    ShortReportTable category =
         twoLine("JUSTCATEGORYREPORT", KeyId::CATEGORYKEY, "MOV:Deleted = 0 AND MOV:CATEGORY <> ''",
                 {2, Field::CATEGORY, "s30", true, QRectF(52, 73, 2333, 198), QRectF(52, 875, 771, 208)},
                 std::nullopt, supplierLine2());
@@ -184,19 +184,19 @@ std::vector<ShortReportSpec> specs()
     category.columns[2].value = QRectF(3354, 281, 2688, 208);
     all.push_back(category);
 
-    ShortReportSpec rating =
+    ShortReportTable rating =
         twoLine("JUSTRATINGREPORT", KeyId::LENGTHKEY, "MOV:Deleted = 0 AND MOV:LENGTH <> ''",
                 left(7, Field::LENGTH, "s50", true, 3156), right(9, Field::LABEL, "s50", 2573),
                 line2(11, Field::ENGINEER, "s50"));
     all.push_back(rating);
 
-    ShortReportSpec location =
+    ShortReportTable location =
         twoLine("JUSTLOCATIONREPORT", KeyId::LOCATIONKEY, "MOV:Deleted = 0 AND MOV:LOCATION <> ''",
                 left(4, Field::LOCATION, "s80", true, 3125), right(15, Field::LENTTO, "s50", 2552),
                 supplierLine2());
     all.push_back(location);
 
-    ShortReportSpec date =
+    ShortReportTable date =
         twoLine("JUSTDATEREPORT", KeyId::COPYDATEKEY, "MOV:Deleted = 0 AND MOV:COPYDATE <> ''",
                 left(10, Field::COPYDATE, "d2", true, 3115), right(2, Field::CATEGORY, "s80", 2573),
                 supplierLine2());
@@ -221,7 +221,7 @@ std::vector<ShortReportSpec> specs()
                           left(18, Field::CUSTOM2, "s35", true), right(2, Field::CATEGORY, "s30"),
                           supplierLine2()));
 
-    ShortReportSpec lentTo =
+    ShortReportTable lentTo =
         twoLine("JUSTLENTTOREPORT", KeyId::LENTTOKEY, "MOV:Deleted = 0 AND MOV:LENTTO <> ''",
                 left(15, Field::LENTTO, "s50", false), right(4, Field::LOCATION, "s80", 2583),
                 line2(5, Field::MEDIA, "s80", 2604));
@@ -229,7 +229,7 @@ std::vector<ShortReportSpec> specs()
     lentTo.columns[1].value.moveTop(83);
     all.push_back(lentTo);
 
-    ShortReportSpec lendDate =
+    ShortReportTable lendDate =
         twoLine("JUSTLENDDATEREPORT", KeyId::FIELD16KEY, "MOV:Deleted = 0 AND MOV:LENDDATE <> ''",
                 left(16, Field::LENDDATE, "D2", false), right(15, Field::LENTTO, "s50", 2531),
                 supplierLine2());
@@ -237,7 +237,7 @@ std::vector<ShortReportSpec> specs()
     lendDate.columns[1].value.moveTop(83);
     all.push_back(lendDate);
 
-    ShortReportSpec value =
+    ShortReportTable value =
         twoLine("JUSTVALUEREPORT", KeyId::VALUEKEY, "MOV:Deleted = 0 AND MOV:VALUE <> ''",
                 left(8, Field::VALUE, "N$14.2B", true), right(14, Field::BUYPRICE, "N$14.2B"),
                 supplierLine2());
@@ -252,13 +252,13 @@ const std::vector<ReportMember> &shortReports()
 {
     static const std::vector<ReportMember> members = [] {
         std::vector<ReportMember> built;
-        for (const ShortReportSpec &spec : specs()) {
+        for (const ShortReportTable &table : specs()) {
             ReportMember member;
-            member.procedure = QString::fromLatin1(spec.procedure);
-            member.key = spec.key;
-            member.filter = QString::fromLatin1(spec.filter);
-            member.layout = layoutOf(spec);
-            if (spec.valueTotals)
+            member.procedure = QString::fromLatin1(table.procedure);
+            member.key = table.key;
+            member.filter = QString::fromLatin1(table.filter);
+            member.layout = layoutOf(table);
+            if (table.valueTotals)
                 member.afterLastBand = QStringLiteral("totals");
             built.push_back(std::move(member));
         }
