@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # Every crafted collection through the command line's export: exit 0 or 1 with the error,
 # never a crash or a hang, and a refused file left as it was.
-set -euo pipefail
-vantrel="$1"
+source "$(dirname "$0")/common.bash"
 crafted="${VANTREL_CRAFTED:?the tool that makes the crafted collections}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 fingerprint() { if [ -f "$1" ] && [ ! -L "$1" ]; then sha256sum < "$1"; else echo special; fi; }
 
 "$crafted" "$work" > list.txt

@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
 # vantrel --from-csv / --to-csv as a script would use them: no display, names
 # made beside the source, a round trip back to the same bytes, exit status 0.
-set -euo pipefail
-vantrel="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# No display of any kind: the conversions must not need one.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vantrel" "$@"; }
+# `run` starts the program with no display of any kind: the conversions must not need one.
+source "$(dirname "$0")/common.bash"
 
 mkdir "my.files"
 # A header row then two entries, exactly as the program writes them.

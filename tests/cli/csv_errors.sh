@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # Failures of the command-line conversions: exit status 1 with the error on
 # standard error, an existing target kept unless --replace, usage and help.
-set -euo pipefail
-vantrel="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vantrel" "$@"; }
+source "$(dirname "$0")/common.bash"
 
 status=0; run --to-csv Missing.vtl 2> err.txt > out.txt || status=$?
 [ "$status" = 1 ] || fail "missing source: exit $status"

@@ -2,13 +2,7 @@
 # The command line's usual parts (--version, --help in the usual form) and comma-delimited
 # files in UTF-8: a spreadsheet's export read back by Python's csv module, a character
 # Windows-1252 cannot hold stopping the import with nothing written.
-set -euo pipefail
-vantrel="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vantrel" "$@"; }
+source "$(dirname "$0")/common.bash"
 
 [[ "$(run --version)" =~ ^vantrel\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $(run --version)"
 run --help > help.txt

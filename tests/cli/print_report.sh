@@ -2,17 +2,11 @@
 # vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl without a display:
 # the kept pages as a PDF, the captions of the settings file, exit 1 for a collection that
 # cannot be opened and 2 when no entry passes the report's filter.
-set -euo pipefail
-vantrel="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.bash"
 command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || { echo "SKIP: poppler-utils missing"; exit 0; }
 
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vantrel" "$@"; }
 pages() { pdfinfo "$1" | awk '/^Pages:/ { print $2 }'; }
 
 # 40 entries valued 1.00 to 40.00 (they total 820.00): 17 two-line entries a page, 3 pages.

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
 # vantrel --print ... --printer where no printer can be reached: an error, not a silent success.
-set -euo pipefail
-vantrel="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.bash"
 # A print scheduler that does not exist: no printer is installed as far as the program sees.
 export CUPS_SERVER="$work/no-scheduler.sock" HOME="$work" XDG_CONFIG_HOME="$work"
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vantrel" "$@"; }
 
 blank='"","",0.00,"","","","","","","","",0.00,"","","","","","","","",0,0,0,0,0,"","",0,"","",""'
 printf '%s\r\n' "$blank" > List.csv
