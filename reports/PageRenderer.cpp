@@ -88,7 +88,7 @@ void paintPage(QPainter &painter, const Page &page)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    ItemPainter itemPainter{painter};
+    ItemPainter itemPainter{painter, nullptr, {}};
     for (const PageItem &item : page.items)
         std::visit(itemPainter, item);
     painter.restore();

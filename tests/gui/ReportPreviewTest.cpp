@@ -282,9 +282,11 @@ TEST_F(ReportPreviewTest, OnePageDisablesPagingButZooms)
             view = menu->menu();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isEnabled());
-    for (QAction *item : view->actions())
-        if (!item->isSeparator())
+    for (QAction *item : view->actions()) {
+        if (!item->isSeparator()) {
             EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        }
+    }
     EXPECT_EQ(pageText(), "Page 1 of 1");
 
     chooseMenu("&Zoom", "?ZOOM100");

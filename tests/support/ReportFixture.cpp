@@ -19,8 +19,9 @@ void ReportFixture::freshCollection()
 
 void ReportFixture::addEntries(const std::vector<Fill> &entries)
 {
-    if (!KESTRUM.isOpen())
+    if (!KESTRUM.isOpen()) {
         ASSERT_EQ(KESTRUM.open(), 0);
+    }
     ASSERT_EQ(KESTRUM.beginTransaction(), 0);
     for (const Fill &fill : entries) {
         MOV.clear();
