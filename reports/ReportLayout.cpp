@@ -28,6 +28,16 @@ void setPicture(ReportControl &control, const char *pictureText)
     }
 }
 
+// A control that prints a field of the record (its value, or its total over the entries).
+ReportControl fieldControl(double x, double y, double w, double h, Content content, Field field,
+                           const char *picture, const ReportFont &font)
+{
+    ReportControl control = textControl(x, y, w, h, content, font);
+    control.field = field;
+    setPicture(control, picture);
+    return control;
+}
+
 } // namespace
 
 ReportFont arial(double points, bool bold, bool italic, const QColor &color)
@@ -60,19 +70,13 @@ ReportControl ReportControl::caption(double x, double y, double w, double h, int
 ReportControl ReportControl::value(double x, double y, double w, double h, Field field,
                                    const char *picture, const ReportFont &font)
 {
-    ReportControl control = textControl(x, y, w, h, Content::FieldValue, font);
-    control.field = field;
-    setPicture(control, picture);
-    return control;
+    return fieldControl(x, y, w, h, Content::FieldValue, field, picture, font);
 }
 
 ReportControl ReportControl::total(double x, double y, double w, double h, Field field,
                                    const char *picture, const ReportFont &font)
 {
-    ReportControl control = textControl(x, y, w, h, Content::Total, font);
-    control.field = field;
-    setPicture(control, picture);
-    return control;
+    return fieldControl(x, y, w, h, Content::Total, field, picture, font);
 }
 
 ReportControl ReportControl::pageNumber(double x, double y, double w, double h,

@@ -138,7 +138,7 @@ Column supplierLine2()
     return line2(3, Field::ARTIST);
 }
 
-std::vector<ShortReportTable> specs()
+std::vector<ShortReportTable> layoutTables()
 {
     std::vector<ShortReportTable> all;
 
@@ -252,7 +252,7 @@ const std::vector<ReportMember> &shortReports()
 {
     static const std::vector<ReportMember> members = [] {
         std::vector<ReportMember> built;
-        for (const ShortReportTable &table : specs()) {
+        for (const ShortReportTable &table : layoutTables()) {
             ReportMember member;
             member.procedure = QString::fromLatin1(table.procedure);
             member.key = table.key;

@@ -16,21 +16,6 @@ using namespace vantrel;
 
 namespace {
 
-void writeBytes(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
-std::string readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
-
 // Titles of every record in file order, as Windows-1252 bytes without trailing blanks.
 std::vector<std::string> titles(const QString &path)
 {

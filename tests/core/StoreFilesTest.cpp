@@ -28,7 +28,7 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeBytes(const QString &path, const QByteArray &data)
+void writeData(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -129,9 +129,9 @@ struct ForeignCase {
 TEST_F(StoreFiles, FilesThatAreNoSoundCollectionAreRefusedAndLeftAsTheyWere)
 {
     const std::vector<ForeignCase> cases = {
-        {"text file", [](StoreFiles &, const QString &p) { writeBytes(p, QByteArray(2000, 'x')); },
+        {"text file", [](StoreFiles &, const QString &p) { writeData(p, QByteArray(2000, 'x')); },
          StoreCode::InvalidRecordDeclaration},
-        {"empty file", [](StoreFiles &, const QString &p) { writeBytes(p, {}); },
+        {"empty file", [](StoreFiles &, const QString &p) { writeData(p, {}); },
          StoreCode::InvalidRecordDeclaration},
         {"another program's database",
          [](StoreFiles &, const QString &p) {
@@ -304,7 +304,7 @@ TEST_F(StoreFiles, CopyWritesACompleteCopyAndNeverHarmsTheSource)
 
     ASSERT_TRUE(QDir(folder.path()).mkdir("other"));
     const QString target = folder.file("other/copy.vtl");
-    writeBytes(target, "an older file of that name");
+    writeData(target, "an older file of that name");
     ASSERT_EQ(RecordFile::copy(path, target), 0);
     EXPECT_EQ(bytesOf(path), original);
     EXPECT_EQ(folderEntries(folder.file("other")), std::vector<QString>{"copy.vtl"});
@@ -401,7 +401,7 @@ TEST_F(StoreFiles, RecoverGivesUpALockWhoseHolderCannotBeKnown)
 {
     makeCollection(1);
     const QString lock = path + ".lock";
-    writeBytes(lock, "not a lock file's contents\n");
+    writeData(lock, "not a lock file's contents\n");
     EXPECT_EQ(file.open(), StoreCode::FileLocked);
     EXPECT_EQ(file.sendDriverOption(" recover = 10 "), 0);
     EXPECT_EQ(file.open(), StoreCode::FileLocked); // too young to be given up

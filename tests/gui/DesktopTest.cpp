@@ -2,6 +2,7 @@
 #include "data/gui/CsvConversionWindows.h"
 #include "platform/SettingsFile.h"
 #include "platform/gui/QtPlatform.h"
+#include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,21 +19,6 @@
 using namespace vantrel;
 
 namespace {
-
-std::string readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
-
-void writeBytes(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 // The window as `vantrel PATH` starts it.
 class DesktopTest : public MainWindowFixture {

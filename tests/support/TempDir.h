@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <string>
+
 // A fresh folder per test, with the settings place pointed into it so no test
 // touches the user's own settings.
 class TestFolder {
@@ -17,3 +19,8 @@ private:
     QByteArray m_oldConfigHome;
     QString m_oldCurrent;
 };
+
+// A file's bytes as they are on disk ("<missing>" when it cannot be read), and a file made of
+// exactly these bytes (the test fails when it cannot be written).
+std::string readBytes(const QString &path);
+void writeBytes(const QString &path, const std::string &bytes);
