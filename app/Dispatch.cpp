@@ -169,21 +169,21 @@ void MainWindow::disableCommandsToCome()
 
 void MainWindow::notesPage()
 {
-    if (ALLQUEUE.empty()) {
+    if (m_collection.lists().allRows().empty()) {
         PRESSADD(m_window.get());
         return;
     }
-    COMMENTWINDOW(MOV, m_window.get());
+    COMMENTWINDOW(m_collection.MOV, m_window.get());
     saveShownEntry();
 }
 
 void MainWindow::systemPage()
 {
-    if (ALLQUEUE.empty()) {
+    if (m_collection.lists().allRows().empty()) {
         PRESSADD(m_window.get());
         return;
     }
-    SONGSWINDOW(MOV, m_window.get());
+    SONGSWINDOW(m_collection.MOV, m_window.get());
     saveShownEntry();
 }
 

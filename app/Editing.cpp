@@ -31,44 +31,15 @@ const QString kList = QStringLiteral("?KESTRUMLIST");
 
 void MainWindow::setDeleteEnabled(bool enabled)
 {
-    enabled = enabled && KESTRUM.isOpen();
+    enabled = enabled && m_collection.file().isOpen();
     m_window->setDisabled(QStringLiteral("?DELETE"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMDELETE"), !enabled);
 }
 
 bool MainWindow::onCategoryTab() const
 {
-    return PENDINGFIND == 0 && ACTQUEUE.list == ListId::Tab && !sameText(CURRENTTEXT, "ALL");
-}
-
-void MainWindow::removeEntryRows(RecordPosition pointer, const EntryRecord &version, bool refresh)
-{
-    const std::string_view keyText = version.text(LISTBYSTARS ? Field::ARTISTKEY : Field::TITLEKEY);
-    eraseRow(ALLQUEUE, orderKey(), keyText, pointer, PENDINGADD);
-    if (onCategoryTab())
-        eraseRow(TABQUEUE, orderKey(), keyText, pointer, PENDINGADD);
-    if (refresh)
-        refreshList();
-}
-
-void MainWindow::insertEntryRows()
-{
-    // The tab's row first: INSERTQUEUE shows the lists again (a list of many rows takes
-    // a while to show afresh, so once per change).
-    if (onCategoryTab() && sameText(MOV.text(Field::CATEGORY), CURRENTTEXT)) {
-        EntryRow row = currentRecordRow();
-        row.category.clear(); // TABQUEUE rows carry no category
-        insertSortedRow(TABQUEUE, orderKey(), std::move(row), PENDINGADD);
-    }
-    INSERTQUEUE();
-}
-
-void MainWindow::listCurrentRecord()
-{
-    insertEntryRows();
-    INSERTCATEGORY();
-    INSERTARTIST();
-    keepCurrentTabShown();
+    return PENDINGFIND == 0 && m_collection.lists().active().list == ListId::Tab &&
+           !sameText(CURRENTTEXT, "ALL");
 }
 
 void MainWindow::keepCurrentTabShown()
@@ -98,9 +69,11 @@ void MainWindow::selectEntry(RecordPosition pointer)
     const auto count = static_cast<std::int64_t>(rows.size());
     const std::int64_t selected = m_window->selectedRow(kList);
     if (selected >= 1 && selected <= count) {
-        const std::string &text = displayedKey(rows[selected - 1], ACTQUEUE.key);
+        const std::string &text =
+            displayedKey(rows[selected - 1], m_collection.lists().active().key);
         for (std::int64_t i = selected - 1;
-             i < count && sameText(displayedKey(rows[i], ACTQUEUE.key), text); ++i)
+             i < count && sameText(displayedKey(rows[i], m_collection.lists().active().key), text);
+             ++i)
             if (rows[i].pointer == pointer) {
                 if (i != selected - 1)
                     m_window->selectRow(kList, i + 1);
@@ -119,14 +92,14 @@ void MainWindow::selectEntry(RecordPosition pointer)
 bool MainWindow::leaveShownEntry()
 {
     bool save = RECORDCHANGED != 0;
-    if (PENDINGADD != 0) {
-        if (!MOV.isBlank(Field::TITLE)) {
-            PENDINGADD = 0; // saved below, as a live entry of its own
-            save = true;
+    if (m_collection.pendingAdd() != 0) {
+        if (!m_collection.MOV.isBlank(Field::TITLE)) {
+            save = true; // the save keeps it, as a live entry of its own
         } else {
             // Without a title it is not kept; the entry shown before it comes back
             // until the caller shows another.
-            const UndoStep *step = pendingAddStep();
+            const UndoStep *step =
+                m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
             const UndoStep addStep = step ? *step : UndoStep{};
             DELETEPENDINGADD();
             showEntryBeforeAdd(step ? &addStep : nullptr);
@@ -140,48 +113,37 @@ void MainWindow::offerEntryCommands()
 {
     // Without a collection there is nothing to add to, save or search: the File menu's
     // New and Open are what is left to do.
-    const bool open = KESTRUM.isOpen();
+    const bool open = m_collection.file().isOpen();
     for (const char *name : {"?FIND", "?KESTRUMFIND", "?COMMENT", "?SONGSWINDOW"})
         m_window->setDisabled(QString::fromLatin1(name), !open);
     setDeleteEnabled(open);
-    setAddEnabled(open && PENDINGADD == 0);
+    setAddEnabled(open && m_collection.pendingAdd() == 0);
     setSaveEnabled(open && RECORDCHANGED != 0);
-    setUndoEnabled(open && !UNDOQUEUE.empty());
-}
-
-void MainWindow::abandonTransaction(const QString &caption)
-{
-    const StoreError error = currentStoreError();
-    // The step that failed is what the user is told about; a rollback that fails as well
-    // leaves the transaction to the close, which rolls it back.
-    if (KESTRUM.inTransaction())
-        static_cast<void>(KESTRUM.rollback());
-    setCurrentStoreError(error);
-    CHECKERROR(caption);
+    setUndoEnabled(open && !m_collection.undoList().empty());
 }
 
 // After a pending add was discarded by Save or Delete: the entry shown before the
 // add again, so the form never shows a record that is no longer in the file.
 void MainWindow::showEntryBeforeAdd(const UndoStep *addStep)
 {
-    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
     if (activeRows().empty()) {
-        MOV.clear();
-        CURRENTRECORD = MOV;
-        CURRENTPOINTER = 0;
-        CURRENTSORTKEY.clear();
+        m_collection.MOV.clear();
+        m_collection.CURRENTRECORD = m_collection.MOV;
+        m_collection.CURRENTPOINTER = 0;
+        m_collection.CURRENTSORTKEY.clear();
         RECORDCHANGED = 0;
         setSaveEnabled(false);
         m_window->selectRow(kList, 0);
         m_window->display();
         refreshThumbnail();
-        if (!ALLQUEUE.empty())
+        if (!m_collection.lists().allRows().empty())
             DISPLAYSELECTION(); // an emptied category tab goes back to "ALL"
         return;
     }
     if (addStep) {
-        CURRENTSORTKEY = addStep->sortKey;
-        CURRENTKEYTYPE = addStep->keyType;
+        m_collection.CURRENTSORTKEY = addStep->sortKey;
+        m_collection.CURRENTKEYTYPE = addStep->keyType;
     }
     selectEntry(addStep ? addStep->oldPointer : 0);
     DISPLAYSELECTION();
@@ -191,17 +153,9 @@ UndoStep MainWindow::undoStepHere(std::uint8_t action) const
 {
     UndoStep step;
     step.action = action;
-    step.sortKey = CURRENTSORTKEY;
-    step.keyType = CURRENTKEYTYPE;
+    step.sortKey = m_collection.CURRENTSORTKEY;
+    step.keyType = m_collection.CURRENTKEYTYPE;
     return step;
-}
-
-const UndoStep *MainWindow::pendingAddStep() const
-{
-    if (!UNDOQUEUE.empty() && UNDOQUEUE.back().action == UndoAction::Add &&
-        UNDOQUEUE.back().pointer == PENDINGADD)
-        return &UNDOQUEUE.back();
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -209,13 +163,13 @@ const UndoStep *MainWindow::pendingAddStep() const
 
 void MainWindow::startEditing()
 {
-    if (!KESTRUM.isOpen())
+    if (!m_collection.file().isOpen())
         return; // the window has said why once; the form is not offered for entries
     if (PENDINGFIND != 0) {
         setSaveEnabled(false); // the results are a browse view
         return;
     }
-    if (!ALLQUEUE.empty()) {
+    if (!m_collection.lists().allRows().empty()) {
         setSaveEnabled(true);
         RECORDCHANGED = 1;
         return;
@@ -235,54 +189,55 @@ void MainWindow::duplicateEntry()
 
 void MainWindow::addOrDuplicate(bool duplicate)
 {
-    if (PENDINGFIND != 0 || !KESTRUM.isOpen())
+    if (PENDINGFIND != 0 || !m_collection.file().isOpen())
         return;
     // A new entry leaves the shown one, whose edits are saved as a row change saves them;
     // a copy takes them along instead.
-    if (!duplicate && PENDINGADD == 0 && !leaveShownEntry())
+    if (!duplicate && m_collection.pendingAdd() == 0 && !leaveShownEntry())
         return;
     // 1. Where to return when the add is undone.
     UndoStep step = undoStepHere(UndoAction::Add);
-    step.oldPointer = CURRENTPOINTER;
+    step.oldPointer = m_collection.CURRENTPOINTER;
 
     // The menu offers New and Duplicate again while a copy is pending: the new add takes
     // the place of the pending one, which goes as a tab change would discard it, and
     // undoing the new add returns to the entry shown before the first.
-    const bool replacing = PENDINGADD != 0;
+    const bool replacing = m_collection.pendingAdd() != 0;
     if (replacing) {
-        if (const UndoStep *pending = pendingAddStep()) {
+        if (const UndoStep *pending =
+                m_collection.undoList().pendingAddStep(m_collection.pendingAdd())) {
             step = *pending;
-            UNDOQUEUE.pop_back(); // its record is gone: nothing left to undo
+            m_collection.undoList().dropLast(); // its record is gone: nothing left to undo
         } else {
             step.oldPointer = 0;
         }
-        const EntryRecord shown = MOV; // the copy as typed, for a duplicate of it
+        const EntryRecord shown = m_collection.MOV; // the copy as typed, for a duplicate of it
         DELETEPENDINGADD();
-        MOV = shown;
+        m_collection.MOV = shown;
     }
 
     // 2. A blank entry (on a category tab, in that category), or a copy of the form.
-    CHG = MOV;
+    m_collection.CHG = m_collection.MOV;
     if (!duplicate) {
-        MOV.clear();
+        m_collection.MOV.clear();
         if (!sameText(CURRENTTEXT, "ALL"))
-            MOV.setText(Field::CATEGORY, CURRENTTEXT);
+            m_collection.MOV.setText(Field::CATEGORY, CURRENTTEXT);
     }
 
     // 3, 4.
     if (!ADDRECORD()) {
-        MOV = CHG;
+        m_collection.MOV = m_collection.CHG;
         if (replacing) {
-            setUndoEnabled(!UNDOQUEUE.empty());
+            setUndoEnabled(!m_collection.undoList().empty());
             showEntryBeforeAdd(&step);
             return;
         }
         m_window->display();
         return;
     }
-    CURRENTPOINTER = PENDINGADD;
-    step.pointer = PENDINGADD;
-    UNDOQUEUE.push_back(std::move(step));
+    m_collection.CURRENTPOINTER = m_collection.pendingAdd();
+    step.pointer = m_collection.pendingAdd();
+    m_collection.undoList().push(std::move(step));
     setUndoEnabled(true);
     if (duplicate) {
         m_window->setDisabled(QStringLiteral("?KESTRUMNEW"), false);
@@ -293,25 +248,13 @@ void MainWindow::addOrDuplicate(bool duplicate)
 bool MainWindow::ADDRECORD()
 {
     // 1, 2. On file at once, marked deleted until it is saved with a title.
-    MOV.setByte(Field::DELETED, 1);
-    const StandardStamp stamp = standardNow();
-    MOV.setLong(Field::CREATEDDATE, stamp.date);
-    MOV.setLong(Field::CREATEDTIME, stamp.time);
-    MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    if (KESTRUM.add() != StoreCode::NoError) {
-        // Without a record of its own there is no pending add: nothing else may be
-        // taken for it and later discarded.
-        CHECKERROR(QStringLiteral("Can't Add New Record"));
+    if (const StepResult added = m_collection.ADDRECORD(); !added.done()) {
+        CHECKERROR(added.failedStep, added.error);
         return false;
     }
-    PENDINGADD = KESTRUM.position();
 
     // 3, 4. A blank row at the end of the shown list stands for it.
     setAddEnabled(false);
-    EntryRow row;
-    row.pointer = PENDINGADD;
-    activeRows().push_back(std::move(row));
     refreshList();
     m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
     DISPLAYSELECTION();
@@ -328,48 +271,36 @@ void MainWindow::saveEntry()
 
 bool MainWindow::saveShownEntry()
 {
-    if (PENDINGFIND != 0 || CURRENTPOINTER == 0)
+    if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0)
         return false;
     // 1. A new entry without a title is not kept.
-    if (PENDINGADD != 0 && MOV.isBlank(Field::TITLE)) {
-        const UndoStep *step = pendingAddStep();
+    if (m_collection.pendingAdd() != 0 && m_collection.MOV.isBlank(Field::TITLE)) {
+        const UndoStep *step = m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
         const UndoStep addStep = step ? *step : UndoStep{};
         DELETEPENDINGADD();
         showEntryBeforeAdd(step ? &addStep : nullptr);
         return true;
     }
-    // 2.
-    PENDINGADD = 0;
+    // 2. A new entry with a title is saved as a live entry.
     if (!SAVERECORD())
         return false;
     RECORDCHANGED = 0;
-    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
     m_window->display(QStringLiteral("?TOTALENTRIES"));
     return true;
 }
 
 bool MainWindow::SAVERECORD()
 {
-    if (!KESTRUM.isOpen() || CURRENTPOINTER == 0)
+    if (!m_collection.file().isOpen() || m_collection.CURRENTPOINTER == 0)
         return false;
-    const RecordPosition oldPointer = CURRENTPOINTER;
-    const bool wasPending = CURRENTRECORD.byteValue(Field::DELETED) != 0;
-    // A failed step takes back the whole save; the form keeps what was typed.
-    const auto fail = [&](const QString &caption) {
-        abandonTransaction(caption);
-        MOV = CHG;
-        if (wasPending)
-            PENDINGADD = oldPointer;
-        NEWSORTKEY.clear();
-        m_clickedPointer = 0;
-        selectEntry(oldPointer);
-        m_window->display();
-        return false;
-    };
+    const RecordPosition oldPointer = m_collection.CURRENTPOINTER;
+    const bool wasPending = m_collection.CURRENTRECORD.byteValue(Field::DELETED) != 0;
 
     // An entry on file keeps its title: a version without one would be removed, with
     // everything else it holds, at the next load.
-    if (!wasPending && !CURRENTRECORD.isBlank(Field::TITLE) && MOV.isBlank(Field::TITLE)) {
+    if (!wasPending && !m_collection.CURRENTRECORD.isBlank(Field::TITLE) &&
+        m_collection.MOV.isBlank(Field::TITLE)) {
         MessageRequest box;
         box.caption = QStringLiteral("Save Software Contents");
         box.text = QStringLiteral("An entry needs a title: type one before saving this entry.");
@@ -385,102 +316,63 @@ bool MainWindow::SAVERECORD()
         return false;
     }
 
-    // 1, 3. The edited entry aside.
-    CHG = MOV;
-    if (KESTRUM.beginTransaction(1) != StoreCode::NoError)
-        return fail(QStringLiteral("Can't Begin Save"));
+    // 1, 3 - 7. The shown version marked deleted and the edited one added, in one
+    // transaction; a failed step takes back the whole save and the form keeps what was typed.
+    ListChanges changes;
+    if (const StepResult saved = m_collection.SAVERECORD(shownList(), changes); !saved.done()) {
+        CHECKERROR(saved.failedStep, saved.error);
+        NEWSORTKEY.clear();
+        m_clickedPointer = 0;
+        selectEntry(oldPointer);
+        m_window->display();
+        return false;
+    }
 
-    // 4. The shown version, as it was loaded, marked deleted.
-    if (KESTRUM.get(oldPointer) != StoreCode::NoError)
-        return fail(QStringLiteral("Can't Get Shown Record"));
-    MOV = CURRENTRECORD;
-    MOV.setByte(Field::DELETED, 1);
-    if (KESTRUM.put() != StoreCode::NoError)
-        return fail(QStringLiteral("Can't Put Shown Record"));
-
-    // 6. The edited version as a new record: fresh sort strings, a new change time.
-    MOV = CHG;
-    buildKeys(MOV);
-    MOV.setByte(Field::DELETED, 0);
-    const StandardStamp stamp = standardNow();
-    MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    if (KESTRUM.add() != StoreCode::NoError)
-        return fail(QStringLiteral("Can't Add Saved Record"));
-
-    // 7.
-    if (KESTRUM.commit() != StoreCode::NoError)
-        return fail(QStringLiteral("Can't Commit Saved Record"));
-
-    // 2, 8. Only now do the lists change: the old rows leave, the new one comes in
-    // its sorted place.
-    // 9: a category inserted before the shown one does not change the tab shown.
-    removeEntryRows(oldPointer, CURRENTRECORD, false);
-    listCurrentRecord();
-
-    // 10, 11.
-    CURRENTPOINTER = KESTRUM.position();
-    UndoStep step = undoStepHere(UndoAction::Save);
-    step.pointer = CURRENTPOINTER;
-    step.oldPointer = oldPointer;
-    UNDOQUEUE.push_back(std::move(step));
-    CURRENTSORTKEY = std::string(MOV.text(LISTBYSTARS ? Field::ARTISTKEY : Field::TITLEKEY));
+    // 2, 8 - 11. The lists changed: the new category's tab, the suppliers' drop-down; a
+    // category inserted before the shown one does not change the tab shown.
+    showListChanges(changes);
 
     // 12, 13.
     // An entry that left the shown tab's category and emptied it: the display below
     // returns to "ALL" (a posted tab change would come after the next command).
-    PENDINGADD = 0;
     setAddEnabled(true);
     setUndoEnabled(true);
 
     // 14.
-    selectEntry(CURRENTPOINTER);
+    selectEntry(m_collection.CURRENTPOINTER);
     DISPLAYSELECTION();
     return true;
 }
 
 void MainWindow::deleteEntry()
 {
-    if (PENDINGFIND != 0 || !KESTRUM.isOpen())
+    if (PENDINGFIND != 0 || !m_collection.file().isOpen())
         return;
     // 1. A new entry is discarded outright.
-    if (PENDINGADD != 0) {
-        const UndoStep *step = pendingAddStep();
+    if (m_collection.pendingAdd() != 0) {
+        const UndoStep *step = m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
         const UndoStep addStep = step ? *step : UndoStep{};
         DELETEPENDINGADD();
         showEntryBeforeAdd(step ? &addStep : nullptr);
         return;
     }
-    if (ALLQUEUE.empty() || CURRENTPOINTER == 0)
+    if (m_collection.lists().allRows().empty() || m_collection.CURRENTPOINTER == 0)
         return;
 
     // 4 first: the buffer as it stands, marked deleted, rewritten over the shown
     // record. Only a deletion that reached the file changes the lists and can be undone.
-    CHG = MOV;
-    if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError) {
-        MOV = CHG;
-        CHECKERROR(QStringLiteral("Can't Get Deleted Record"));
-        return;
-    }
-    MOV = CHG;
-    MOV.setByte(Field::DELETED, 1);
-    if (KESTRUM.put() != StoreCode::NoError) {
-        MOV = CHG;
-        CHECKERROR(QStringLiteral("Can't Put Deleted Record"));
-        return;
-    }
-
     // 2, 3, 5.
-    UndoStep step = undoStepHere(UndoAction::Delete);
-    step.pointer = CURRENTPOINTER;
-    UNDOQUEUE.push_back(std::move(step));
-    removeEntryRows(CURRENTPOINTER, CURRENTRECORD);
+    if (const StepResult deleted = m_collection.deleteShown(shownList()); !deleted.done()) {
+        CHECKERROR(deleted.failedStep, deleted.error);
+        return;
+    }
+    refreshList();
     setUndoEnabled(true);
 
     // 6, 7. The selection stays at its row number; past the end, the last row.
     if (m_window->selectedRow(kList) == 0 && !activeRows().empty())
         m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
-    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
+    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
     DISPLAYSELECTION(); // an emptied category tab goes: back to "ALL"
     m_window->display(QStringLiteral("?TOTALENTRIES"));
     m_window->focus(kList);
@@ -488,19 +380,10 @@ void MainWindow::deleteEntry()
 
 void MainWindow::DELETEPENDINGADD()
 {
-    if (PENDINGADD == 0)
+    if (m_collection.pendingAdd() == 0)
         return;
-    const RecordPosition pending = PENDINGADD;
-    // The pending record is marked deleted: should removing it fail, the next load
-    // removes it. Its row goes in any case.
-    const bool framed = KESTRUM.beginTransaction(1) == StoreCode::NoError;
-    if (KESTRUM.get(pending) == StoreCode::NoError)
-        static_cast<void>(KESTRUM.deleteCurrent()); // left marked deleted on failure: see above
-    if (framed && KESTRUM.commit() != StoreCode::NoError && KESTRUM.inTransaction())
-        static_cast<void>(KESTRUM.rollback()); // its failure leaves it to the close's rollback
-    PENDINGADD = 0;
-    EntryRecord blank;
-    removeEntryRows(pending, blank);
+    m_collection.DELETEPENDINGADD(shownList());
+    refreshList();
     setAddEnabled(true);
 }
 
@@ -510,9 +393,9 @@ void MainWindow::DELETEPENDINGADD()
 bool MainWindow::confirmUnsavedEntry()
 {
     // Find results are a browse view: nothing typed there can be saved.
-    if (PENDINGFIND != 0 || CURRENTPOINTER == 0 || !KESTRUM.isOpen())
+    if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0 || !m_collection.file().isOpen())
         return true;
-    if (MOV == CURRENTRECORD)
+    if (m_collection.MOV == m_collection.CURRENTRECORD)
         return true;
     switch (STANDARDWARNING(33)) {
     case Button::Yes:

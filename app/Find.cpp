@@ -176,24 +176,26 @@ void MainWindow::find(const QString &text, bool ignoreCase)
         return;
 
     // 4, 5. Every live entry after the header, as saved. The rows are collected apart
-    // from TABQUEUE, so a search without matches leaves the shown tab's rows alone,
-    // and the buffer is put back: the scan reads through it.
-    CHG = MOV;
+    // from m_collection.lists().tabRows(), so a search without matches leaves the shown tab's rows
+    // alone, and the buffer is put back: the scan reads through it.
+    m_collection.CHG = m_collection.MOV;
     std::vector<EntryRow> found;
-    if (KESTRUM.setFileOrder() == StoreCode::NoError &&
-        KESTRUM.next() == StoreCode::NoError) { // the header record
-        while (KESTRUM.next() == StoreCode::NoError) {
-            if (MOV.byteValue(Field::DELETED) != 0 || !search.inRecord(MOV))
+    if (m_collection.file().setFileOrder() == StoreCode::NoError &&
+        m_collection.file().next() == StoreCode::NoError) { // the header record
+        while (m_collection.file().next() == StoreCode::NoError) {
+            if (m_collection.MOV.byteValue(Field::DELETED) != 0 ||
+                !search.inRecord(m_collection.MOV))
                 continue;
             EntryRow row;
-            row.pointer = KESTRUM.position();
-            const bool byTitle = !MOV.isBlank(Field::TITLEKEY);
-            row.sortKey = std::string(MOV.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
+            row.pointer = m_collection.file().position();
+            const bool byTitle = !m_collection.MOV.isBlank(Field::TITLEKEY);
+            row.sortKey =
+                std::string(m_collection.MOV.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
             row.keyType = byTitle ? 1 : 2;
             found.push_back(std::move(row));
         }
     }
-    MOV = CHG;
+    m_collection.MOV = m_collection.CHG;
     std::stable_sort(found.begin(), found.end(), [](const EntryRow &a, const EntryRow &b) {
         return compareText(a.sortKey, b.sortKey) < 0;
     });
@@ -217,7 +219,7 @@ void MainWindow::find(const QString &text, bool ignoreCase)
     // can be changed from it: the commands that would change entries are disabled.
     if (PENDINGFIND != 0)
         m_window->removeTab(kSheet, PENDINGFIND);
-    TABQUEUE = std::move(found);
+    m_collection.lists().showFound(std::move(found));
     const int position = m_window->addTab(kSheet, title);
     setSaveEnabled(false);
     setUndoEnabled(false);
@@ -237,8 +239,8 @@ void MainWindow::find(const QString &text, bool ignoreCase)
 void MainWindow::restoreCommandsAfterFind()
 {
     setDeleteEnabled(true);
-    setAddEnabled(PENDINGADD == 0);
-    setUndoEnabled(!UNDOQUEUE.empty());
+    setAddEnabled(m_collection.pendingAdd() == 0);
+    setUndoEnabled(!m_collection.undoList().empty());
 }
 
 void MainWindow::markFoundText()
@@ -254,7 +256,7 @@ void MainWindow::markFoundText()
         const FieldInfo &info = fieldInfo(field);
         if (info.type != FieldType::Text)
             continue; // numbers are not in the search image
-        const std::size_t at = search.in(MOV.data() + info.offset, info.width);
+        const std::size_t at = search.in(m_collection.MOV.data() + info.offset, info.width);
         if (at == TextSearch::npos)
             continue;
         const QString name = fieldUseName(field);

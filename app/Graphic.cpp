@@ -75,7 +75,7 @@ void MainWindow::refreshThumbnail()
     IWIDTH = 60;
     IHEIGHT = 80;
     m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
-    const QString file = cp1252::toQString(MOV.text(Field::GRAPHICFILE)).trimmed();
+    const QString file = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
     // The box is cut to 80 x 100 below: only that much of a larger picture is decoded.
     if (!file.isEmpty())
         m_window->setPicture(kPictureBox, file, QSize(80, 100));
@@ -97,15 +97,15 @@ void MainWindow::acceptPictureDrops()
     new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
     // On a large screen a tall picture reaches down to the letter bar: the letters stay on top.
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (QWidget *button = m_window->control(letter == 'K' ? QStringLiteral("?KA")
-                                                               : QStringLiteral("?") + QLatin1Char(letter)))
+        if (QWidget *button = m_window->control(
+                letter == 'K' ? QStringLiteral("?KA") : QStringLiteral("?") + QLatin1Char(letter)))
             button->raise();
 }
 
 void MainWindow::pickGraphic()
 {
     // Without an entry there is nothing to give the picture to.
-    if (CURRENTPOINTER == 0) {
+    if (m_collection.CURRENTPOINTER == 0) {
         PRESSADD(m_window.get());
         return;
     }
@@ -114,7 +114,7 @@ void MainWindow::pickGraphic()
     request.filter = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|"
                                     "Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
     // The dialog opens on the entry's current picture.
-    QString path = cp1252::toQString(MOV.text(Field::GRAPHICFILE)).trimmed();
+    QString path = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
     if (!platform().fileDialog(request, path))
         return;
     attachGraphic(path);
@@ -122,7 +122,7 @@ void MainWindow::pickGraphic()
 
 void MainWindow::attachGraphic(const QString &path)
 {
-    if (CURRENTPOINTER == 0) {
+    if (m_collection.CURRENTPOINTER == 0) {
         PRESSADD(m_window.get());
         return;
     }
@@ -146,20 +146,20 @@ void MainWindow::attachGraphic(const QString &path)
         platform().message(refusal);
         return;
     }
-    MOV.setText(Field::GRAPHICFILE, *bytes);
+    m_collection.MOV.setText(Field::GRAPHICFILE, *bytes);
     // Saved at once, as a new version with its undo step; the save shows the new thumbnail.
     saveShownEntry();
 }
 
 void MainWindow::viewGraphic()
 {
-    VIEWGRAPHIC(cp1252::toQString(MOV.text(Field::GRAPHICFILE)), m_window.get());
+    VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
     saveShownEntry();
 }
 
 void MainWindow::viewGraphicOnly()
 {
-    VIEWGRAPHIC(cp1252::toQString(MOV.text(Field::GRAPHICFILE)), m_window.get());
+    VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
 }
 
 } // namespace vantrel

@@ -44,12 +44,9 @@ MainWindow::MainWindow()
     TITLESTRING = QStringLiteral("'Vantrel'").leftJustified(40, QLatin1Char(' '));
 }
 
-MainWindow::~MainWindow()
-{
-    // shutDown() closed it and said so when that failed; here it is already closed, or the
-    // window is gone and there is no one left to tell.
-    static_cast<void>(KESTRUM.close());
-}
+// shutDown() closed the collection and said so when that failed; the collection's own
+// close is left for a window that never got that far.
+MainWindow::~MainWindow() = default;
 
 // ---------------------------------------------------------------------------
 // Start-up, event loop, shut-down
@@ -106,16 +103,17 @@ void MainWindow::startUp()
 
     // 11, 12. The collection named in the settings, else the example, else a new file.
     bool newFile = false;
-    KESTRUMFILE = readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile);
-    if (!takeStartCollection() && KESTRUMFILE.trimmed().isEmpty()) {
-        KESTRUMFILE = kExampleFile;
-        if (KESTRUM.close() != StoreCode::NoError)
-            CHECKERROR(QStringLiteral("Can't Close Vantrel"));
-        KESTRUM.setPath(KESTRUMFILE);
-        if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
-            KESTRUMFILE = kNewFile;
+    m_collection.KESTRUMFILE =
+        readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile);
+    if (!takeStartCollection() && m_collection.KESTRUMFILE.trimmed().isEmpty()) {
+        m_collection.KESTRUMFILE = kExampleFile;
+        if (m_collection.file().close() != StoreCode::NoError)
+            CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
+        m_collection.file().setPath(m_collection.KESTRUMFILE);
+        if (m_collection.file().open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
+            m_collection.KESTRUMFILE = kNewFile;
             // An existing "Newfile.vtl" holds somebody's entries: open it, never replace it.
-            if (!QFileInfo::exists(KESTRUMFILE)) {
+            if (!QFileInfo::exists(m_collection.KESTRUMFILE)) {
                 createCollectionFile();
                 setAddEnabled(true);
                 newFile = true;
@@ -140,8 +138,8 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
-    if (KESTRUM.close() != StoreCode::NoError && m_window)
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    if (m_collection.file().close() != StoreCode::NoError && m_window)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
     if (m_window)
         m_window->end();
 }
@@ -158,13 +156,13 @@ void RAVELMONT(const QString &collection)
 // ---------------------------------------------------------------------------
 // The current collection
 
-void MainWindow::CHECKERROR(const QString &caption)
+void MainWindow::CHECKERROR(const QString &caption, const StoreError &error)
 {
-    if (currentStoreError().code == StoreCode::NoError)
+    if (error.code == StoreCode::NoError)
         return;
     MessageRequest box;
     box.caption = caption;
-    box.text = QString(10, QLatin1Char(' ')) + standardErrorText();
+    box.text = QString(10, QLatin1Char(' ')) + standardErrorText(error);
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -173,46 +171,46 @@ void MainWindow::CHECKERROR(const QString &caption)
 
 void MainWindow::createCollectionFile()
 {
-    if (KESTRUM.close() != StoreCode::NoError) {
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    if (m_collection.file().close() != StoreCode::NoError) {
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
         return;
     }
-    KESTRUM.setPath(KESTRUMFILE);
+    m_collection.file().setPath(m_collection.KESTRUMFILE);
     // A step that failed ends it: opening or writing a file that was not made new would
     // put a header record into whatever file already had that name.
-    if (KESTRUM.create() != StoreCode::NoError) {
-        CHECKERROR(QStringLiteral("Can't Create File"));
+    if (m_collection.file().create() != StoreCode::NoError) {
+        CHECKERROR(QStringLiteral("Can't Create File"), m_collection.file().error());
         return;
     }
-    if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
-        CHECKERROR(QStringLiteral("Can't Open New File"));
+    if (m_collection.file().open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
+        CHECKERROR(QStringLiteral("Can't Open New File"), m_collection.file().error());
         return;
     }
-    MOV.clear();
+    m_collection.MOV.clear();
     const StandardStamp stamp = standardNow();
-    MOV.setLong(Field::CREATEDDATE, stamp.date);
-    MOV.setLong(Field::CREATEDTIME, stamp.time);
-    MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    if (KESTRUM.add() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Add First Record"));
-    if (KESTRUM.close() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    m_collection.MOV.setLong(Field::CREATEDDATE, stamp.date);
+    m_collection.MOV.setLong(Field::CREATEDTIME, stamp.time);
+    m_collection.MOV.setLong(Field::CHANGEDDATE, stamp.date);
+    m_collection.MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    if (m_collection.file().add() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Add First Record"), m_collection.file().error());
+    if (m_collection.file().close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
 }
 
-void MainWindow::reportOpenFailure()
+void MainWindow::reportOpenFailure(const StoreError &error)
 {
     MessageRequest box;
     box.caption = QStringLiteral("Can't Open Vantrel File");
     // The lock file and its holder, when another copy keeps the file, follow the error.
-    QString detail = currentStoreError().detail;
+    QString detail = error.detail;
     if (!detail.isEmpty())
         detail.prepend(QLatin1Char('\n'));
     box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
                               "Choose New Vantrel File or Open Vantrel File in the File menu "
                               "to go on.")
-                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText(),
-                        detail);
+                   .arg(QDir::toNativeSeparators(m_collection.KESTRUMFILE.trimmed()),
+                        standardErrorText(error), detail);
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -222,7 +220,7 @@ void MainWindow::reportOpenFailure()
 void MainWindow::OPENKESTRUM()
 {
     // 1. The caption names the file.
-    m_window->setCaption(TITLESTRING + QStringLiteral(" (") + KESTRUMFILE.trimmed() +
+    m_window->setCaption(TITLESTRING + QStringLiteral(" (") + m_collection.KESTRUMFILE.trimmed() +
                          QLatin1Char(')'));
 
     // 2, 3. Back to "ALL" in title order, without tabs of categories or of a find.
@@ -232,36 +230,34 @@ void MainWindow::OPENKESTRUM()
     setActiveList(ListId::All, ListKey::TitleKey);
     removeFindTab();
     discardUndo();
-    PENDINGADD = 0; // the load removes a pending add's record
+    m_collection.forget(); // the load removes a pending add's record
     while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
         m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
-    CATEGORYQUEUE.clear();
-    ARTISTQUEUE.clear();
 
     // 4, 5. Open it; the settings name it from now on.
-    KESTRUM.setPath(KESTRUMFILE);
+    m_collection.file().setPath(m_collection.KESTRUMFILE);
     // Through the checked open's repairs: a lock left by a crash is taken over, keys in
     // need of a rebuild are rebuilt when the user says Yes.
-    const OpenOutcome opened = KESTRUM.isOpen() ? OpenOutcome{} : openWithRepairs(KESTRUM);
+    const OpenOutcome opened =
+        m_collection.file().isOpen() ? OpenOutcome{} : openWithRepairs(m_collection.file());
     if (opened.code != StoreCode::NoError) {
         if (!opened.halted)
-            reportOpenFailure();
+            reportOpenFailure(currentStoreError());
     } else { // by its full path: the working folder differs from one start to the next
         // Unwritten, the next start opens the collection it opened before: nothing of
         // this one is lost, so the user is not stopped for it.
-        static_cast<void>(writeSetting(kCurrentFileSection, kCurrentFileKey,
-                                       QFileInfo(KESTRUMFILE.trimmed()).absoluteFilePath(),
-                                       kSettingsFile));
-        m_recent->add(KESTRUMFILE);
+        static_cast<void>(writeSetting(
+            kCurrentFileSection, kCurrentFileKey,
+            QFileInfo(m_collection.KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile));
+        m_recent->add(m_collection.KESTRUMFILE);
         refreshRecentMenu();
     }
 
     // 6 - 8. Load the entries, removing superseded versions and untitled records.
-    TABQUEUE.clear();
     loadEntries();
 
     // 9. A tab per category after "ALL".
-    for (const std::string &category : CATEGORYQUEUE)
+    for (const std::string &category : m_collection.lists().categories())
         m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
 
     // 10, 11. First tab, first row; show it.
@@ -270,14 +266,15 @@ void MainWindow::OPENKESTRUM()
     refreshList();
     m_window->refreshList(fieldUseName(Field::CATEGORY));
     m_window->refreshList(fieldUseName(Field::ARTIST));
-    m_window->selectRow(QStringLiteral("?KESTRUMLIST"), ALLQUEUE.empty() ? 0 : 1);
-    TOTALENTRIES = static_cast<std::int32_t>(ALLQUEUE.size());
-    if (ALLQUEUE.empty()) {
+    m_window->selectRow(QStringLiteral("?KESTRUMLIST"),
+                        m_collection.lists().allRows().empty() ? 0 : 1);
+    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
+    if (m_collection.lists().allRows().empty()) {
         // Nothing to show: an empty form.
-        MOV.clear();
-        CURRENTRECORD = MOV;
-        CURRENTPOINTER = 0;
-        CURRENTSORTKEY.clear();
+        m_collection.MOV.clear();
+        m_collection.CURRENTRECORD = m_collection.MOV;
+        m_collection.CURRENTPOINTER = 0;
+        m_collection.CURRENTSORTKEY.clear();
         LETTER = 0;
     }
     DISPLAYSELECTION();
@@ -304,7 +301,8 @@ bool MainWindow::chooseCollection(const QString &title, bool save, QString &path
 
 void MainWindow::fileNew()
 {
-    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true, KESTRUMFILE))
+    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true,
+                          m_collection.KESTRUMFILE))
         return;
     createCollectionFile();
     setAddEnabled(true);
@@ -313,10 +311,11 @@ void MainWindow::fileNew()
 
 void MainWindow::fileOpen()
 {
-    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false, KESTRUMFILE))
+    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false,
+                          m_collection.KESTRUMFILE))
         return;
-    if (KESTRUM.close() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    if (m_collection.file().close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
     OPENKESTRUM();
 }
 
@@ -332,7 +331,7 @@ bool MainWindow::takeStartCollection()
     if (file.open(kOpenReadOnlyDenyNone) == StoreCode::NoError) {
         // Read-only, no transaction: there is nothing a close could fail to keep.
         static_cast<void>(file.close());
-        KESTRUMFILE = path;
+        m_collection.KESTRUMFILE = path;
         return true;
     }
     MessageRequest box;
@@ -376,9 +375,9 @@ void MainWindow::openRecent(int number)
         refreshRecentMenu();
         return;
     }
-    KESTRUMFILE = path;
-    if (KESTRUM.close() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
+    m_collection.KESTRUMFILE = path;
+    if (m_collection.file().close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
     OPENKESTRUM();
 }
 
@@ -386,14 +385,14 @@ void MainWindow::fileSaveAs()
 {
     if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE))
         return;
-    if (KESTRUM.close() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"));
-    const int copied = RecordFile::copy(KESTRUMFILE, CHANGEFILE);
+    if (m_collection.file().close() != StoreCode::NoError)
+        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
+    const int copied = RecordFile::copy(m_collection.KESTRUMFILE, CHANGEFILE);
     if (copied != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Copy Vantrel"));
+        CHECKERROR(QStringLiteral("Can't Copy Vantrel"), currentStoreError());
     // Without a copy there is nothing to switch to: the current collection stays.
     if (copied == StoreCode::NoError)
-        KESTRUMFILE = CHANGEFILE;
+        m_collection.KESTRUMFILE = CHANGEFILE;
     OPENKESTRUM();
 }
 
@@ -454,21 +453,21 @@ void MainWindow::RESOLUTION()
 
 void MainWindow::setAddEnabled(bool enabled)
 {
-    enabled = enabled && KESTRUM.isOpen();
+    enabled = enabled && m_collection.file().isOpen();
     for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
         m_window->setDisabled(QString::fromLatin1(name), !enabled);
 }
 
 void MainWindow::setSaveEnabled(bool enabled)
 {
-    enabled = enabled && KESTRUM.isOpen();
+    enabled = enabled && m_collection.file().isOpen();
     m_window->setDisabled(QStringLiteral("?SAVE"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !enabled);
 }
 
 void MainWindow::setUndoEnabled(bool enabled)
 {
-    enabled = enabled && KESTRUM.isOpen();
+    enabled = enabled && m_collection.file().isOpen();
     m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
 }
@@ -477,7 +476,7 @@ void MainWindow::bindControls()
 {
     gui::Window &w = *m_window;
     for (const FormField &f : formFields()) {
-        w.bind(fieldUseName(f.field), gui::bindField(MOV, f.field));
+        w.bind(fieldUseName(f.field), gui::bindField(m_collection.MOV, f.field));
         w.bind(captionUseName(f.slot), gui::bindText(FC[f.slot - 1]));
     }
     w.setListSource(fieldUseName(Field::CATEGORY), &m_categorySource);

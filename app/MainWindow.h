@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/EntryLists.h"
+#include "app/ListSources.h"
+#include "data/Collection.h"
 #include "data/EntryRecord.h"
 #include "data/FieldCaptions.h"
 #include "data/RecentCollections.h"
@@ -19,31 +20,17 @@
 #include <string>
 #include <vector>
 
-// The main window: the one long-lived window of the program. It owns the current
-// collection (KESTRUM, read into the buffer MOV), the in-memory lists that mirror
-// it, the view state and the undo list, and dispatches every command.
+// The main window: the one long-lived window of the program, the view of the open
+// collection (data/Collection.h: the file, its buffers, its lists and undo list) and
+// the dispatcher of every command. It keeps what is shown: the tabs, the row, the
+// letter, the find-results tab and what is enabled.
 //
 // The members named in capitals are the window's globals under the names the
 // program has always used; their routines keep those names too (OPENKESTRUM,
-// INSERTQUEUE, DISPLAYSELECTION, ...). Positions of tabs, rows and letters count
-// from 1; 0 means none.
+// DISPLAYSELECTION, ...). Positions of tabs, rows and letters count from 1; 0 means
+// none.
 
 namespace vantrel {
-
-namespace UndoAction {
-inline constexpr std::uint8_t Add = 1; // also Duplicate
-inline constexpr std::uint8_t Save = 3;
-inline constexpr std::uint8_t Delete = 4;
-} // namespace UndoAction
-
-// A row of UNDOQUEUE.
-struct UndoStep {
-    std::uint8_t action = 0;
-    std::string sortKey; // list key of the row to select after undoing
-    std::uint8_t keyType = 0;
-    RecordPosition pointer = 0;
-    RecordPosition oldPointer = 0;
-};
 
 class MainWindow {
 public:
@@ -67,40 +54,32 @@ public:
     bool exitRequested() const { return m_exitRequested; }
 
     gui::Window &window() { return *m_window; }
-    bool isCollectionOpen() const { return KESTRUM.isOpen(); }
+    bool isCollectionOpen() const { return m_collection.isOpen(); }
+    // The open collection, for tests and benchmarks (a test makes its store steps fail).
+    Collection &collection() { return m_collection; }
+    const Collection &collection() const { return m_collection; }
+
+    // What the window shows, for tests and benchmarks.
+    int currentTab() const { return CURRENTTAB; }
+    const std::string &currentText() const { return CURRENTTEXT; } // the tab's text
+    std::int32_t letter() const { return LETTER; }
+    bool listBySupplier() const { return LISTBYSTARS != 0; }
+    std::int32_t totalEntries() const { return TOTALENTRIES; }
+    bool recordChanged() const { return RECORDCHANGED != 0; }
+    int findTab() const { return PENDINGFIND; } // the find-results tab, 0 when none
+    const std::vector<EntryRow> &activeRows() const;
 
     // --- The current collection (start-up, File menu) ---
     void OPENKESTRUM();
     void createCollectionFile(); // KESTRUMFILE gets a new file holding its header record
     // After a failed store step: a box titled `caption` with the store's error; carries on.
-    void CHECKERROR(const QString &caption);
+    void CHECKERROR(const QString &caption, const StoreError &error);
 
     // --- Commands as the user gives them (also what benchmarks time) ---
     void selectTabAsUser(int position);      // clicks a tab: the tab change runs
     void setSortBySupplier(bool bySupplier); // ticks "Sort by Supplier:": the sort change runs
     void jumpToLetter(int letter);           // 1 = A ... 26 = Z
-
-    // --- Entry lists, tabs and sort orders (EntryLists.cpp) ---
-    void INSERTQUEUE();
-    void BUILDTABQUEUE();
-    void INSERTCATEGORY();
-    void INSERTARTIST();
-    void RENAMECATEGORIES();
-    void DELETECATEGORY();
-    void SELECTCURRENTENTRY();
-    void DISPLAYSELECTION();
-    void sortAllQueue(); // re-sort ALLQUEUE by the current order
-    // OPENKESTRUM's reading of the collection: ALLQUEUE and the category and supplier
-    // lists from the live entries, every superseded or untitled record removed from the
-    // file for good (and with them the undo steps that named them).
-    void loadEntries();
-    ListKey orderKey() const;          // the key of the current order: title or supplier
-    EntryRow currentRecordRow() const; // the row of the file's current record (in MOV)
-    void setActiveList(ListId list, ListKey key);
-    std::vector<EntryRow> &activeRows();
-    const std::vector<EntryRow> &activeRows() const;
-    void refreshList(); // the list control shows the active list again
-    int categoryTabCount() const;
+    void SELECTCURRENTENTRY();               // selects the row of CURRENTSORTKEY
 
     // --- Captions (Captions.cpp) ---
     void FIELDCOMMA();
@@ -116,18 +95,13 @@ public:
     void saveEntry();
     void deleteEntry();
     void startEditing();
-    bool ADDRECORD();  // false when the new record could not be added
-    bool SAVERECORD(); // false when the save was taken back: the form keeps the edits
-    void DELETEPENDINGADD();
     // Before the run ends: asks whether to save a changed entry. False: keep running.
     bool confirmUnsavedEntry();
 
     // --- Undo (Undo.cpp) and find (Find.cpp) ---
     void undo();
-    void discardUndo(); // the steps name positions of a file as it was before a reload
-    void find();        // asks for the text, then searches
+    void find(); // asks for the text, then searches
     void find(const QString &text, bool ignoreCase);
-    void markFoundText();
     const FindState &findState() const { return m_find; }
 
     // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
@@ -142,41 +116,25 @@ public:
     // refused with a message.
     void attachGraphic(const QString &path);
 
-    // --- The window's globals ---
-    EntryRecord MOV;            // the entry record buffer
-    EntryRecord CHG;            // scratch copy of an entry
-    EntryRecord CURRENTRECORD;  // the shown entry as it was loaded
-    RecordFile KESTRUM{MOV};    // the current collection
-    QString KESTRUMFILE;        // its path (never cut)
+private:
+    // The open collection comes first: the report session and the list sources refer to it.
+    Collection m_collection;
+
+    // The view state.
     QString CHANGEFILE;         // target of Save As
     QString TITLESTRING;        // "'Vantrel'" padded to 40 characters
     std::array<QString, 18> FC; // FC1 .. FC18: the form's captions
-
-    std::vector<EntryRow> ALLQUEUE;
-    std::vector<EntryRow> TABQUEUE;
-    std::vector<std::string> CATEGORYQUEUE;
-    std::vector<std::string> ARTISTQUEUE;
-    ActiveList ACTQUEUE;
-    std::vector<UndoStep> UNDOQUEUE;
-
     int CURRENTTAB = 1;
     std::string CURRENTTEXT = "ALL";
-    RecordPosition CURRENTPOINTER = 0;
-    std::string CURRENTSORTKEY;
-    std::uint8_t CURRENTKEYTYPE = 0;
     std::string NEWSORTKEY;
     std::int32_t LETTER = 0;
     std::uint8_t LISTBYSTARS = 0;
     std::int32_t TOTALENTRIES = 0;
-
-    RecordPosition PENDINGADD = 0;
     std::uint8_t RECORDCHANGED = 0;
-    int PENDINGFIND = 0; // position of the find-results tab, 0 when none
-
-    std::int32_t IWIDTH = 60;
+    int PENDINGFIND = 0;      // position of the find-results tab, 0 when none
+    std::int32_t IWIDTH = 60; // the picture box
     std::int32_t IHEIGHT = 80;
 
-private:
     FindState m_find;                // the last search; the find dialog opens on it
     CsvConversionState m_conversion; // the conversion commands' last files
     std::vector<QString> TEMPFIELDQUEUE;
@@ -192,6 +150,23 @@ private:
     void removeFindTab();
     void restoreCommandsAfterFind();
 
+    // The lists shown (ListView.cpp).
+    void addCategoryTab(); // a tab for the category just inserted into the list
+    void RENAMECATEGORIES();
+    void DELETECATEGORY();
+    void BUILDTABQUEUE();
+    void DISPLAYSELECTION();
+    void sortAllQueue();      // re-sort ALLQUEUE by the current order
+    ListKey orderKey() const; // the key of the current order: title or supplier
+    void setActiveList(ListId list, ListKey key);
+    void refreshList(); // the list control shows the active list again
+    int categoryTabCount() const;
+    // What the collection's list upkeep needs to know of the view.
+    ShownList shownList() const;
+    // The tabs and drop-downs after a change brought new texts into the lists; the shown tab
+    // kept on its category.
+    void showListChanges(const ListChanges &changes);
+
     // Editing and undo (Editing.cpp, Undo.cpp).
     void setDeleteEnabled(bool enabled); // Delete button and item
     // The commands that work on entries, offered only while a collection is open.
@@ -200,32 +175,24 @@ private:
     // entry with a title and typed edits are saved, a new entry without a title goes. False
     // when the save failed or was refused: the form keeps the edits and the view stays.
     bool leaveShownEntry();
-    void showEmptyForm(); // nothing to show: a blank, unchanged form
-    // Undoing an add: the added record goes from the file and the lists, pending or not.
-    bool discardAddedRecord(RecordPosition pointer);
+    void showEmptyForm();                     // nothing to show: a blank, unchanged form
     int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
     void showAllTab();                        // the rows of "ALL", without a tab change
     void addOrDuplicate(bool duplicate);
-    bool saveShownEntry();
+    bool ADDRECORD();      // false when the new record could not be added
+    bool SAVERECORD();     // false when the save was taken back: the form keeps the edits
+    bool saveShownEntry(); // Save: a new entry without a title goes, anything else is saved
+    void DELETEPENDINGADD();
+    void discardUndo(); // the steps name positions of a file as it was before a reload
     bool onCategoryTab() const;
-    // DELETEQUEUE: the rows of the entry at `pointer` leave the lists, found by the key
-    // they have in `version`.
-    void removeEntryRows(RecordPosition pointer, const EntryRecord &version, bool refresh = true);
     UndoStep undoStepHere(std::uint8_t action) const; // with the key of the entry shown
-    void insertEntryRows(); // the file's current record into ALLQUEUE and a category tab's rows
     void keepCurrentTabShown();
-    // The file's current record (in MOV) into the lists: its rows, its category with its
-    // tab and its supplier, the shown tab kept on its category.
-    void listCurrentRecord();
     void selectEntry(RecordPosition pointer);
-    void abandonTransaction(const QString &caption);
     void showEntryBeforeAdd(const UndoStep *addStep);
-    const UndoStep *pendingAddStep() const;
-    bool readStepRecord(RecordPosition position);
-    bool undoAdd(const UndoStep &step);
-    bool undoSave(const UndoStep &step);
-    bool undoDelete(const UndoStep &step);
-    void reportOpenFailure();
+    // The open collection read into the lists (OPENKESTRUM); a failure is reported.
+    void loadEntries();
+    void reportOpenFailure(const StoreError &error);
+    void markFoundText();
 
     // The File menu's dialogs: true with `path` set when the user chose one.
     bool chooseCollection(const QString &title, bool save, QString &path);
@@ -257,12 +224,12 @@ private:
 
     // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
     FieldCaptions m_captions; // FIELD1 .. FIELD18 and DEF1 .. DEF18
-    reports::ReportSession m_reportSession{KESTRUM, m_captions};
+    reports::ReportSession m_reportSession{m_collection.file(), m_captions};
 
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;
-    TextListSource m_categorySource{CATEGORYQUEUE};
-    TextListSource m_artistSource{ARTISTQUEUE};
+    TextListSource m_categorySource{m_collection.lists().categories()};
+    TextListSource m_artistSource{m_collection.lists().suppliers()};
     std::unique_ptr<gui::Window> m_window;
     RecordPosition m_clickedPointer = 0; // the entry of the row clicked, during a row change
     bool m_splashWait = true;

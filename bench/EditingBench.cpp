@@ -22,16 +22,16 @@ const QString kList = QStringLiteral("?KESTRUMLIST");
 // The "ALL" tab with its first row shown, no find results: where a user starts editing.
 bool readyToEdit(benchmark::State &state, MainWindow &main)
 {
-    if (main.PENDINGFIND != 0 || main.CURRENTTAB != 1) {
+    if (main.findTab() != 0 || main.currentTab() != 1) {
         main.selectTabAsUser(1);
         QCoreApplication::processEvents();
     }
-    if (main.CURRENTPOINTER == 0) {
+    if (main.collection().CURRENTPOINTER == 0) {
         main.window().selectRow(kList, 1);
         main.window().deliver(gui::Event{gui::EventKind::NewSelection, kList, 0});
         QCoreApplication::processEvents();
     }
-    if (main.PENDINGFIND != 0 || main.CURRENTPOINTER == 0) {
+    if (main.findTab() != 0 || main.collection().CURRENTPOINTER == 0) {
         state.SkipWithError("no entry shown to edit");
         return false;
     }
@@ -43,7 +43,7 @@ void editShownEntry(MainWindow &main)
 {
     static int edits = 0;
     main.startEditing();
-    main.MOV.setText(Field::CONDITION, ++edits % 2 == 0 ? "Opened" : "Opened once");
+    main.collection().MOV.setText(Field::CONDITION, ++edits % 2 == 0 ? "Opened" : "Opened once");
 }
 
 void BM_EditSave(benchmark::State &state)
@@ -53,13 +53,13 @@ void BM_EditSave(benchmark::State &state)
         return;
     for (auto _ : state) {
         editShownEntry(*main);
-        const RecordPosition before = main->CURRENTPOINTER;
-        const std::size_t steps = main->UNDOQUEUE.size();
+        const RecordPosition before = main->collection().CURRENTPOINTER;
+        const std::size_t steps = main->collection().undoList().size();
         const std::int64_t start = nowNanoseconds();
         main->saveEntry();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->CURRENTPOINTER == before || main->UNDOQUEUE.size() != steps + 1) {
+        if (main->collection().CURRENTPOINTER == before || main->collection().undoList().size() != steps + 1) {
             state.SkipWithError("the save did not make a new version");
             break;
         }
@@ -76,12 +76,12 @@ void BM_EditUndoSave(benchmark::State &state)
         editShownEntry(*main);
         main->saveEntry();
         QCoreApplication::processEvents();
-        const std::size_t steps = main->UNDOQUEUE.size();
+        const std::size_t steps = main->collection().undoList().size();
         const std::int64_t start = nowNanoseconds();
         main->undo();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (steps == 0 || main->UNDOQUEUE.size() != steps - 1) {
+        if (steps == 0 || main->collection().undoList().size() != steps - 1) {
             state.SkipWithError("the undo did not take the save back");
             break;
         }
@@ -100,8 +100,8 @@ void BM_Find(benchmark::State &state)
         main->find(QString::fromLatin1(kFindMarker), false);
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        const std::size_t found = main->TABQUEUE.size();
-        const bool shown = main->PENDINGFIND != 0;
+        const std::size_t found = main->collection().lists().tabRows().size();
+        const bool shown = main->findTab() != 0;
         main->selectTabAsUser(1); // leave the results, as the next search would find them
         QCoreApplication::processEvents();
         if (!shown || found != expected) {

@@ -23,7 +23,7 @@ void BM_OpenKestrum(benchmark::State &state)
         return;
     for (auto _ : state) {
         // As after a report: the file closed, then loaded again (opened, purged, lists built).
-        if (main->KESTRUM.close() != StoreCode::NoError) {
+        if (main->collection().file().close() != StoreCode::NoError) {
             state.SkipWithError("close failed");
             break;
         }
@@ -31,8 +31,8 @@ void BM_OpenKestrum(benchmark::State &state)
         main->OPENKESTRUM();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->TOTALENTRIES != benchFiles().entries) {
-            const std::string message = "loaded " + std::to_string(main->TOTALENTRIES) +
+        if (main->totalEntries() != benchFiles().entries) {
+            const std::string message = "loaded " + std::to_string(main->totalEntries()) +
                                         " entries of " + std::to_string(benchFiles().entries);
             state.SkipWithError(message.c_str());
             break;
@@ -45,12 +45,12 @@ VANTREL_BENCHMARK(BM_OpenKestrum, 5);
 int biggestCategoryTab(const MainWindow &main)
 {
     std::map<std::string, int> counts;
-    for (const EntryRow &row : main.ALLQUEUE)
+    for (const EntryRow &row : main.collection().lists().allRows())
         ++counts[row.category];
     int best = 0;
     int bestCount = -1;
-    for (std::size_t i = 0; i < main.CATEGORYQUEUE.size(); ++i) {
-        const auto found = counts.find(main.CATEGORYQUEUE[i]);
+    for (std::size_t i = 0; i < main.collection().lists().categories().size(); ++i) {
+        const auto found = counts.find(main.collection().lists().categories()[i]);
         const int count = found == counts.end() ? 0 : found->second;
         if (count > bestCount) {
             bestCount = count;
@@ -74,7 +74,7 @@ void BM_TabChange(benchmark::State &state)
         main->selectTabAsUser(target);
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->CURRENTTAB != target) {
+        if (main->currentTab() != target) {
             state.SkipWithError("the tab did not change");
             break;
         }
@@ -88,17 +88,17 @@ void BM_SortChange(benchmark::State &state)
     MainWindow *main = mainWindowSession(state);
     if (main == nullptr)
         return;
-    if (main->CURRENTTAB != 1) {
+    if (main->currentTab() != 1) {
         main->selectTabAsUser(1);
         QCoreApplication::processEvents();
     }
     for (auto _ : state) {
-        const bool bySupplier = main->LISTBYSTARS == 0;
+        const bool bySupplier = main->listBySupplier() == 0;
         const std::int64_t start = nowNanoseconds();
         main->setSortBySupplier(bySupplier);
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if ((main->LISTBYSTARS != 0) != bySupplier) {
+        if ((main->listBySupplier() != 0) != bySupplier) {
             state.SkipWithError("the sort order did not change");
             break;
         }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the layers depend in one direction only:
-#   record  <-  store  <-  data services  <-  render  <-  windows
-# The record, the store and the data services are data/ and platform/, split by the file lists of
-# CMakeLists.txt (VANTREL_RECORD_SOURCES, VANTREL_STORE_SOURCES, VANTREL_SERVICES_SOURCES; a
+#   record  <-  store  <-  data services  <-  session  <-  render  <-  windows
+# The record, the store, the data services and the session are data/ and platform/, split by the
+# file lists of CMakeLists.txt (VANTREL_RECORD_SOURCES, VANTREL_STORE_SOURCES,
+# VANTREL_SERVICES_SOURCES, VANTREL_SESSION_SOURCES; a
 # header belongs to the layer of its .cpp). Render is reports/, labels/ and platform/images/; the
 # windows are */gui/, app/, dialogs/ and resources/.
 # No layer includes a header of a layer above it, the core includes no Qt Gui or Widgets header,
@@ -26,8 +27,8 @@ listed() {
   sed -n "/^set($1\$/,/)/p" CMakeLists.txt | grep -oE '[A-Za-z0-9_/]+\.cpp'
 }
 declare -A layer_of rank_of
-rank_of=([record]=1 [store]=2 [services]=3 [render]=4 [windows]=5)
-for layer in record store services; do
+rank_of=([record]=1 [store]=2 [services]=3 [session]=4 [render]=5 [windows]=6)
+for layer in record store services session; do
   var="VANTREL_${layer^^}_SOURCES"
   files=$(listed "$var" || true)
   if [ -z "$files" ]; then

@@ -29,7 +29,7 @@ TEST_F(EditingTest, AddThenSaveListsTheEntryAndLeavesOneRecordAfterReopening)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Mail (Post)", "Paint (Acme)",
                                                     "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Mail (Post)");
-    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_EQ(main->totalEntries(), 4);
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_FALSE(enabled(kSave));
     const std::vector<EntryRecord> onFile = records();
@@ -61,7 +61,7 @@ TEST_F(EditingTest, SaveWithABlankTitleLeavesTheFileAsItWas)
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_TRUE(after[i] == before[i]) << "record " << i;
     EXPECT_EQ(listRows().size(), 3u);
-    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_TRUE(enabled(kAdd));
     // The entry shown before the add is back in the form.
     EXPECT_EQ(selectedText(), "Paint (Acme)");
@@ -81,7 +81,7 @@ TEST_F(EditingTest, AddOnACategoryTabStartsInThatCategoryAndStaysOnIt)
     EXPECT_EQ(selectedTab(), "Office");
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Draw ()", "Paint (Acme)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Draw ()");
-    EXPECT_EQ(main->ALLQUEUE.size(), 4u);
+    EXPECT_EQ(main->collection().lists().allRows().size(), 4u);
 }
 
 TEST_F(EditingTest, ChangingTheTitleAndClickingAnotherRowSavesAndShowsTheClickedRow)
@@ -109,8 +109,8 @@ TEST_F(EditingTest, ClickingIntoAFieldWithoutTypingStillWritesANewVersion)
 
     EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Paint", "Chess"}));
     EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Chess"}));
-    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
-    EXPECT_EQ(main->UNDOQUEUE.back().action, UndoAction::Save);
+    ASSERT_EQ(main->collection().undoList().size(), 1u);
+    EXPECT_EQ(main->collection().undoList().last().action, UndoAction::Save);
     EXPECT_TRUE(enabled(kUndo));
 }
 
@@ -124,7 +124,7 @@ TEST_F(EditingTest, DeleteRemovesTheRowWithoutAQuestion)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Word (Acme)") << "the selection stays at its row number";
     EXPECT_EQ(shown(Field::TITLE), "Word");
-    EXPECT_EQ(main->TOTALENTRIES, 2);
+    EXPECT_EQ(main->totalEntries(), 2);
     EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
     EXPECT_TRUE(enabled(kUndo));
 
@@ -147,7 +147,7 @@ TEST_F(EditingTest, SavingACategoryThatSortsFirstKeepsTheShownCategoryOnItsNewTa
 
     EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Art", "Games", "Office"}));
     EXPECT_EQ(selectedTab(), "Office");
-    EXPECT_EQ(main->CURRENTTAB, 4);
+    EXPECT_EQ(main->currentTab(), 4);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Paint (Acme)"}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(EditingTest, DuplicateGivesAPendingCopyWithAFreshCreationDate)
     EXPECT_EQ(copy.byteValue(Field::DELETED), 1);
     EXPECT_EQ(copy.text(Field::CONTENTS), "Openings\r\nEndgames");
     EXPECT_EQ(copy.longValue(Field::CREATEDDATE), standardDate(QDate(2021, 3, 4)));
-    EXPECT_EQ(main->PENDINGADD, main->CURRENTPOINTER);
+    EXPECT_EQ(main->collection().pendingAdd(), main->collection().CURRENTPOINTER);
 }
 
 TEST_F(EditingTest, SaveIsEnabledOnlyOnceEditingStarts)
@@ -184,10 +184,10 @@ TEST_F(EditingTest, SaveIsEnabledOnlyOnceEditingStarts)
     focusField(Field::MEDIA);
     EXPECT_TRUE(enabled(kSave));
     EXPECT_TRUE(enabled(QStringLiteral("?KESTRUMSAVE")));
-    EXPECT_EQ(main->RECORDCHANGED, 1);
+    EXPECT_EQ(main->recordChanged(), 1);
     clickRow(3);
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->RECORDCHANGED, 0);
+    EXPECT_EQ(main->recordChanged(), 0);
 }
 
 TEST_F(EditingTest, FocusOnAnEmptyCollectionAsksForAnAddFirst)
@@ -197,7 +197,7 @@ TEST_F(EditingTest, FocusOnAnEmptyCollectionAsksForAnAddFirst)
     ASSERT_TRUE(QTest::qWaitFor([this] { return modalsShown.size() == 1; })) // the press-Add notice
         << modalsShown.size();
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->RECORDCHANGED, 0);
+    EXPECT_EQ(main->recordChanged(), 0);
 }
 
 TEST_F(EditingTest, AReloadEndsAPendingAdd)
@@ -205,7 +205,7 @@ TEST_F(EditingTest, AReloadEndsAPendingAdd)
     open(threeEntries());
     press(kAdd);
     main->OPENKESTRUM(); // as after a report or File Open
-    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_EQ(records().size(), 4u);
     clickRow("Paint (Acme)");
     press(kDelete);
@@ -255,12 +255,12 @@ TEST_P(AddWayTest, AddsAPendingEntryAndStartsTypingAtTheTitle)
     for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
         EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(enabled(kSave));
-    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
-    EXPECT_EQ(main->UNDOQUEUE[0].action, UndoAction::Add);
-    EXPECT_EQ(main->UNDOQUEUE[0].sortKey, "Paint (Acme)");
+    ASSERT_EQ(main->collection().undoList().size(), 1u);
+    EXPECT_EQ(main->collection().undoList()[0].action, UndoAction::Add);
+    EXPECT_EQ(main->collection().undoList()[0].sortKey, "Paint (Acme)");
     EXPECT_EQ(records().size(), 5u);
     EXPECT_EQ(records().back().byteValue(Field::DELETED), 1);
-    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_EQ(main->totalEntries(), 4);
     EXPECT_TRUE(scripted.messages.empty());
 }
 
@@ -282,10 +282,10 @@ TEST_P(DeleteWayTest, DeletesTheShownEntryWithoutAQuestion)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Word (Acme)");
     EXPECT_EQ(shown(Field::TITLE), "Word");
-    EXPECT_EQ(main->TOTALENTRIES, 2);
+    EXPECT_EQ(main->totalEntries(), 2);
     EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
-    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
-    EXPECT_EQ(main->UNDOQUEUE[0].action, UndoAction::Delete);
+    ASSERT_EQ(main->collection().undoList().size(), 1u);
+    EXPECT_EQ(main->collection().undoList()[0].action, UndoAction::Delete);
     EXPECT_TRUE(enabled(kUndo));
     EXPECT_EQ(window().focusedControl(), QStringLiteral("?KESTRUMLIST"));
 }
@@ -313,10 +313,10 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     EXPECT_EQ(shown(Field::LOCATION), "Drawer");
     const std::int64_t selected = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
     ASSERT_GE(selected, 3);
-    EXPECT_EQ(main->ALLQUEUE[static_cast<std::size_t>(selected - 1)].pointer, main->CURRENTPOINTER);
+    EXPECT_EQ(main->collection().lists().allRows()[static_cast<std::size_t>(selected - 1)].pointer, main->collection().CURRENTPOINTER);
 
     // By text alone, the first of the equal rows.
-    main->CURRENTSORTKEY = "Word (Acme)";
+    main->collection().CURRENTSORTKEY = "Word (Acme)";
     main->SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 3);
 
@@ -327,7 +327,7 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     press(kAdd);
     ASSERT_EQ(listRows().front(), "");
     ASSERT_EQ(listRows().back(), "");
-    main->CURRENTSORTKEY.clear();
+    main->collection().CURRENTSORTKEY.clear();
     main->SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 1);
     press(kDelete); // discards the pending add
@@ -337,7 +337,7 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     press(kAdd);
     ASSERT_EQ(listRows(),
               (std::vector<std::string>{"Acme (Word)", "Acme (Word)", "Bits (Chess)", ""}));
-    main->CURRENTSORTKEY.clear();
+    main->collection().CURRENTSORTKEY.clear();
     main->SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 4);
 }
@@ -346,25 +346,25 @@ TEST_F(EditingTest, InsertInTheListDoesNothingWhileNewIsNotOffered)
 {
     open(threeEntries());
     press(kAdd);
-    const RecordPosition pending = main->PENDINGADD;
+    const RecordPosition pending = main->collection().pendingAdd();
     ASSERT_FALSE(enabled(QStringLiteral("?KESTRUMNEW")));
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Insert);
     settle();
-    EXPECT_EQ(main->PENDINGADD, pending);
-    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->collection().pendingAdd(), pending);
+    EXPECT_EQ(main->collection().undoList().size(), 1u);
     EXPECT_EQ(records().size(), 5u);
 
     // Nor on the find results, where Delete is not offered either.
     press(kDelete);
     main->find(QStringLiteral("Acme"), false);
     settle();
-    ASSERT_NE(main->PENDINGFIND, 0);
+    ASSERT_NE(main->findTab(), 0);
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Insert);
     QTest::keyClick(list(), Qt::Key_Delete);
     settle();
-    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_EQ(titlesOf(records(), 1), std::vector<std::string>{});
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Paint (Acme)", "Word (Acme)"}));
 }
@@ -386,7 +386,7 @@ TEST_F(EditingTest, TypingOnInTheFieldAfterASaveStartsEditingAgain)
     QTest::keyClicks(edit(Field::LOCATION), QStringLiteral(" 2"));
     settle();
     EXPECT_TRUE(enabled(kSave));
-    EXPECT_EQ(main->RECORDCHANGED, 1);
+    EXPECT_EQ(main->recordChanged(), 1);
     clickRow("Word (Acme)");
 
     const std::vector<EntryRecord> onFile = records();
@@ -408,13 +408,13 @@ TEST_F(EditingTest, NewWhileACopyIsPendingReplacesTheCopy)
 
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)", ""}));
-    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_EQ(main->totalEntries(), 4);
     EXPECT_EQ(shown(Field::TITLE), "") << "a new entry, not the copy";
     const std::vector<EntryRecord> onFile = records();
     ASSERT_EQ(onFile.size(), 5u) << "the copy's record is gone";
     EXPECT_TRUE(onFile.back().isBlank(Field::TITLE));
-    ASSERT_EQ(main->UNDOQUEUE.size(), 1u);
-    EXPECT_EQ(main->UNDOQUEUE[0].pointer, main->PENDINGADD);
+    ASSERT_EQ(main->collection().undoList().size(), 1u);
+    EXPECT_EQ(main->collection().undoList()[0].pointer, main->collection().pendingAdd());
 
     // Undoing the add returns to the entry shown before the copy.
     press(kUndo);
@@ -422,7 +422,7 @@ TEST_F(EditingTest, NewWhileACopyIsPendingReplacesTheCopy)
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Chess (Bits)");
     EXPECT_EQ(shown(Field::TITLE), "Chess");
-    EXPECT_EQ(main->TOTALENTRIES, 3);
+    EXPECT_EQ(main->totalEntries(), 3);
     EXPECT_FALSE(enabled(kUndo));
     EXPECT_EQ(records().size(), 4u);
 }
@@ -466,7 +466,7 @@ TEST_P(FailingSaveTest, KeepsTheShownVersionLiveAndTheEdits)
     clickRow("Paint (Acme)");
     const std::vector<EntryRecord> before = records();
     type(Field::TITLE, QStringLiteral("Brush"));
-    main->KESTRUM.failNext(GetParam().op, StoreCode::FileSystemError, GetParam().skip);
+    main->collection().file().failNext(GetParam().op, StoreCode::FileSystemError, GetParam().skip);
     press(kSave);
 
     ASSERT_EQ(scripted.messages.size(), 1u);
@@ -480,8 +480,8 @@ TEST_P(FailingSaveTest, KeepsTheShownVersionLiveAndTheEdits)
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Paint (Acme)");
     EXPECT_EQ(shown(Field::TITLE), "Brush");
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
-    EXPECT_FALSE(main->KESTRUM.inTransaction());
+    EXPECT_TRUE(main->collection().undoList().empty());
+    EXPECT_FALSE(main->collection().file().inTransaction());
 
     // Once the store works again, the same Save goes through.
     press(kSave);
@@ -502,7 +502,7 @@ TEST_F(EditingTest, AFailedSaveOnRowChangeStaysOnTheEditedEntry)
     open(threeEntries());
     clickRow("Word (Acme)");
     type(Field::TITLE, QStringLiteral("Atlas"));
-    main->KESTRUM.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    main->collection().file().failNext(StoreOp::Add, StoreCode::FileSystemError);
     clickRow("Chess (Bits)");
 
     ASSERT_EQ(scripted.messages.size(), 1u);
@@ -517,16 +517,16 @@ TEST_F(EditingTest, AFailedSaveOfANewEntryKeepsItPending)
     open(threeEntries());
     press(kAdd);
     type(Field::TITLE, QStringLiteral("Mail"));
-    const RecordPosition pending = main->PENDINGADD;
-    main->KESTRUM.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    const RecordPosition pending = main->collection().pendingAdd();
+    main->collection().file().failNext(StoreOp::Add, StoreCode::FileSystemError);
     press(kSave);
 
-    EXPECT_EQ(main->PENDINGADD, pending);
+    EXPECT_EQ(main->collection().pendingAdd(), pending);
     EXPECT_FALSE(enabled(kAdd));
     EXPECT_EQ(shown(Field::TITLE), "Mail");
     EXPECT_EQ(listRows().back(), "");
     press(kSave);
-    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_EQ(rowOf("Mail ()"), 2);
 }
 
@@ -534,13 +534,13 @@ TEST_F(EditingTest, AFailedAddLeavesNoPendingRecordThatCouldBeDiscarded)
 {
     open(threeEntries());
     clickRow("Paint (Acme)");
-    main->KESTRUM.failNext(StoreOp::Add, StoreCode::FileSystemError);
+    main->collection().file().failNext(StoreOp::Add, StoreCode::FileSystemError);
     press(kAdd);
 
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Add New Record"));
-    EXPECT_EQ(main->PENDINGADD, 0);
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
+    EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_EQ(shown(Field::TITLE), "Paint");
     press(kDelete); // deletes the shown entry, as ever; nothing is removed for good
@@ -612,7 +612,7 @@ TEST_P(FailingPurgeTest, IsReportedAndLeavesTheFileWhole)
     const std::vector<EntryRecord> before = records();
     const std::size_t shownBefore = scripted.messages.size();
 
-    main->KESTRUM.failNext(GetParam(), StoreCode::FileSystemError);
+    main->collection().file().failNext(GetParam(), StoreCode::FileSystemError);
     scripted.answerFile(path());
     press(QStringLiteral("?FILEOPEN"));
 
@@ -620,7 +620,7 @@ TEST_P(FailingPurgeTest, IsReportedAndLeavesTheFileWhole)
     EXPECT_EQ(scripted.messages.back().caption, QStringLiteral("Can't Remove Old Records"));
     EXPECT_TRUE(scripted.messages.back().text.contains(QStringLiteral("I/O error")))
         << scripted.messages.back().text.toStdString();
-    EXPECT_FALSE(main->KESTRUM.inTransaction());
+    EXPECT_FALSE(main->collection().file().inTransaction());
     const std::vector<EntryRecord> after = records();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i)

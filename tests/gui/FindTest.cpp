@@ -37,8 +37,8 @@ TEST_F(FindTest, IgnoringCaseFindsTextInTheSupplierNotesAndSystemRequirements)
     EXPECT_EQ(sheetTabs(),
               (std::vector<std::string>{"ALL", "Books", "Games", "Maps", "Has \"smith\""}));
     EXPECT_EQ(selectedTab(), "Has \"smith\"");
-    EXPECT_EQ(main->PENDINGFIND, 5);
-    EXPECT_EQ(main->CURRENTTAB, 5);
+    EXPECT_EQ(main->findTab(), 5);
+    EXPECT_EQ(main->currentTab(), 5);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Atlas (SMITH Ltd)", "Museum Guide (Guides)",
                                                     "Zebra (Farm)"}));
     EXPECT_EQ(selectedText(), "Atlas (SMITH Ltd)");
@@ -82,7 +82,7 @@ TEST_F(FindTest, NothingFoundSaysSoAndLeavesTheView)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Museum Guide (Guides)", "Zebra (Farm)"}));
     EXPECT_EQ(selectedText(), "Zebra (Farm)");
     EXPECT_EQ(shown(Field::TITLE), "Zebra");
-    EXPECT_EQ(main->MOV.text(Field::TITLE), "Zebra") << "the scan does not leave its last record";
+    EXPECT_EQ(main->collection().MOV.text(Field::TITLE), "Zebra") << "the scan does not leave its last record";
 }
 
 TEST_F(FindTest, NothingFoundRemovesAnEarlierResultsTab)
@@ -91,14 +91,14 @@ TEST_F(FindTest, NothingFoundRemovesAnEarlierResultsTab)
     clickRow("Chess (Bits)");
     press(QStringLiteral("?DELETE")); // an undo step to get back
     main->find(QStringLiteral("Farm"), false);
-    ASSERT_EQ(main->PENDINGFIND, 5);
+    ASSERT_EQ(main->findTab(), 5);
     main->find(QStringLiteral("nowhere"), false);
     settle();
 
-    EXPECT_EQ(main->PENDINGFIND, 0);
+    EXPECT_EQ(main->findTab(), 0);
     EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Books", "Games", "Maps"}));
     EXPECT_NE(selectedTab(), "Has \"Farm\"");
-    EXPECT_EQ(main->CURRENTTEXT, selectedTab());
+    EXPECT_EQ(main->currentText(), selectedTab());
     EXPECT_TRUE(enabled(kUndo));
     EXPECT_TRUE(enabled(QStringLiteral("?DELETE")));
 }
@@ -163,7 +163,7 @@ TEST_F(FindTest, TheResultsAreABrowseViewUntilTheTabIsLeft)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Zebra (Farm)"}));
 
     clickTab(QStringLiteral("ALL"));
-    EXPECT_EQ(main->PENDINGFIND, 0);
+    EXPECT_EQ(main->findTab(), 0);
     EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Books", "Games", "Maps"}));
     for (const char *name : {"?UNDO", "?NEW", "?DUPLICATE", "?DELETE"})
         EXPECT_TRUE(enabled(QString::fromLatin1(name))) << name;

@@ -37,7 +37,7 @@ protected:
         const std::vector<EntryRow> &rows = main->activeRows();
         ASSERT_GE(current, 1);
         ASSERT_LE(current, static_cast<std::int64_t>(rows.size()));
-        EXPECT_EQ(rows[current - 1].pointer, main->CURRENTPOINTER);
+        EXPECT_EQ(rows[current - 1].pointer, main->collection().CURRENTPOINTER);
     }
 
     // Live records of the file: title and location.
@@ -81,7 +81,7 @@ TEST_F(LeavingEntriesTest, UndoingASavedDuplicateOrAddLeavesNoCopy)
         press(kUndo); // the add
         EXPECT_EQ(listRows(),
                   (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-        EXPECT_EQ(main->TOTALENTRIES, 3);
+        EXPECT_EQ(main->totalEntries(), 3);
         EXPECT_EQ(selectedText(), "Word (Acme)");
         EXPECT_FALSE(enabled(kUndo));
         EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
@@ -131,8 +131,8 @@ TEST_P(LeaveWayTest, SavesTheTypedEdits)
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
                                  {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
-    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
-    EXPECT_EQ(main->MOV == main->CURRENTRECORD, true) << "the form shows what is on file";
+    EXPECT_EQ(main->collection().undoList().size(), 1u);
+    EXPECT_EQ(main->collection().MOV == main->collection().CURRENTRECORD, true) << "the form shows what is on file";
     expectHighlightOnShownEntry();
 }
 
@@ -144,13 +144,13 @@ TEST_P(LeaveWayTest, SavesATitledNewEntryAndOffersAddAgain)
     type(Field::TITLE, QStringLiteral("Mail"));
     leave();
     expectHighlightOnShownEntry();
-    if (main->PENDINGFIND != 0)
+    if (main->findTab() != 0)
         clickTab(QStringLiteral("ALL")); // the results are a browse view: no Add there
-    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_TRUE(enabled(kDuplicate));
     EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint", "Mail"}));
-    EXPECT_EQ(main->TOTALENTRIES, 4);
+    EXPECT_EQ(main->totalEntries(), 4);
 }
 
 // Clearing the title of an entry on file is refused wherever the user goes next; the
@@ -175,7 +175,7 @@ TEST_P(LeaveWayTest, RefusesToBlankTheTitleOfAnEntryOnFile)
     EXPECT_EQ(shown(Field::LOCATION), "Attic");
     EXPECT_EQ(selectedTab(), tabBefore);
     EXPECT_EQ(selectedText(), "Word (Acme)");
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(main->collection().undoList().empty());
     expectHighlightOnShownEntry();
 }
 
@@ -205,7 +205,7 @@ TEST_F(LeavingEntriesTest, AddSavesTheShownEntrysEditsAndDuplicateCopiesThem)
     press(kAdd);
     EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
                                  {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
-    EXPECT_EQ(main->UNDOQUEUE.size(), 2u);
+    EXPECT_EQ(main->collection().undoList().size(), 2u);
     press(kUndo); // the add: back on the saved entry
     EXPECT_EQ(shown(Field::LOCATION), "Attic");
     expectHighlightOnShownEntry();
@@ -294,7 +294,7 @@ TEST_F(LeavingEntriesTest, AnUndoThatEmptiesTheShownTabReturnsToAll)
     EXPECT_EQ(selectedTab(), "ALL");
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(main->currentText(), "ALL");
     EXPECT_EQ(shown(Field::CATEGORY), "Games");
     expectHighlightOnShownEntry();
 }
@@ -311,7 +311,7 @@ TEST_F(LeavingEntriesTest, DeletingTheLastEntryClearsTheFormAndExitAsksNothing)
     EXPECT_EQ(shown(Field::ARTIST), "");
     EXPECT_FALSE(enabled(kSave));
     EXPECT_TRUE(enabled(kUndo));
-    EXPECT_EQ(main->TOTALENTRIES, 0);
+    EXPECT_EQ(main->totalEntries(), 0);
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
@@ -373,15 +373,15 @@ TEST_F(LeavingEntriesTest, LeavingADropDownAfterASaveStartsNoEditing)
         QTest::keyClick(edit(field), Qt::Key_S, Qt::ControlModifier); // Save, staying there
         settle();
         const std::size_t onFile = records().size();
-        const std::size_t steps = main->UNDOQUEUE.size();
+        const std::size_t steps = main->collection().undoList().size();
         ASSERT_FALSE(enabled(kSave));
         clickRow(rowOf(selectedText())); // the list takes the focus: the drop-down is left
         settle();
         EXPECT_FALSE(enabled(kSave));
-        EXPECT_EQ(main->RECORDCHANGED, 0);
+        EXPECT_EQ(main->recordChanged(), 0);
         clickRow("Chess (Bits)");
         EXPECT_EQ(records().size(), onFile) << "no identical version";
-        EXPECT_EQ(main->UNDOQUEUE.size(), steps);
+        EXPECT_EQ(main->collection().undoList().size(), steps);
         clickRow("Word (Acme)");
     }
 }
@@ -398,9 +398,9 @@ TEST_F(LeavingEntriesTest, UndoWithTheFocusInADropDownLeavesSaveDisabled)
     QTest::keyClick(edit(Field::CATEGORY), Qt::Key_U, Qt::ControlModifier);
     settle();
     EXPECT_EQ(shown(Field::CATEGORY), "Office");
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->RECORDCHANGED, 0);
+    EXPECT_EQ(main->recordChanged(), 0);
 }
 
 // --- An empty collection shows an empty, unchanged form ---
@@ -420,7 +420,7 @@ TEST_F(LeavingEntriesTest, NewCollectionWhileEditingShowsAnUnchangedEmptyForm)
     EXPECT_EQ(shown(Field::LOCATION), "");
     EXPECT_FALSE(enabled(kSave));
     EXPECT_FALSE(enabled(kUndo));
-    EXPECT_EQ(main->RECORDCHANGED, 0);
+    EXPECT_EQ(main->recordChanged(), 0);
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
@@ -430,9 +430,9 @@ TEST_F(LeavingEntriesTest, AddThenUndoOnAnEmptyCollectionLeavesItEmpty)
 {
     open({});
     press(kAdd);
-    ASSERT_EQ(main->TOTALENTRIES, 1);
+    ASSERT_EQ(main->totalEntries(), 1);
     press(kUndo);
-    EXPECT_EQ(main->TOTALENTRIES, 0);
+    EXPECT_EQ(main->totalEntries(), 0);
     EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("0"));
     EXPECT_TRUE(listRows().empty());
     EXPECT_FALSE(enabled(kSave));

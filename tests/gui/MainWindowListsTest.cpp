@@ -30,7 +30,7 @@ TEST_F(ListsTest, RowsInTitleAndSupplierOrderAsBytesSort)
                                    "alpha ()", "\u00c9clair (acme)"}));
 
     clickCheck(QStringLiteral("?LISTBYSTARS"));
-    EXPECT_EQ(main->LISTBYSTARS, 1);
+    EXPECT_EQ(main->listBySupplier(), 1);
     // Entries without a supplier are a block of blank rows at the top.
     EXPECT_EQ(rows(), (QStringList{"", "", "Acme (Word)", "Acme (Word)", "Beta Co (Zeta)",
                                    "acme (\u00c9clair)"}));
@@ -51,8 +51,8 @@ TEST_F(ListsTest, ClickingARowShowsItsEntryInTheForm)
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Beta"));
     EXPECT_EQ(text(QStringLiteral("?MOV:CATEGORY")), QStringLiteral("Tools"));
     EXPECT_EQ(text(QStringLiteral("?MOV:ARTIST")), QStringLiteral("Bolt"));
-    EXPECT_EQ(main->CURRENTSORTKEY, "Beta (Bolt)");
-    EXPECT_EQ(main->LETTER, 2);
+    EXPECT_EQ(main->collection().CURRENTSORTKEY, "Beta (Bolt)");
+    EXPECT_EQ(main->letter(), 2);
     EXPECT_TRUE(window().isDisabled(QStringLiteral("?SAVE")));
     EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 2);
 }
@@ -68,7 +68,7 @@ TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games", "games"}));
 
     clickTab(3);
-    EXPECT_EQ(main->CURRENTTEXT, "Games");
+    EXPECT_EQ(main->currentText(), "Games");
     EXPECT_EQ(rows(), (QStringList{"Arcade (Yew)", "Chess (Acme)"}));
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Arcade"));
     EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("5"));
@@ -82,7 +82,7 @@ TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Chess"));
 
     clickTab(1);
-    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(main->currentText(), "ALL");
     EXPECT_EQ(rows().size(), 5);
     EXPECT_EQ(rows().first(), QString()); // supplier order kept: blank suppliers first
 }
@@ -93,11 +93,14 @@ TEST_F(ListsTest, ATabWhoseEntriesHaveGoneVanishesAndTheViewReturnsToAll)
           {QStringLiteral("Ledger"), QString(), QStringLiteral("Business")}});
     ASSERT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
     // The last Business entry left the lists (as a delete or a save elsewhere leaves them).
-    std::erase_if(main->ALLQUEUE, [](const EntryRow &row) { return row.category == "Business"; });
+    for (const EntryRow row : main->collection().lists().allRows())
+        if (row.category == "Business")
+            main->collection().lists().removeEntryRows(row.pointer, row.titleKey,
+                                                       ListKey::TitleKey, 0, false);
     clickTab(2);
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Games"}));
     EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
-    EXPECT_EQ(main->CURRENTTEXT, "ALL");
+    EXPECT_EQ(main->currentText(), "ALL");
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Chess ()")});
 
     // Tabs come back with the collection's categories when it is loaded.
@@ -130,7 +133,7 @@ TEST_F(ListsTest, LetterBarJumpsToTheFirstRowAtOrAfterTheLetter)
         SCOPED_TRACE(c.letter);
         clickLetter(c.letter);
         EXPECT_EQ(selected(), c.row);
-        EXPECT_EQ(main->LETTER, c.shownLetter);
+        EXPECT_EQ(main->letter(), c.shownLetter);
         EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), c.shownLetter);
     }
     // The digit row itself marks no letter.
@@ -144,14 +147,14 @@ TEST_F(ListsTest, ReloadReturnsToAllInTitleOrderAndRemovesAFindTab)
           {QStringLiteral("Ledger"), QStringLiteral("Acme"), QStringLiteral("Business")}});
     clickTab(3);
     clickCheck(QStringLiteral("?LISTBYSTARS"));
-    main->PENDINGFIND = window().addTab(QStringLiteral("?SHEET"), QStringLiteral("Has \"ch\""));
-    window().selectTab(QStringLiteral("?SHEET"), main->PENDINGFIND);
+    main->find(QStringLiteral("ch"), true);
+    ASSERT_EQ(main->findTab(), 4);
 
     main->OPENKESTRUM();
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
-    EXPECT_EQ(main->PENDINGFIND, 0);
+    EXPECT_EQ(main->findTab(), 0);
     EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
-    EXPECT_EQ(main->LISTBYSTARS, 0);
+    EXPECT_EQ(main->listBySupplier(), 0);
     EXPECT_FALSE(window().isChecked(QStringLiteral("?LISTBYSTARS")));
     EXPECT_EQ(rows(), (QStringList{"Chess (Zed)", "Ledger (Acme)"}));
     EXPECT_EQ(selected(), 1);

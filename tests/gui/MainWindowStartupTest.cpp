@@ -149,7 +149,7 @@ TEST_F(StartupTest, SaveAsCopiesAndSwitchesLeavingTheOldFileAsItWas)
     ASSERT_EQ(scripted.fileDialogs.size(), 1u);
     EXPECT_EQ(scripted.fileDialogs[0].title, QStringLiteral("Save Vantrel File As ..."));
     EXPECT_EQ(scripted.fileDialogs[0].filter, QStringLiteral("Vantrel|*.vtl|ALL|*.*"));
-    EXPECT_EQ(main->KESTRUMFILE, copy);
+    EXPECT_EQ(main->collection().KESTRUMFILE, copy);
     EXPECT_TRUE(window().windowTitle().endsWith(QStringLiteral(" (") + copy + QLatin1Char(')')));
     EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")), copy);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
@@ -168,7 +168,7 @@ TEST_F(StartupTest, FailedCopyKeepsTheCurrentCollection)
     ASSERT_FALSE(scripted.messages.empty());
     EXPECT_EQ(scripted.messages.back().caption, QStringLiteral("Can't Copy Vantrel"));
     EXPECT_TRUE(scripted.messages.back().text.startsWith(QString(10, QLatin1Char(' '))));
-    EXPECT_EQ(main->KESTRUMFILE, path);
+    EXPECT_EQ(main->collection().KESTRUMFILE, path);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
 }
 
@@ -183,7 +183,7 @@ TEST_F(StartupTest, OpenAndCancelledDialogs)
 
     scripted.answerFile(QString()); // cancelled
     trigger(QStringLiteral("?FILEOPEN"));
-    EXPECT_EQ(main->KESTRUMFILE, first);
+    EXPECT_EQ(main->collection().KESTRUMFILE, first);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("First ()")});
 
     scripted.answerFile(second);

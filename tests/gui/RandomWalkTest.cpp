@@ -238,7 +238,7 @@ private:
             m_trail.pop_front();
     }
 
-    Fields shownNow() const { return fieldsOf(main->CURRENTRECORD); }
+    Fields shownNow() const { return fieldsOf(main->collection().CURRENTRECORD); }
     bool collectionEmpty() const { return !m_model.anyLive() && m_model.pending == 0; }
 
     Model m_model;
@@ -263,7 +263,7 @@ void RandomWalkTest::act(std::mt19937 &random)
 {
     m_captionsAllowed.clear();
     m_model.refusalExpected = false;
-    const RecordPosition shown = main->CURRENTPOINTER;
+    const RecordPosition shown = main->collection().CURRENTPOINTER;
     int choice = number(random, 0, 99);
     // A small collection stays small: with few entries left, a delete becomes an add.
     const auto live = std::count_if(m_model.versions.begin(), m_model.versions.end(),
@@ -342,7 +342,7 @@ void RandomWalkTest::act(std::mt19937 &random)
             // On a category tab the new entry starts in that category, unless the save
             // took the tab's last entry away: then the tab has gone and "ALL" is shown.
             Fields blank;
-            const std::string tab = main->CURRENTTEXT;
+            const std::string tab = main->currentText();
             if (!sameText(tab, "ALL") &&
                 std::any_of(m_model.versions.begin(), m_model.versions.end(),
                             [&tab](const auto &v) {
@@ -355,7 +355,7 @@ void RandomWalkTest::act(std::mt19937 &random)
         press(kAdd);
     } else if (choice < 58) { // Copy
         note("Copy");
-        m_model.newEntry(m_model.form(fieldsOf(main->CURRENTRECORD)), shown);
+        m_model.newEntry(m_model.form(fieldsOf(main->collection().CURRENTRECORD)), shown);
         press(kDuplicate);
     } else if (choice < 64) { // Delete
         if (!enabled(kDelete))
@@ -495,8 +495,9 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
 
     // ALLQUEUE: one row per live record, with its keys, in the current order; a pending
     // add's blank row at the end.
-    std::vector<EntryRow> all = m.ALLQUEUE;
-    if (m.PENDINGADD != 0 && !all.empty() && all.back().pointer == m.PENDINGADD)
+    const ListKey order = m.listBySupplier() ? ListKey::StarKey : ListKey::TitleKey;
+    std::vector<EntryRow> all = m.collection().lists().allRows();
+    if (m.collection().pendingAdd() != 0 && !all.empty() && all.back().pointer == m.collection().pendingAdd())
         all.pop_back();
     std::map<RecordPosition, int> listed;
     for (const EntryRow &row : all) {
@@ -515,24 +516,24 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
         }
     for (std::size_t i = 1; i < all.size(); ++i)
         EXPECT_LE(
-            compareText(displayedKey(all[i - 1], m.orderKey()), displayedKey(all[i], m.orderKey())),
+            compareText(displayedKey(all[i - 1], order), displayedKey(all[i], order)),
             0)
             << "rows out of order at " << i;
 
     // The tab's rows are the entries of its category in the same order.
-    if (m.PENDINGFIND == 0 && m.ACTQUEUE.list == ListId::Tab) {
+    if (m.findTab() == 0 && m.collection().lists().active().list == ListId::Tab) {
         std::vector<RecordPosition> expected;
         for (const EntryRow &row : all)
-            if (sameText(row.category, m.CURRENTTEXT))
+            if (sameText(row.category, m.currentText()))
                 expected.push_back(row.pointer);
         std::vector<RecordPosition> shownRows;
-        for (const EntryRow &row : m.TABQUEUE)
-            if (row.pointer != m.PENDINGADD || m.PENDINGADD == 0)
+        for (const EntryRow &row : m.collection().lists().tabRows())
+            if (row.pointer != m.collection().pendingAdd() || m.collection().pendingAdd() == 0)
                 shownRows.push_back(row.pointer);
-        EXPECT_EQ(shownRows, expected) << "the rows of tab " << m.CURRENTTEXT;
+        EXPECT_EQ(shownRows, expected) << "the rows of tab " << m.currentText();
     }
-    if (m.PENDINGFIND != 0)
-        for (const EntryRow &row : m.TABQUEUE) {
+    if (m.findTab() != 0)
+        for (const EntryRow &row : m.collection().lists().tabRows()) {
             const auto at = byPosition.find(row.pointer);
             EXPECT_TRUE(at != byPosition.end() && at->second.byteValue(Field::DELETED) == 0)
                 << "a found row of no live entry";
@@ -541,25 +542,25 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     // The control shows the active list.
     std::vector<std::string> texts;
     for (const EntryRow &row : m.activeRows())
-        texts.push_back(cp1252::toQString(displayedKey(row, m.ACTQUEUE.key)).toStdString());
+        texts.push_back(cp1252::toQString(displayedKey(row, m.collection().lists().active().key)).toStdString());
     EXPECT_EQ(listRows(), texts);
 
     // The tabs: "ALL", a tab per category, the results last.
     std::vector<std::string> expectedTabs{"ALL"};
-    for (const std::string &category : m.CATEGORYQUEUE)
+    for (const std::string &category : m.collection().lists().categories())
         expectedTabs.push_back(cp1252::toQString(category).toStdString());
-    if (m.PENDINGFIND != 0)
+    if (m.findTab() != 0)
         expectedTabs.push_back(sheetTabs().back());
     EXPECT_EQ(sheetTabs(), expectedTabs);
     for (const EntryRow &row : all)
         if (!row.category.empty()) {
-            EXPECT_GE(findSortedText(m.CATEGORYQUEUE, row.category), 0)
+            EXPECT_GE(findSortedText(m.collection().lists().categories(), row.category), 0)
                 << "no tab for " << row.category;
         }
     EXPECT_TRUE(sameText(
         cp1252::fromQString(window().tabText(kSheet, window().selectedTab(kSheet))).value(),
-        m.CURRENTTEXT))
-        << "tab shown " << selectedTab() << ", rows of " << m.CURRENTTEXT;
+        m.currentText()))
+        << "tab shown " << selectedTab() << ", rows of " << m.currentText();
 
     // The highlight marks the entry in the form, which is the record as on file.
     const std::int64_t current = window().selectedRow(kList);
@@ -567,25 +568,25 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     for (const QModelIndex &index : list()->selectionModel()->selectedRows())
         marked.push_back(index.row() + 1);
     if (m.activeRows().empty()) {
-        EXPECT_EQ(m.CURRENTPOINTER, 0);
+        EXPECT_EQ(m.collection().CURRENTPOINTER, 0);
         EXPECT_TRUE(marked.empty());
         EXPECT_EQ(shown(Field::TITLE), "");
     } else {
         ASSERT_GE(current, 1) << "no row is current";
         ASSERT_LE(current, static_cast<std::int64_t>(m.activeRows().size()));
         EXPECT_EQ(marked, std::vector<int>{static_cast<int>(current)}) << "highlight";
-        EXPECT_EQ(m.activeRows()[current - 1].pointer, m.CURRENTPOINTER)
+        EXPECT_EQ(m.activeRows()[current - 1].pointer, m.collection().CURRENTPOINTER)
             << "the highlighted row is not the entry in the form";
     }
-    if (m.CURRENTPOINTER != 0) {
-        const auto at = byPosition.find(m.CURRENTPOINTER);
+    if (m.collection().CURRENTPOINTER != 0) {
+        const auto at = byPosition.find(m.collection().CURRENTPOINTER);
         ASSERT_NE(at, byPosition.end()) << "the form shows a record no longer on file";
-        EXPECT_TRUE(at->second == m.CURRENTRECORD) << "the form's entry differs from the file";
+        EXPECT_TRUE(at->second == m.collection().CURRENTRECORD) << "the form's entry differs from the file";
     }
-    if (m.RECORDCHANGED == 0 && m.PENDINGFIND == 0) { // typing on the results is not kept
-        EXPECT_TRUE(m.MOV == m.CURRENTRECORD) << "unchanged form differs from the loaded entry";
+    if (!m.recordChanged() && m.findTab() == 0) { // typing on the results is not kept
+        EXPECT_TRUE(m.collection().MOV == m.collection().CURRENTRECORD) << "unchanged form differs from the loaded entry";
     }
-    EXPECT_EQ(m.TOTALENTRIES, static_cast<std::int32_t>(m.ALLQUEUE.size()));
+    EXPECT_EQ(m.totalEntries(), static_cast<std::int32_t>(m.collection().lists().allRows().size()));
 }
 
 void RandomWalkTest::check()
@@ -639,23 +640,23 @@ void RandomWalkTest::check()
         };
         ADD_FAILURE() << "file:" << list(onFile) << "\nmodel:" << list(m_model.versions);
     }
-    EXPECT_EQ(m.PENDINGADD, m_model.pending) << "pending add";
-    if (m.CURRENTPOINTER != 0) {
-        EXPECT_EQ(describe(fieldsOf(m.CURRENTRECORD)),
-                  describe(m_model.versions[m.CURRENTPOINTER].fields))
+    EXPECT_EQ(m.collection().pendingAdd(), m_model.pending) << "pending add";
+    if (m.collection().CURRENTPOINTER != 0) {
+        EXPECT_EQ(describe(fieldsOf(m.collection().CURRENTRECORD)),
+                  describe(m_model.versions[m.collection().CURRENTPOINTER].fields))
             << "the shown entry";
     }
-    EXPECT_EQ(m.UNDOQUEUE.size(), m_model.undo.size()) << "undo steps";
-    EXPECT_EQ(m.PENDINGFIND != 0, m_model.findShown) << "find results";
+    EXPECT_EQ(m.collection().undoList().size(), m_model.undo.size()) << "undo steps";
+    EXPECT_EQ(m.findTab() != 0, m_model.findShown) << "find results";
     if (!m_model.findShown) {
-        EXPECT_EQ(m.RECORDCHANGED != 0, m_model.editing) << "editing";
+        EXPECT_EQ(m.recordChanged() != 0, m_model.editing) << "editing";
     }
 
     // Commands offered as the state says.
-    EXPECT_EQ(enabled(kSave), m.RECORDCHANGED != 0 && m.PENDINGFIND == 0) << "Save";
-    EXPECT_EQ(enabled(kUndo), !m.UNDOQUEUE.empty() && m.PENDINGFIND == 0) << "Undo";
-    EXPECT_EQ(enabled(kAdd), m.PENDINGADD == 0 && m.PENDINGFIND == 0) << "Add";
-    EXPECT_EQ(enabled(kDelete), m.PENDINGFIND == 0) << "Delete";
+    EXPECT_EQ(enabled(kSave), m.recordChanged() != 0 && m.findTab() == 0) << "Save";
+    EXPECT_EQ(enabled(kUndo), !m.collection().undoList().empty() && m.findTab() == 0) << "Undo";
+    EXPECT_EQ(enabled(kAdd), m.collection().pendingAdd() == 0 && m.findTab() == 0) << "Add";
+    EXPECT_EQ(enabled(kDelete), m.findTab() == 0) << "Delete";
 
     checkLists(file);
 }

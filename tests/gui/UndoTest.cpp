@@ -60,7 +60,7 @@ TEST_F(UndoTest, TakesBackAnAddBeforeItIsSaved)
     EXPECT_EQ(listRows().size(), 3u);
     EXPECT_EQ(selectedText(), "Paint (Acme)");
     EXPECT_EQ(shown(Field::TITLE), "Paint");
-    EXPECT_EQ(main->PENDINGADD, 0);
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_FALSE(enabled(kUndo));
 }
@@ -83,7 +83,7 @@ TEST_F(UndoTest, AddSaveThenUndoTwiceDiscardsTheAddedEntry)
     EXPECT_EQ(shown(Field::TITLE), "Paint");
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-    EXPECT_EQ(main->TOTALENTRIES, 3);
+    EXPECT_EQ(main->totalEntries(), 3);
     EXPECT_FALSE(enabled(kUndo));
 
     main->OPENKESTRUM();
@@ -129,15 +129,15 @@ TEST_F(UndoTest, AStepWhoseRecordCannotBeReadStaysInPlace)
     open(threeEntries());
     clickRow("Paint (Acme)");
     press(kDelete);
-    main->KESTRUM.failNext(StoreOp::Get, StoreCode::RecordNotAvailable);
+    main->collection().file().failNext(StoreOp::Get, StoreCode::RecordNotAvailable);
     press(kUndo);
     EXPECT_EQ(listRows().size(), 2u);
-    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->collection().undoList().size(), 1u);
     EXPECT_TRUE(enabled(kUndo));
 
     press(kUndo); // the same step again
     EXPECT_EQ(listRows().size(), 3u);
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(main->collection().undoList().empty());
 }
 
 TEST_F(UndoTest, AnUndoOfASaveThatCannotFinishChangesNothing)
@@ -148,7 +148,7 @@ TEST_F(UndoTest, AnUndoOfASaveThatCannotFinishChangesNothing)
     press(kSave);
     const std::vector<EntryRecord> before = records();
     // The new version is marked, then restoring the previous version fails.
-    main->KESTRUM.failNext(StoreOp::Put, StoreCode::FileSystemError, 1);
+    main->collection().file().failNext(StoreOp::Put, StoreCode::FileSystemError, 1);
     press(kUndo);
 
     ASSERT_EQ(scripted.messages.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(UndoTest, AnUndoOfASaveThatCannotFinishChangesNothing)
         EXPECT_TRUE(after[i] == before[i]) << "record " << i;
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Words (Acme)"}));
-    EXPECT_EQ(main->UNDOQUEUE.size(), 1u);
+    EXPECT_EQ(main->collection().undoList().size(), 1u);
 
     press(kUndo);
     EXPECT_EQ(listRows(),
@@ -173,7 +173,7 @@ TEST_F(UndoTest, AReloadDiscardsTheSteps)
     press(kDelete);
     ASSERT_TRUE(enabled(kUndo));
     main->OPENKESTRUM();
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_FALSE(enabled(kUndo));
     EXPECT_FALSE(enabled(QStringLiteral("?KESTRUMUNDO")));
 }
@@ -188,7 +188,7 @@ TEST_F(UndoTest, ASortChangeKeepsTheSteps)
     press(kSave);
     clickRow("Chess (Bits)");
     press(kDelete);
-    ASSERT_EQ(main->UNDOQUEUE.size(), 2u);
+    ASSERT_EQ(main->collection().undoList().size(), 2u);
     clickCheck(QStringLiteral("?LISTBYSTARS"));
     settle();
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Acme (Paint)", "Acme (Words)"}));
@@ -196,7 +196,7 @@ TEST_F(UndoTest, ASortChangeKeepsTheSteps)
 
     press(kUndo); // the delete
     press(kUndo); // the save
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Acme (Paint)", "Acme (Word)", "Bits (Chess)"}));
     EXPECT_TRUE(scripted.messages.empty());
@@ -210,7 +210,7 @@ TEST_F(UndoTest, AnAddOnAnEmptyCollectionCanBeTakenBack)
     press(kSave);
     press(kUndo);
     press(kUndo);
-    EXPECT_TRUE(main->UNDOQUEUE.empty());
+    EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_FALSE(enabled(kUndo));
 }
 

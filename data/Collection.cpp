@@ -1,0 +1,298 @@
+#include "data/Collection.h"
+
+#include "data/CollectionKeys.h"
+#include "data/StandardDate.h"
+
+#include <unordered_set>
+
+namespace vantrel {
+
+namespace {
+
+Field keyFieldOf(ListKey order)
+{
+    return order == ListKey::StarKey ? Field::ARTISTKEY : Field::TITLEKEY;
+}
+
+} // namespace
+
+Collection::~Collection()
+{
+    static_cast<void>(KESTRUM.close());
+}
+
+void Collection::forget()
+{
+    m_undo.clear();
+    PENDINGADD = 0; // the load removes a pending add's record
+    m_lists.clear();
+}
+
+EntryRow Collection::currentRecordRow() const
+{
+    EntryRow row;
+    row.pointer = KESTRUM.position();
+    row.starKey = MOV.text(Field::ARTISTKEY);
+    row.titleKey = MOV.text(Field::TITLEKEY);
+    row.keyType = 0;
+    row.category = MOV.text(Field::CATEGORY);
+    return row;
+}
+
+LoadResult Collection::load(ListKey order)
+{
+    LoadResult result;
+    m_lists.clear();
+    if (!KESTRUM.isOpen())
+        return result;
+    // The rows are collected as they come and sorted once; the texts likewise.
+    std::vector<EntryRow> rows;
+    std::unordered_set<std::string> categories;
+    std::unordered_set<std::string> suppliers;
+    // The purge is one transaction, so that it is all done or not at all. When a step of it
+    // fails the load still goes on, leaving the superseded and untitled records out of the
+    // lists; the file keeps them and the next load removes them.
+    const bool framed = KESTRUM.beginTransaction(1) == StoreCode::NoError;
+    bool purging = framed;
+    if (!framed)
+        result.purgeFailure = KESTRUM.error();
+    int code = KESTRUM.setFileOrder();
+    if (code == StoreCode::NoError)
+        code = KESTRUM.next();
+    if (code == StoreCode::NoError) { // the header record
+        while ((code = KESTRUM.next()) == StoreCode::NoError) {
+            if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
+                if (purging && KESTRUM.deleteCurrent() != StoreCode::NoError) {
+                    result.purgeFailure = KESTRUM.error();
+                    purging = false; // what was removed so far is rolled back below
+                }
+                continue;
+            }
+            if (const std::string_view c = MOV.text(Field::CATEGORY); !c.empty())
+                categories.emplace(c);
+            if (const std::string_view a = MOV.text(Field::ARTIST); !a.empty())
+                suppliers.emplace(a);
+            rows.push_back(currentRecordRow());
+        }
+    }
+    if (code != StoreCode::RecordNotAvailable) {
+        // Damage met on the way (a value no field holds, a page that cannot be read): the
+        // collection is not used, nothing of the load is kept, the file stays as it was.
+        // The damage is what the user is told of; the close rolls back what a failed
+        // rollback left, and without bulk mode it has nothing of its own to fail at.
+        result.error = KESTRUM.error();
+        if (KESTRUM.inTransaction())
+            static_cast<void>(KESTRUM.rollback());
+        static_cast<void>(KESTRUM.close());
+        setCurrentStoreError(result.error);
+        result.outcome = LoadOutcome::Damaged;
+        return result;
+    }
+    if (purging && KESTRUM.commit() != StoreCode::NoError) {
+        result.purgeFailure = KESTRUM.error();
+        purging = false;
+    }
+    if (framed && !purging && KESTRUM.inTransaction() && KESTRUM.rollback() != StoreCode::NoError) {
+        // Left open, the transaction would take the next edit's records with it; closed and
+        // opened again, the file is as it was before the load.
+        static_cast<void>(KESTRUM.close());
+        if (KESTRUM.open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
+            result.error = KESTRUM.error();
+            result.outcome = LoadOutcome::Lost;
+            return result;
+        }
+    }
+    if (result.purgeFailure.code != StoreCode::NoError)
+        setCurrentStoreError(result.purgeFailure);
+    // The superseded versions the undo steps name are gone.
+    m_undo.clear();
+    m_lists.assign(std::move(rows), {categories.begin(), categories.end()},
+                   {suppliers.begin(), suppliers.end()}, order);
+    result.outcome = LoadOutcome::Loaded;
+    return result;
+}
+
+void Collection::removeEntryRows(RecordPosition pointer, const EntryRecord &version,
+                                 const ShownList &shown)
+{
+    m_lists.removeEntryRows(pointer, version.text(keyFieldOf(shown.order)), shown.order, PENDINGADD,
+                            shown.categoryTab);
+}
+
+ListChanges Collection::listCurrentRecord(const ShownList &shown)
+{
+    const bool tabToo = shown.categoryTab && sameText(MOV.text(Field::CATEGORY), shown.category);
+    m_lists.INSERTQUEUE(currentRecordRow(), shown.order, PENDINGADD, tabToo);
+    ListChanges changes;
+    changes.newCategory = m_lists.INSERTCATEGORY(MOV.text(Field::CATEGORY));
+    changes.newSupplier = m_lists.INSERTARTIST(MOV.text(Field::ARTIST));
+    return changes;
+}
+
+StepResult Collection::ADDRECORD()
+{
+    // On file at once, marked deleted until it is saved with a title.
+    MOV.setByte(Field::DELETED, 1);
+    const StandardStamp stamp = standardNow();
+    MOV.setLong(Field::CREATEDDATE, stamp.date);
+    MOV.setLong(Field::CREATEDTIME, stamp.time);
+    MOV.setLong(Field::CHANGEDDATE, stamp.date);
+    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    // Without a record of its own there is no pending add: nothing else may be taken for
+    // it and later discarded.
+    if (KESTRUM.add() != StoreCode::NoError)
+        return {KESTRUM.error(), QStringLiteral("Can't Add New Record")};
+    PENDINGADD = KESTRUM.position();
+    m_lists.appendPendingRow(PENDINGADD);
+    return {};
+}
+
+StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
+{
+    const RecordPosition oldPointer = CURRENTPOINTER;
+    const bool wasPending = CURRENTRECORD.byteValue(Field::DELETED) != 0;
+    PENDINGADD = 0; // saved below, as a live entry of its own
+    // A failed step takes back the whole save; the buffer keeps what was typed.
+    const auto fail = [&](const QString &caption) {
+        const StoreError error = abandonTransaction(KESTRUM);
+        MOV = CHG;
+        if (wasPending)
+            PENDINGADD = oldPointer;
+        return StepResult{error, caption};
+    };
+
+    // The edited entry aside.
+    CHG = MOV;
+    if (KESTRUM.beginTransaction(1) != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Begin Save"));
+
+    // The shown version, as it was loaded, marked deleted.
+    if (KESTRUM.get(oldPointer) != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Get Shown Record"));
+    MOV = CURRENTRECORD;
+    MOV.setByte(Field::DELETED, 1);
+    if (KESTRUM.put() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Put Shown Record"));
+
+    // The edited version as a new record: fresh sort strings, a new change time.
+    MOV = CHG;
+    buildKeys(MOV);
+    MOV.setByte(Field::DELETED, 0);
+    const StandardStamp stamp = standardNow();
+    MOV.setLong(Field::CHANGEDDATE, stamp.date);
+    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    if (KESTRUM.add() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Add Saved Record"));
+
+    if (KESTRUM.commit() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Commit Saved Record"));
+
+    // Only now do the lists change: the old rows leave, the new one comes in its sorted
+    // place.
+    removeEntryRows(oldPointer, CURRENTRECORD, shown);
+    changes = listCurrentRecord(shown);
+
+    CURRENTPOINTER = KESTRUM.position();
+    m_undo.push(
+        UndoStep{UndoAction::Save, CURRENTSORTKEY, CURRENTKEYTYPE, CURRENTPOINTER, oldPointer});
+    CURRENTSORTKEY = std::string(MOV.text(keyFieldOf(shown.order)));
+    PENDINGADD = 0;
+    return {};
+}
+
+StepResult Collection::deleteShown(const ShownList &shown)
+{
+    // The buffer as it stands, marked deleted, rewritten over the shown record. Only a
+    // deletion that reached the file changes the lists and can be undone.
+    CHG = MOV;
+    if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError) {
+        const StoreError error = KESTRUM.error();
+        MOV = CHG;
+        return {error, QStringLiteral("Can't Get Deleted Record")};
+    }
+    MOV = CHG;
+    MOV.setByte(Field::DELETED, 1);
+    if (KESTRUM.put() != StoreCode::NoError) {
+        const StoreError error = KESTRUM.error();
+        MOV = CHG;
+        return {error, QStringLiteral("Can't Put Deleted Record")};
+    }
+    m_undo.push(UndoStep{UndoAction::Delete, CURRENTSORTKEY, CURRENTKEYTYPE, CURRENTPOINTER, 0});
+    removeEntryRows(CURRENTPOINTER, CURRENTRECORD, shown);
+    return {};
+}
+
+void Collection::DELETEPENDINGADD(const ShownList &shown)
+{
+    if (PENDINGADD == 0)
+        return;
+    const RecordPosition pending = PENDINGADD;
+    // The pending record is marked deleted: should removing it fail, the next load
+    // removes it. Its row goes in any case.
+    const bool framed = KESTRUM.beginTransaction(1) == StoreCode::NoError;
+    if (KESTRUM.get(pending) == StoreCode::NoError)
+        static_cast<void>(KESTRUM.deleteCurrent()); // left marked deleted on failure: see above
+    if (framed && KESTRUM.commit() != StoreCode::NoError && KESTRUM.inTransaction())
+        static_cast<void>(KESTRUM.rollback()); // its failure leaves it to the close's rollback
+    PENDINGADD = 0;
+    const EntryRecord blank;
+    removeEntryRows(pending, blank, shown);
+}
+
+StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
+                                RecordPosition &select)
+{
+    const UndoStep step = m_undo.last();
+    switch (step.action) {
+    case UndoAction::Add: {
+        // The added entry goes if it is still pending; once saved, its save step came first,
+        // and taking that back made the added record live again (with the title of the entry
+        // it copied, for a duplicate): it goes as well.
+        DELETEPENDINGADD(shown);
+        EntryRecord added;
+        bool wasThere = false;
+        if (StepResult r = removeAddedRecord(KESTRUM, CHG, step.pointer, added, wasThere);
+            !r.done())
+            return r;
+        if (wasThere)
+            removeEntryRows(step.pointer, added, shown);
+        // An add on an empty collection had no entry shown before it: nothing to read back.
+        if (step.oldPointer != 0)
+            if (StepResult r = readStepRecord(KESTRUM, CHG, step.oldPointer); !r.done())
+                return r;
+        CURRENTSORTKEY = step.sortKey;
+        CURRENTKEYTYPE = step.keyType;
+        select = step.oldPointer;
+        break;
+    }
+    case UndoAction::Save: {
+        EntryRecord newVersion;
+        if (StepResult r = flipSaveMarks(KESTRUM, CHG, step, newVersion); !r.done())
+            return r;
+        // The new version's rows leave; the previous version's come back, with its category
+        // and supplier.
+        removeEntryRows(step.pointer, newVersion, shown);
+        CURRENTPOINTER = step.oldPointer;
+        changes = listCurrentRecord(shown);
+        // The entry restored is the one to show: its own text in the list's order.
+        CURRENTSORTKEY = std::string(MOV.text(keyFieldOf(shown.order)));
+        CURRENTKEYTYPE = 0;
+        select = step.oldPointer;
+        break;
+    }
+    case UndoAction::Delete:
+        if (StepResult r = reviveDeleted(KESTRUM, CHG, step); !r.done())
+            return r;
+        changes = listCurrentRecord(shown);
+        CURRENTSORTKEY = step.sortKey;
+        CURRENTKEYTYPE = step.keyType;
+        select = step.pointer;
+        break;
+    default:
+        break;
+    }
+    m_undo.dropLast();
+    return {};
+}
+
+} // namespace vantrel
