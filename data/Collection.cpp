@@ -151,13 +151,15 @@ StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
 {
     const RecordPosition oldPointer = CURRENTPOINTER;
     const bool wasPending = CURRENTRECORD.byteValue(Field::DELETED) != 0;
-    PENDINGADD = 0; // saved below, as a live entry of its own
+    // The pending add, when it is the entry shown, is saved below as a live entry of its own.
+    const RecordPosition pendingBefore = PENDINGADD;
+    if (PENDINGADD == oldPointer)
+        PENDINGADD = 0;
     // A failed step takes back the whole save; the buffer keeps what was typed.
     const auto fail = [&](const QString &caption) {
         const StoreError error = abandonTransaction(KESTRUM);
         MOV = CHG;
-        if (wasPending)
-            PENDINGADD = oldPointer;
+        PENDINGADD = wasPending ? oldPointer : pendingBefore;
         return StepResult{error, caption};
     };
 
@@ -196,7 +198,6 @@ StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
     m_undo.push(
         UndoStep{UndoAction::Save, CURRENTSORTKEY, CURRENTKEYTYPE, CURRENTPOINTER, oldPointer});
     CURRENTSORTKEY = std::string(MOV.text(keyFieldOf(shown.order)));
-    PENDINGADD = 0;
     return {};
 }
 

@@ -313,7 +313,8 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     EXPECT_EQ(shown(Field::LOCATION), "Drawer");
     const std::int64_t selected = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
     ASSERT_GE(selected, 3);
-    EXPECT_EQ(main->collection().lists().allRows()[static_cast<std::size_t>(selected - 1)].pointer, main->collection().CURRENTPOINTER);
+    EXPECT_EQ(main->collection().lists().allRows()[static_cast<std::size_t>(selected - 1)].pointer,
+              main->collection().CURRENTPOINTER);
 
     // By text alone, the first of the equal rows.
     main->collection().CURRENTSORTKEY = "Word (Acme)";

@@ -132,7 +132,8 @@ TEST_P(LeaveWayTest, SavesTheTypedEdits)
     EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
                                  {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
     EXPECT_EQ(main->collection().undoList().size(), 1u);
-    EXPECT_EQ(main->collection().MOV == main->collection().CURRENTRECORD, true) << "the form shows what is on file";
+    EXPECT_EQ(main->collection().MOV == main->collection().CURRENTRECORD, true)
+        << "the form shows what is on file";
     expectHighlightOnShownEntry();
 }
 

@@ -93,10 +93,11 @@ TEST_F(ListsTest, ATabWhoseEntriesHaveGoneVanishesAndTheViewReturnsToAll)
           {QStringLiteral("Ledger"), QString(), QStringLiteral("Business")}});
     ASSERT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
     // The last Business entry left the lists (as a delete or a save elsewhere leaves them).
-    for (const EntryRow row : main->collection().lists().allRows())
+    const std::vector<EntryRow> before = main->collection().lists().allRows();
+    for (const EntryRow &row : before)
         if (row.category == "Business")
-            main->collection().lists().removeEntryRows(row.pointer, row.titleKey,
-                                                       ListKey::TitleKey, 0, false);
+            main->collection().lists().removeEntryRows(row.pointer, row.titleKey, ListKey::TitleKey,
+                                                       0, false);
     clickTab(2);
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Games"}));
     EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);

@@ -497,7 +497,8 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     // add's blank row at the end.
     const ListKey order = m.listBySupplier() ? ListKey::StarKey : ListKey::TitleKey;
     std::vector<EntryRow> all = m.collection().lists().allRows();
-    if (m.collection().pendingAdd() != 0 && !all.empty() && all.back().pointer == m.collection().pendingAdd())
+    if (m.collection().pendingAdd() != 0 && !all.empty() &&
+        all.back().pointer == m.collection().pendingAdd())
         all.pop_back();
     std::map<RecordPosition, int> listed;
     for (const EntryRow &row : all) {
@@ -515,9 +516,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
                                            << " is listed " << listed[position] << " times";
         }
     for (std::size_t i = 1; i < all.size(); ++i)
-        EXPECT_LE(
-            compareText(displayedKey(all[i - 1], order), displayedKey(all[i], order)),
-            0)
+        EXPECT_LE(compareText(displayedKey(all[i - 1], order), displayedKey(all[i], order)), 0)
             << "rows out of order at " << i;
 
     // The tab's rows are the entries of its category in the same order.
@@ -542,7 +541,8 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     // The control shows the active list.
     std::vector<std::string> texts;
     for (const EntryRow &row : m.activeRows())
-        texts.push_back(cp1252::toQString(displayedKey(row, m.collection().lists().active().key)).toStdString());
+        texts.push_back(cp1252::toQString(displayedKey(row, m.collection().lists().active().key))
+                            .toStdString());
     EXPECT_EQ(listRows(), texts);
 
     // The tabs: "ALL", a tab per category, the results last.
@@ -581,10 +581,12 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     if (m.collection().CURRENTPOINTER != 0) {
         const auto at = byPosition.find(m.collection().CURRENTPOINTER);
         ASSERT_NE(at, byPosition.end()) << "the form shows a record no longer on file";
-        EXPECT_TRUE(at->second == m.collection().CURRENTRECORD) << "the form's entry differs from the file";
+        EXPECT_TRUE(at->second == m.collection().CURRENTRECORD)
+            << "the form's entry differs from the file";
     }
     if (!m.recordChanged() && m.findTab() == 0) { // typing on the results is not kept
-        EXPECT_TRUE(m.collection().MOV == m.collection().CURRENTRECORD) << "unchanged form differs from the loaded entry";
+        EXPECT_TRUE(m.collection().MOV == m.collection().CURRENTRECORD)
+            << "unchanged form differs from the loaded entry";
     }
     EXPECT_EQ(m.totalEntries(), static_cast<std::int32_t>(m.collection().lists().allRows().size()));
 }

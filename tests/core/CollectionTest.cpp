@@ -1,0 +1,369 @@
+// The open collection without a window: reading it with its purge, add, save and delete as
+// transactions, and undo of each kind of step. A step that fails leaves the file, the lists
+// and the undo list as they were.
+
+#include "data/Collection.h"
+
+#include "data/CollectionKeys.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+struct Entry {
+    std::string title;
+    std::string supplier{};
+    std::string category{};
+    std::uint8_t deleted = 0;
+};
+
+// A record on file: its title and deletion mark.
+struct Stored {
+    std::string title;
+    int deleted;
+    bool operator==(const Stored &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Stored &s)
+{
+    return out << s.title << (s.deleted ? " (deleted)" : "");
+}
+
+class CollectionTest : public ::testing::Test {
+protected:
+    // Writes the collection (a header record, then `entries` in file order) and reads it.
+    void open(const std::vector<Entry> &entries)
+    {
+        m_path = folder.file(QStringLiteral("test.vtl"));
+        EntryRecord record;
+        RecordFile file(record);
+        file.setPath(m_path);
+        ASSERT_EQ(file.create(), 0);
+        ASSERT_EQ(file.open(), 0);
+        record.clear();
+        ASSERT_EQ(file.add(), 0);
+        for (const Entry &entry : entries) {
+            record.clear();
+            record.setText(Field::TITLE, entry.title);
+            record.setText(Field::ARTIST, entry.supplier);
+            record.setText(Field::CATEGORY, entry.category);
+            record.setByte(Field::DELETED, entry.deleted);
+            buildKeys(record);
+            ASSERT_EQ(file.add(), 0);
+        }
+        ASSERT_EQ(file.close(), 0);
+        c.KESTRUMFILE = m_path;
+        c.file().setPath(m_path);
+        ASSERT_EQ(c.file().open(), 0);
+        loaded = c.load(ListKey::TitleKey);
+    }
+
+    // Every record after the header, in file order, read through a file of its own.
+    std::vector<Stored> stored()
+    {
+        std::vector<Stored> out;
+        EntryRecord record;
+        RecordFile file(record);
+        file.setPath(m_path);
+        EXPECT_EQ(file.open(kOpenReadOnlyDenyNone), 0);
+        EXPECT_EQ(file.setFileOrder(), 0);
+        EXPECT_EQ(file.next(), 0); // the header
+        while (file.next() == 0)
+            out.push_back(
+                {std::string(record.text(Field::TITLE)), record.byteValue(Field::DELETED)});
+        static_cast<void>(file.close());
+        return out;
+    }
+
+    // The titles of the rows of ALLQUEUE, from their keys (a blank row's as "").
+    std::vector<std::string> listed()
+    {
+        std::vector<std::string> out;
+        for (const EntryRow &row : c.lists().allRows())
+            out.push_back(row.titleKey.substr(0, row.titleKey.find(" (")));
+        return out;
+    }
+
+    // The entry of ALLQUEUE's row `index` shown in the form, as a row change shows it.
+    void show(std::size_t index)
+    {
+        const EntryRow row = c.lists().allRows().at(index);
+        ASSERT_EQ(c.file().get(row.pointer), 0);
+        c.CURRENTRECORD = c.MOV;
+        c.CURRENTPOINTER = row.pointer;
+        c.CURRENTSORTKEY = row.titleKey;
+    }
+
+    // The shown entry edited and saved.
+    StepResult saveAs(const std::string &title, const std::string &category = {})
+    {
+        c.MOV.setText(Field::TITLE, title);
+        if (!category.empty())
+            c.MOV.setText(Field::CATEGORY, category);
+        return c.SAVERECORD(ShownList{}, changes);
+    }
+
+    TestFolder folder;
+    Collection c;
+    LoadResult loaded;
+    ListChanges changes;
+
+private:
+    QString m_path;
+};
+
+const std::vector<Entry> kThree = {
+    {"Pear", "Zed", "Games"}, {"Apple", "Acme", "Business"}, {"Fig", "", "Games"}};
+
+TEST_F(CollectionTest, ALoadListsTheLiveEntriesAndRemovesTheRestFromTheFile)
+{
+    open({{"Pear", "Zed", "Games"},
+          {"Old pear", "Old", "Old", 1},
+          {"", "Untitled", "Blank"},
+          {"apple", "Acme", "Business"},
+          {"Fig", "", "Games"}});
+    EXPECT_EQ(loaded.outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(loaded.purgeFailure.code, 0);
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"Pear", 0}, {"apple", 0}, {"Fig", 0}}));
+    // Byte order: capitals before small letters.
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Fig", "Pear", "apple"}));
+    EXPECT_EQ(c.lists().categories(), (std::vector<std::string>{"Business", "Games"}));
+    EXPECT_EQ(c.lists().suppliers(), (std::vector<std::string>{"Acme", "Zed"}));
+
+    // In supplier order the blank supplier comes first.
+    ASSERT_EQ(c.load(ListKey::StarKey).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Fig", "apple", "Pear"}));
+}
+
+TEST_F(CollectionTest, APurgeStepThatFailsIsTakenBackWholeAndTheLoadGoesOn)
+{
+    for (const StoreOp op : {StoreOp::Begin, StoreOp::Delete, StoreOp::Commit}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        TestFolder own;
+        Collection fresh;
+        const QString path = own.file(QStringLiteral("purge.vtl"));
+        {
+            EntryRecord record;
+            RecordFile file(record);
+            file.setPath(path);
+            ASSERT_EQ(file.create(), 0);
+            ASSERT_EQ(file.open(), 0);
+            record.clear();
+            ASSERT_EQ(file.add(), 0);
+            for (const Entry &e :
+                 std::vector<Entry>{{"Gone", "", "", 1}, {"Kept"}, {"Gone too", "", "", 1}}) {
+                record.clear();
+                record.setText(Field::TITLE, e.title);
+                record.setByte(Field::DELETED, e.deleted);
+                buildKeys(record);
+                ASSERT_EQ(file.add(), 0);
+            }
+            ASSERT_EQ(file.close(), 0);
+        }
+        fresh.file().setPath(path);
+        ASSERT_EQ(fresh.file().open(), 0);
+        // The second delete fails: the first is rolled back with it.
+        fresh.file().failNext(op, StoreCode::FileSystemError, op == StoreOp::Delete ? 1 : 0);
+        const LoadResult result = fresh.load(ListKey::TitleKey);
+        EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
+        EXPECT_EQ(result.purgeFailure.code, StoreCode::FileSystemError);
+        EXPECT_FALSE(fresh.file().inTransaction());
+        ASSERT_EQ(fresh.lists().allRows().size(), 1u);
+        EXPECT_EQ(fresh.lists().allRows()[0].titleKey, "Kept ()");
+        EXPECT_EQ(fresh.file().recordCount(), 4) << "the file keeps what the purge would remove";
+        // The next load removes them.
+        ASSERT_EQ(fresh.load(ListKey::TitleKey).purgeFailure.code, 0);
+        EXPECT_EQ(fresh.file().recordCount(), 2);
+    }
+}
+
+TEST_F(CollectionTest, ASaveMarksTheShownVersionDeletedAndAddsTheEditedOne)
+{
+    open(kThree);
+    show(0); // Apple
+    const RecordPosition old = c.CURRENTPOINTER;
+    const StepResult saved = saveAs("Quince", "Tools");
+    ASSERT_TRUE(saved.done());
+    EXPECT_EQ(stored(),
+              (std::vector<Stored>{{"Pear", 0}, {"Apple", 1}, {"Fig", 0}, {"Quince", 0}}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Fig", "Pear", "Quince"}));
+    EXPECT_TRUE(changes.newCategory);
+    EXPECT_FALSE(changes.newSupplier);
+    EXPECT_EQ(c.lists().categories(), (std::vector<std::string>{"Business", "Games", "Tools"}));
+    EXPECT_NE(c.CURRENTPOINTER, old);
+    EXPECT_EQ(c.CURRENTSORTKEY, "Quince (Acme)");
+    ASSERT_EQ(c.undoList().size(), 1u);
+    const UndoStep &step = c.undoList().last();
+    EXPECT_EQ(step.action, UndoAction::Save);
+    EXPECT_EQ(step.pointer, c.CURRENTPOINTER);
+    EXPECT_EQ(step.oldPointer, old);
+    EXPECT_EQ(step.sortKey, "Apple (Acme)");
+}
+
+TEST_F(CollectionTest, ASaveWhoseStepFailsLeavesFileListsAndUndoAsTheyWere)
+{
+    struct Case {
+        StoreOp op;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {StoreOp::Begin, "Can't Begin Save"},           {StoreOp::Get, "Can't Get Shown Record"},
+        {StoreOp::Put, "Can't Put Shown Record"},       {StoreOp::Add, "Can't Add Saved Record"},
+        {StoreOp::Commit, "Can't Commit Saved Record"},
+    };
+    open(kThree);
+    const std::vector<Stored> before = stored();
+    const std::vector<std::string> rowsBefore = listed();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.caption);
+        show(0);
+        c.file().failNext(k.op, StoreCode::FileSystemError);
+        const StepResult saved = saveAs("Quince");
+        EXPECT_FALSE(saved.done());
+        EXPECT_EQ(saved.error.code, StoreCode::FileSystemError);
+        EXPECT_EQ(saved.failedStep, QString::fromLatin1(k.caption));
+        EXPECT_FALSE(c.file().inTransaction());
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(listed(), rowsBefore);
+        EXPECT_TRUE(c.undoList().empty());
+        EXPECT_EQ(c.MOV.text(Field::TITLE), "Quince") << "the buffer keeps the edits";
+    }
+}
+
+TEST_F(CollectionTest, AnAddIsOnFileAtOnceAndGoesAgainWithoutATitle)
+{
+    open(kThree);
+    c.MOV.clear();
+    ASSERT_TRUE(c.ADDRECORD().done());
+    const RecordPosition pending = c.pendingAdd();
+    ASSERT_NE(pending, 0);
+    EXPECT_EQ(stored().back(), (Stored{"", 1})) << "marked deleted until it is saved";
+    EXPECT_EQ(c.lists().allRows().back().pointer, pending);
+
+    // Another entry saved meanwhile sorts before the pending add's row, which stays.
+    show(2); // Pear
+    c.MOV.setText(Field::TITLE, "Zucchini");
+    ASSERT_TRUE(c.SAVERECORD(ShownList{}, changes).done());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Zucchini", ""}));
+    EXPECT_EQ(c.pendingAdd(), pending);
+
+    // Discarded: its record leaves the file, its row the list.
+    c.DELETEPENDINGADD(ShownList{});
+    EXPECT_EQ(c.pendingAdd(), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Zucchini"}));
+    EXPECT_EQ(stored(),
+              (std::vector<Stored>{{"Pear", 1}, {"Apple", 0}, {"Fig", 0}, {"Zucchini", 0}}));
+
+    // An add the file refuses leaves no pending add and no row.
+    c.file().failNext(StoreOp::Add, StoreCode::FileSystemError);
+    const StepResult refused = c.ADDRECORD();
+    EXPECT_EQ(refused.failedStep, QStringLiteral("Can't Add New Record"));
+    EXPECT_EQ(c.pendingAdd(), 0);
+    EXPECT_EQ(c.lists().allRows().size(), 3u);
+    EXPECT_EQ(stored().size(), 4u);
+}
+
+TEST_F(CollectionTest, ADeleteMarksTheRecordAndAFailedOneChangesNothing)
+{
+    open(kThree);
+    show(1); // Fig
+    c.file().failNext(StoreOp::Put, StoreCode::FileSystemError);
+    const StepResult refused = c.deleteShown(ShownList{});
+    EXPECT_EQ(refused.failedStep, QStringLiteral("Can't Put Deleted Record"));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
+    EXPECT_TRUE(c.undoList().empty());
+    EXPECT_EQ(stored()[2], (Stored{"Fig", 0}));
+
+    ASSERT_TRUE(c.deleteShown(ShownList{}).done());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Pear"}));
+    EXPECT_EQ(stored()[2], (Stored{"Fig", 1}));
+    ASSERT_EQ(c.undoList().size(), 1u);
+    EXPECT_EQ(c.undoList().last().action, UndoAction::Delete);
+}
+
+TEST_F(CollectionTest, UndoTakesBackEachKindOfStepNewestFirst)
+{
+    open(kThree);
+    const std::vector<Stored> original = stored();
+    show(0); // Apple, saved as Quince
+    ASSERT_TRUE(saveAs("Quince").done());
+    show(0); // Fig, deleted
+    ASSERT_TRUE(c.deleteShown(ShownList{}).done());
+    c.MOV.clear(); // a new entry, still pending
+    ASSERT_TRUE(c.ADDRECORD().done());
+    ASSERT_EQ(c.undoList().size(), 2u) << "the window records the add's step itself";
+    c.undoList().push(UndoStep{UndoAction::Add, "Pear", 0, c.pendingAdd(), 0});
+
+    ListChanges undoChanges;
+    RecordPosition select = 0;
+    // The add: its record goes from the file and its row from the list.
+    ASSERT_TRUE(c.undoLast(ShownList{}, undoChanges, select).done());
+    EXPECT_EQ(c.pendingAdd(), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Pear", "Quince"}));
+    EXPECT_EQ(stored().size(), 4u);
+
+    // The delete: the entry is live and listed again.
+    ASSERT_TRUE(c.undoLast(ShownList{}, undoChanges, select).done());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Fig", "Pear", "Quince"}));
+    EXPECT_EQ(c.lists().allRows()[0].pointer, select);
+
+    // The save: the previous version is the live one again, its category back.
+    ASSERT_TRUE(c.undoLast(ShownList{}, undoChanges, select).done());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
+    EXPECT_EQ(c.CURRENTPOINTER, select);
+    EXPECT_EQ(c.CURRENTSORTKEY, "Apple (Acme)");
+    std::vector<Stored> expected = original;
+    expected.push_back({"Quince", 1});
+    EXPECT_EQ(stored(), expected);
+    EXPECT_TRUE(c.undoList().empty());
+}
+
+TEST_F(CollectionTest, AnUndoThatCannotBeDoneLeavesTheStepAndTheFile)
+{
+    open(kThree);
+    show(0);
+    ASSERT_TRUE(saveAs("Quince").done());
+    const std::vector<Stored> saved = stored();
+    const std::vector<std::string> rows = listed();
+    ListChanges undoChanges;
+    RecordPosition select = 0;
+
+    // The step's record cannot be read: nothing to report, nothing changed.
+    c.file().failNext(StoreOp::Get, StoreCode::RecordNotAvailable);
+    StepResult r = c.undoLast(ShownList{}, undoChanges, select);
+    EXPECT_FALSE(r.done());
+    EXPECT_TRUE(r.failedStep.isEmpty());
+    EXPECT_EQ(c.undoList().size(), 1u);
+
+    // The second mark cannot be flipped: the first is taken back with it.
+    c.file().failNext(StoreOp::Put, StoreCode::FileSystemError, 1);
+    r = c.undoLast(ShownList{}, undoChanges, select);
+    EXPECT_EQ(r.failedStep, QStringLiteral("Can't Put Undo Old Record"));
+    EXPECT_EQ(r.error.code, StoreCode::FileSystemError);
+    EXPECT_FALSE(c.file().inTransaction());
+    EXPECT_EQ(c.undoList().size(), 1u);
+    EXPECT_EQ(stored(), saved);
+    EXPECT_EQ(listed(), rows);
+
+    // And then it can.
+    EXPECT_TRUE(c.undoLast(ShownList{}, undoChanges, select).done());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
+}
+
+TEST_F(CollectionTest, AReloadDropsTheUndoSteps)
+{
+    open(kThree);
+    show(0);
+    ASSERT_TRUE(saveAs("Quince").done());
+    ASSERT_FALSE(c.undoList().empty());
+    ASSERT_EQ(c.load(ListKey::TitleKey).outcome, LoadOutcome::Loaded);
+    EXPECT_TRUE(c.undoList().empty());
+    EXPECT_EQ(stored().size(), 3u) << "the superseded version is gone";
+}
+
+} // namespace

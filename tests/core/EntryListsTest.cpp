@@ -1,0 +1,118 @@
+// The in-memory lists of an open collection: the text order, sorted inserts around a pending
+// add's row, removal by key, the category and supplier lists.
+
+#include "data/EntryLists.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+
+namespace {
+
+EntryRow row(RecordPosition pointer, std::string title, std::string category = {})
+{
+    EntryRow r;
+    r.pointer = pointer;
+    r.titleKey = std::move(title);
+    r.category = std::move(category);
+    return r;
+}
+
+std::vector<RecordPosition> pointers(const std::vector<EntryRow> &rows)
+{
+    std::vector<RecordPosition> out;
+    for (const EntryRow &r : rows)
+        out.push_back(r.pointer);
+    return out;
+}
+
+TEST(EntryListsTest, TextsCompareInByteOrderAsIfPaddedWithBlanks)
+{
+    struct Case {
+        const char *a;
+        std::string b;
+        int order;
+    };
+    const Case cases[] = {
+        {"Zeta", "alpha", -1},                 // capitals before small letters
+        {"abc", "abc   ", 0},                  // trailing blanks do not count
+        {"abc", std::string("abc\x01", 4), 1}, // a byte below the blank sorts before it
+        {"abc", "abcd", -1},
+        {"", "   ", 0},
+        {"\xE9t\xE9", "zoo", 1}, // Windows-1252 accents after ASCII
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(compareText(c.a, c.b), c.order);
+        EXPECT_EQ(compareText(c.b, c.a), -c.order);
+    }
+}
+
+TEST(EntryListsTest, SortedInsertKeepsEqualKeysInArrivalOrderAndThePendingRowLast)
+{
+    std::vector<EntryRow> rows{row(1, "APPLE"), row(2, "PEAR"), row(9, "")};
+    const RecordPosition pending = 9;
+    insertSortedRow(rows, ListKey::TitleKey, row(3, "PEAR"), pending);
+    insertSortedRow(rows, ListKey::TitleKey, row(4, "ZULU"), pending);
+    insertSortedRow(rows, ListKey::TitleKey, row(5, "APPLE"), pending);
+    EXPECT_EQ(pointers(rows), (std::vector<RecordPosition>{1, 5, 2, 3, 4, 9}));
+
+    // The first row of a text; the pending row is found only as the last resort.
+    EXPECT_EQ(firstRowOf(rows, ListKey::TitleKey, "PEAR", pending), 2);
+    EXPECT_EQ(firstRowOf(rows, ListKey::TitleKey, "", pending), 5);
+    EXPECT_EQ(firstRowOf(rows, ListKey::TitleKey, "MANGO", pending), -1);
+
+    // Without a pending add the blank row is an ordinary row and sorts first.
+    std::vector<EntryRow> plain{row(9, "")};
+    insertSortedRow(plain, ListKey::TitleKey, row(1, "APPLE"), 0);
+    EXPECT_EQ(pointers(plain), (std::vector<RecordPosition>{9, 1}));
+}
+
+TEST(EntryListsTest, ARowIsRemovedByItsPointerEvenWhereItsKeyNoLongerSays)
+{
+    std::vector<EntryRow> rows{row(1, "APPLE"), row(2, "PEAR"), row(3, "PEAR"), row(4, "ZULU")};
+    eraseRow(rows, ListKey::TitleKey, "PEAR", 3, 0);
+    EXPECT_EQ(pointers(rows), (std::vector<RecordPosition>{1, 2, 4}));
+    eraseRow(rows, ListKey::TitleKey, "BANANA", 1, 0); // a stale key text
+    EXPECT_EQ(pointers(rows), (std::vector<RecordPosition>{2, 4}));
+    eraseRow(rows, ListKey::TitleKey, "PEAR", 7, 0); // not listed: nothing goes
+    EXPECT_EQ(pointers(rows), (std::vector<RecordPosition>{2, 4}));
+}
+
+TEST(EntryListsTest, ALoadSortsRowsAndTextsAndTheListsFollowEachChange)
+{
+    EntryLists lists;
+    lists.assign({row(1, "PEAR", "Games"), row(2, "APPLE", "Business"), row(3, "FIG", "Games")},
+                 {"Games", "Business", "Games"}, {"Zed", "Acme", "Zed"}, ListKey::TitleKey);
+    EXPECT_EQ(pointers(lists.allRows()), (std::vector<RecordPosition>{2, 3, 1}));
+    EXPECT_EQ(lists.categories(), (std::vector<std::string>{"Business", "Games"}));
+    EXPECT_EQ(lists.suppliers(), (std::vector<std::string>{"Acme", "Zed"}));
+
+    lists.BUILDTABQUEUE("Games");
+    EXPECT_EQ(pointers(lists.tabRows()), (std::vector<RecordPosition>{3, 1}));
+    EXPECT_TRUE(lists.tabRows()[0].category.empty()) << "tab rows carry no category";
+
+    // A new entry of the shown category comes into both lists, in sorted place.
+    lists.INSERTQUEUE(row(4, "GRAPE", "Games"), ListKey::TitleKey, 0, true);
+    EXPECT_EQ(pointers(lists.allRows()), (std::vector<RecordPosition>{2, 3, 4, 1}));
+    EXPECT_EQ(pointers(lists.tabRows()), (std::vector<RecordPosition>{3, 4, 1}));
+    lists.removeEntryRows(3, "FIG", ListKey::TitleKey, 0, true);
+    EXPECT_EQ(pointers(lists.allRows()), (std::vector<RecordPosition>{2, 4, 1}));
+    EXPECT_EQ(pointers(lists.tabRows()), (std::vector<RecordPosition>{4, 1}));
+
+    // The pending add's row goes at the end of the list shown.
+    lists.setActive(ActiveList{ListId::Tab, ListKey::TitleKey});
+    lists.appendPendingRow(8);
+    EXPECT_EQ(lists.activeRows().back().pointer, 8);
+    EXPECT_EQ(lists.allRows().size(), 3u);
+
+    EXPECT_FALSE(lists.INSERTCATEGORY("Games"));
+    EXPECT_FALSE(lists.INSERTCATEGORY("Games  ")); // trailing blanks: the same text
+    EXPECT_FALSE(lists.INSERTCATEGORY(""));
+    EXPECT_TRUE(lists.INSERTCATEGORY("Art"));
+    EXPECT_TRUE(lists.DELETECATEGORY("Business"));
+    EXPECT_FALSE(lists.DELETECATEGORY("Business"));
+    EXPECT_EQ(lists.categories(), (std::vector<std::string>{"Art", "Games"}));
+}
+
+} // namespace
