@@ -164,7 +164,7 @@ void MainWindow::CHECKERROR(const QString &caption)
         return;
     MessageRequest box;
     box.caption = caption;
-    box.text = QString(10, QLatin1Char(' ')) + standardErrorText();
+    box.text = QString(10, QLatin1Char(' ')) + standardErrorText(currentStoreError());
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -211,7 +211,7 @@ void MainWindow::reportOpenFailure()
     box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
                               "Choose New Vantrel File or Open Vantrel File in the File menu "
                               "to go on.")
-                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText(),
+                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText(currentStoreError()),
                         detail);
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
@@ -388,11 +388,13 @@ void MainWindow::fileSaveAs()
         return;
     if (KESTRUM.close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"));
-    const int copied = RecordFile::copy(KESTRUMFILE, CHANGEFILE);
-    if (copied != StoreCode::NoError)
+    const StoreError copied = RecordFile::copy(KESTRUMFILE, CHANGEFILE);
+    if (copied.code != StoreCode::NoError) {
+        setCurrentStoreError(copied); // the error CHECKERROR quotes
         CHECKERROR(QStringLiteral("Can't Copy Vantrel"));
+    }
     // Without a copy there is nothing to switch to: the current collection stays.
-    if (copied == StoreCode::NoError)
+    if (copied.code == StoreCode::NoError)
         KESTRUMFILE = CHANGEFILE;
     OPENKESTRUM();
 }
