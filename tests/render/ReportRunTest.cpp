@@ -143,7 +143,8 @@ TEST_F(ReportRunTest, FetchErrorShowsMessage35AndCompletesWithWhatItHas)
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("from the Kestrum file")));
-    EXPECT_TRUE(scripted.messages[0].text.startsWith(QStringLiteral("Error: (disk I/O error (10))")))
+    EXPECT_TRUE(
+        scripted.messages[0].text.startsWith(QStringLiteral("Error: (disk I/O error (10))")))
         << scripted.messages[0].text.toStdString();
     ASSERT_EQ(made.size(), 1u);
     // Four entries were read before the error (the title key leaves the blank header out).
