@@ -242,7 +242,7 @@ void MainWindow::OPENKESTRUM()
         m_collection.file().isOpen() ? OpenOutcome{} : openWithRepairs(m_collection.file());
     if (opened.code != StoreCode::NoError) {
         if (!opened.halted)
-            reportOpenFailure(currentStoreError());
+            reportOpenFailure(m_collection.file().error());
     } else { // by its full path: the working folder differs from one start to the next
         // Unwritten, the next start opens the collection it opened before: nothing of
         // this one is lost, so the user is not stopped for it.
@@ -387,11 +387,10 @@ void MainWindow::fileSaveAs()
         return;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    const int copied = RecordFile::copy(m_collection.KESTRUMFILE, CHANGEFILE);
-    if (copied != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Copy Vantrel"), currentStoreError());
+    const StoreError copied = RecordFile::copy(m_collection.KESTRUMFILE, CHANGEFILE);
+    CHECKERROR(QStringLiteral("Can't Copy Vantrel"), copied);
     // Without a copy there is nothing to switch to: the current collection stays.
-    if (copied == StoreCode::NoError)
+    if (copied.code == StoreCode::NoError)
         m_collection.KESTRUMFILE = CHANGEFILE;
     OPENKESTRUM();
 }

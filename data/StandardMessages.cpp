@@ -231,11 +231,6 @@ std::optional<Message> catalogue(int id, const QString &t1, const QString &t2, c
 
 } // namespace
 
-QString standardErrorText()
-{
-    return standardErrorText(currentStoreError());
-}
-
 QString standardErrorText(const StoreError &error)
 {
     const bool fileSystem = error.code == StoreCode::FileSystemError;
@@ -255,11 +250,11 @@ void haltProgram(const QString &text)
     platform().halt(0);
 }
 
-std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1, const QString &T2)
+std::int32_t STANDARDWARNING(std::int32_t id, const StoreError &error, const QString &T1,
+                             const QString &T2)
 {
-    const QString e = standardErrorText();
     const std::optional<Message> m = catalogue(id, picture::trimBlanks(T1), picture::trimBlanks(T2),
-                                               e, currentStoreError().code);
+                                               standardErrorText(error), error.code);
     if (!m)
         return 0;
 
@@ -281,14 +276,19 @@ std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1, const QString &
     return 0;
 }
 
+std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1, const QString &T2)
+{
+    return STANDARDWARNING(id, StoreError{}, T1, T2);
+}
+
 bool CREATEFILE(RecordFile &file, int openMode)
 {
     if (file.create() != StoreCode::NoError) {
-        STANDARDWARNING(4, file.path());
+        STANDARDWARNING(4, file.error(), file.path());
         return false;
     }
     if (file.open(openMode) != StoreCode::NoError) {
-        STANDARDWARNING(5, file.path());
+        STANDARDWARNING(5, file.error(), file.path());
         return false;
     }
     return true;
@@ -305,8 +305,8 @@ OpenOutcome openWithRepairs(RecordFile &file, int openMode)
     if (STANDARDWARNING(2, file.path()) == 0)
         return {code, true}; // the user chose to end the program
     if (file.buildKeys() != StoreCode::NoError) {
-        STANDARDWARNING(3, file.path());
-        return {currentStoreError().code, true};
+        STANDARDWARNING(3, file.error(), file.path());
+        return {file.error().code, true};
     }
     code = file.open(openMode);
     return {code == StoreCode::FileAlreadyOpen ? StoreCode::NoError : code, false};
@@ -327,18 +327,18 @@ bool CHECKOPEN(RecordFile &file, std::optional<int> create, std::optional<int> o
         if (create) {
             if (*create == 1)
                 return CREATEFILE(file, mode);
-            STANDARDWARNING(4, file.path());
+            STANDARDWARNING(4, file.error(), file.path());
             return false;
         }
         break;
     case StoreCode::InvalidRecordDeclaration:
-        STANDARDWARNING(1, file.path());
+        STANDARDWARNING(1, file.error(), file.path());
         return false;
     default:
         break;
     }
 
-    if (STANDARDWARNING(30, file.path()) != 0)
+    if (STANDARDWARNING(30, file.error(), file.path()) != 0)
         haltProgram(QStringLiteral("Disk Error"));
     return false;
 }

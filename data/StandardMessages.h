@@ -13,21 +13,22 @@
 
 namespace vantrel {
 
-// Shows standard message `id` (1 to 38) with the caller's texts and the store's
-// current error, and gives back what the catalogue says: the button pressed, or 0
-// for the messages that only inform. A message that halts gives 0 when halting
-// returns (only the test double's halt does). Any other id shows nothing and gives 0.
+// Shows standard message `id` (1 to 38) with the caller's texts and `error`, the result
+// of the call that failed, where the message quotes one; gives back what the catalogue
+// says: the button pressed, or 0 for the messages that only inform. A message that halts
+// gives 0 when halting returns (only the test double's halt does). Any other id shows
+// nothing and gives 0.
+std::int32_t STANDARDWARNING(std::int32_t id, const StoreError &error,
+                             const QString &T1 = QString(), const QString &T2 = QString());
+// The same for a message that quotes no error (a question, a range or a request error).
 std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1 = QString(),
                              const QString &T2 = QString());
 
 // The "Halt" box with `text`, then the end of the program with exit code 0.
 void haltProgram(const QString &text);
 
-// The error part of the standard messages: the store's current error text and code,
-// "File Not Found (2)"; for a file-system error (90) its own text and code. At most
-// 150 characters.
-QString standardErrorText();
-// The same for an error a call gave back (RecordFile::error(), a conversion's result).
+// The error part of the standard messages: the error's text and code, "File Not Found (2)";
+// for a file-system error (90) its own text and code. At most 150 characters.
 QString standardErrorText(const StoreError &error);
 
 // Opens `file` (open mode 22h unless given), recovering a stale lock, creating a

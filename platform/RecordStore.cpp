@@ -492,13 +492,10 @@ int RecordFile::close()
     return d.set(result);
 }
 
-int RecordFile::copy(const QString &from, const QString &to)
+StoreError RecordFile::copy(const QString &from, const QString &to)
 {
     const int injectedCode = takeInjection(copyInjections(), StoreOp::Copy);
-    const StoreError e =
-        injectedCode ? injectedError(injectedCode) : store::copyCollection(from, to);
-    setCurrentStoreError(e);
-    return e.code;
+    return injectedCode ? injectedError(injectedCode) : store::copyCollection(from, to);
 }
 
 int RecordFile::add()

@@ -13,8 +13,8 @@
 // Indexed record files on SQLite. A RecordFile is a file declaration bound to
 // one record buffer (MOV, IN, ...): every read fills that buffer, every write
 // takes it. Each operation returns the store's error code (0 on success) and
-// leaves code and text both on the file and as the store's current error,
-// which the standard messages read.
+// leaves code and text on the file (error()); a copy gives back its whole error,
+// a filtered view keeps its own.
 
 namespace vantrel {
 
@@ -52,7 +52,9 @@ struct StoreError {
     QString detail;
 };
 
-// The error left by the most recent store operation of any file (the store's "current error").
+// The error left by the most recent operation of any RecordFile. Read only by the main
+// window's error boxes, until they take the error of the call that failed; every other
+// caller tests the result it was given, which a later operation cannot change.
 const StoreError &currentStoreError();
 void setCurrentStoreError(const StoreError &error);
 
@@ -119,8 +121,9 @@ public:
     [[nodiscard]] int close();
     // Copies a closed file: to a temporary file in the target's folder, synced, renamed into
     // place. Copying a file onto itself (under any name) does nothing; the source is checked
-    // as by open(); 52 when the target is open here, 32 when another copy holds it.
-    [[nodiscard]] static int copy(const QString &from, const QString &to);
+    // as by open(); 52 when the target is open here, 32 when another copy holds it. The
+    // error is the caller's alone: no file declaration holds it.
+    [[nodiscard]] static StoreError copy(const QString &from, const QString &to);
 
     // Writes: 37 when not open, 5 when opened read-only. put and deleteCurrent give 35 with
     // no current record and 33 when it has gone.
@@ -163,7 +166,7 @@ public:
     // (the repair after open() gave 46) as on one open for writing.
     [[nodiscard]] int buildKeys();
 
-    std::int64_t recordCount();
+    [[nodiscard]] std::int64_t recordCount();
 
     const StoreError &error() const;
 
@@ -187,6 +190,8 @@ public:
     ~FilteredView();
 
     void setKey(std::optional<KeyId> key);
+    // Each call below returns its code and keeps its error (error()) until the view's next
+    // call; a read's error is the file's for that read.
     // InvalidFilter (800) when it does not parse; the view then reads without a filter.
     [[nodiscard]] int setFilter(const QString &filterText);
     void bind(const QString &name, const QString &value); // RangeLow, RangeHigh; any case
@@ -196,6 +201,8 @@ public:
     [[nodiscard]] int open();
     [[nodiscard]] int next(); // fills the file's buffer with the next passing record; 33 at the end
     void close();
+
+    const StoreError &error() const;
 
     struct Impl;
 

@@ -23,7 +23,7 @@ QString canonicalPath(const QString &path);
 // cannot be made for another reason.
 // recoverSeconds > 0: a lock whose holder cannot be checked (unreadable, from another
 // machine) and that is older than that many seconds counts as left over and is removed.
-StoreError claimOpen(const QString &file, bool writer, int recoverSeconds);
+[[nodiscard]] StoreError claimOpen(const QString &file, bool writer, int recoverSeconds);
 void releaseOpen(const QString &file, bool writer);
 bool isOpenHere(const QString &file);
 
@@ -36,6 +36,6 @@ struct ExclusiveClaim {
     ExclusiveClaim(ExclusiveClaim &&) noexcept;
     ~ExclusiveClaim();
 };
-ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds);
+[[nodiscard]] ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds);
 
 } // namespace vantrel::store

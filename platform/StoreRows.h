@@ -14,7 +14,7 @@ namespace vantrel::store {
 // Columns 1 to 31 of `stmt` (as selectColumns() reads them; column 0 is the position) into
 // `record`. Empty on success; otherwise what a field could not hold ("a value out of
 // range in deleted"), and `record` is left part-filled.
-std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record);
+[[nodiscard]] std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record);
 
 // The fields of `record` as parameters 1 to 31 of `stmt`. Texts that are not ASCII are
 // converted into `scratch`, which must outlive the statement's next step.

@@ -45,11 +45,11 @@ std::string keyOrderSql(KeyId key, bool seek);
 std::string fileOrderSql(bool seek);
 
 // Writes the empty layout (table, indexes, marks) into an open, empty database.
-int writeEmptyLayout(sqlite3 *db);
+[[nodiscard]] int writeEmptyLayout(sqlite3 *db);
 // Every index of the layout, built from the rows there are; stops at the first failure.
-int createIndexes(sqlite3 *db);
+[[nodiscard]] int createIndexes(sqlite3 *db);
 // The application id and schema version that mark a collection file.
-int writeMarks(sqlite3 *db);
+[[nodiscard]] int writeMarks(sqlite3 *db);
 
 // The values a field can hold: a text of at most its width in characters, whole numbers in
 // its type's range, never NULL. A stored value outside them is damage, never read as
@@ -59,7 +59,7 @@ inline constexpr long long kLargestDecimal = 999999999999999; // 15 digits, in h
 std::string valueFault(const FieldInfo &field, int storedType, long long number,
                        const unsigned char *text, int bytes);
 // The first row (position and field) holding a value its field cannot, found by one scan.
-std::string firstValueFault(sqlite3 *db, int &rc);
+[[nodiscard]] std::string firstValueFault(sqlite3 *db, int &rc);
 
 enum class Verdict {
     Collection,  // ours and sound
@@ -77,6 +77,6 @@ struct Inspection {
 };
 
 // Reads the marks, the schema and runs quick_check; never writes.
-Inspection inspect(sqlite3 *db, bool quickCheck);
+[[nodiscard]] Inspection inspect(sqlite3 *db, bool quickCheck);
 
 } // namespace vantrel::store

@@ -6,20 +6,23 @@
 
 namespace vantrel {
 
-namespace {
-
-int report(int code)
-{
-    setCurrentStoreError(store::storeError(code));
-    return code;
-}
-
-} // namespace
-
 struct FilteredView::Impl {
     explicit Impl(RecordFile &f) : file(f) {}
 
+    int report(int code)
+    {
+        error = store::storeError(code);
+        return code;
+    }
+    // A step the file took for the view: its error becomes the view's.
+    int fromFile(int code)
+    {
+        error = file.error();
+        return code;
+    }
+
     RecordFile &file;
+    StoreError error;
     std::optional<KeyId> key;
     QString filterText;                // one that parses; empty for none
     std::optional<ViewFilter> applied; // bound, while open
@@ -41,12 +44,12 @@ int FilteredView::setFilter(const QString &filterText)
     Impl &d = *m_impl;
     d.filterText.clear();
     if (filterText.trimmed().isEmpty())
-        return report(StoreCode::NoError);
+        return d.report(StoreCode::NoError);
     // A filter that does not parse is left out: the view then reads without one.
     if (!ViewFilter::parse(filterText))
-        return report(StoreCode::InvalidFilter);
+        return d.report(StoreCode::InvalidFilter);
     d.filterText = filterText;
-    return report(StoreCode::NoError);
+    return d.report(StoreCode::NoError);
 }
 
 void FilteredView::bind(const QString &name, const QString &value)
@@ -65,33 +68,33 @@ int FilteredView::open()
     d.open = false;
     d.applied.reset();
     if (!d.file.isOpen())
-        return report(StoreCode::FileNotOpen);
+        return d.report(StoreCode::FileNotOpen);
     const int rc = d.key ? d.file.setKeyOrder(*d.key) : d.file.setFileOrder();
     if (rc != 0)
-        return rc;
+        return d.fromFile(rc);
     d.open = true;
     if (d.filterText.isEmpty())
-        return report(StoreCode::NoError);
+        return d.report(StoreCode::NoError);
     // Bound once per open: the values in force now hold for the whole read. A name
     // left unbound leaves the view without its filter, as one that does not parse.
     std::optional<ViewFilter> filter = ViewFilter::parse(d.filterText);
     if (!filter || !filter->bind(d.bindings))
-        return report(StoreCode::InvalidFilter);
+        return d.report(StoreCode::InvalidFilter);
     d.applied = std::move(filter);
-    return report(StoreCode::NoError);
+    return d.report(StoreCode::NoError);
 }
 
 int FilteredView::next()
 {
     Impl &d = *m_impl;
     if (!d.open)
-        return report(StoreCode::FileNotOpen);
+        return d.report(StoreCode::FileNotOpen);
     for (;;) {
         const int rc = d.file.next();
         if (rc != 0)
-            return rc;
+            return d.fromFile(rc);
         if (!d.applied || d.applied->matches(d.file.buffer()))
-            return 0;
+            return d.report(StoreCode::NoError);
     }
 }
 
@@ -99,6 +102,11 @@ void FilteredView::close()
 {
     m_impl->open = false;
     m_impl->applied.reset();
+}
+
+const StoreError &FilteredView::error() const
+{
+    return m_impl->error;
 }
 
 } // namespace vantrel

@@ -31,11 +31,12 @@ public:
     ViewFilter &operator=(ViewFilter &&) noexcept;
 
     // Nothing when the text is not a filter; `why` then says where it went wrong.
-    static std::optional<ViewFilter> parse(const QString &text, QString *why = nullptr);
+    [[nodiscard]] static std::optional<ViewFilter> parse(const QString &text,
+                                                         QString *why = nullptr);
 
     // Values for the bound names, matched without regard to case. False when the filter
     // names something that is neither bound nor a field (`missing` names it).
-    bool bind(const std::map<QString, QString> &values, QString *missing = nullptr);
+    [[nodiscard]] bool bind(const std::map<QString, QString> &values, QString *missing = nullptr);
 
     bool matches(const EntryRecord &record) const;
 

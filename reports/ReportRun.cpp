@@ -55,9 +55,9 @@ bool ReportRun::firstEvent()
 {
     m_view.setKey(m_member.key);
     if (m_view.setFilter(m_member.filter) != 0)
-        STANDARDWARNING(36);
+        STANDARDWARNING(36, m_view.error());
     if (m_view.open() != 0)
-        STANDARDWARNING(36);
+        STANDARDWARNING(36, m_view.error());
     GETNEXTRECORD();
     VALIDATERECORD();
     if (RECORDSTATUS == 1)
@@ -152,7 +152,7 @@ void ReportRun::GETNEXTRECORD()
     const int code = m_view.next();
     if (code != 0) {
         if (code != StoreCode::RecordNotAvailable)
-            STANDARDWARNING(35, m_member.fetchErrorLabel);
+            STANDARDWARNING(35, m_view.error(), m_member.fetchErrorLabel);
         LOCALRESPONSE = 2;
         return;
     }

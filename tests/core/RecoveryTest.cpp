@@ -202,7 +202,7 @@ TEST_F(Recovery, SpecialFilesAreRefusedBeforeTheyAreOpened)
     EXPECT_EQ(file.open(), StoreCode::FileSystemError);
     EXPECT_EQ(file.error().fileText, "not a regular file");
     EXPECT_EQ(file.openToScan(), StoreCode::FileSystemError);
-    EXPECT_EQ(RecordFile::copy(fifo, folder.file("copy.vtl")), StoreCode::FileSystemError);
+    EXPECT_EQ(RecordFile::copy(fifo, folder.file("copy.vtl")).code, StoreCode::FileSystemError);
     EXPECT_EQ(convertToCsv(fifo, folder.file("pipe.CSV")).error.code, StoreCode::FileSystemError);
     const QString csvFifo = folder.file("pipe.csv");
     ASSERT_EQ(::mkfifo(QFile::encodeName(csvFifo).constData(), 0600), 0);

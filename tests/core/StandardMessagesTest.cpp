@@ -23,14 +23,12 @@ constexpr auto kAsk = MessageIcon::Question;
 
 class StandardMessages : public ::testing::Test {
 protected:
-    void SetUp() override { setCurrentStoreError({2, "File Not Found  ", 0, {}, {}}); }
-    void TearDown() override { setCurrentStoreError({}); }
-
     const MessageRequest &box(std::size_t i = 0) const { return m_platform.messages.at(i); }
     std::string text(std::size_t i = 0) const { return box(i).text.toStdString(); }
     std::string caption(std::size_t i = 0) const { return box(i).caption.toStdString(); }
 
     ScriptedPlatform m_platform;
+    const StoreError m_notFound{2, "File Not Found  ", 0, {}, {}};
 };
 
 struct CatalogueCase {
@@ -169,7 +167,7 @@ TEST_F(StandardMessages, CatalogueShowsEachMessageAsWritten)
 {
     for (const CatalogueCase &c : kCatalogue) {
         m_platform.reset();
-        const int result = STANDARDWARNING(c.id, "Kestrum", "Report");
+        const int result = STANDARDWARNING(c.id, m_notFound, "Kestrum", "Report");
         ASSERT_EQ(m_platform.messages.size(), 1u) << c.id;
         EXPECT_EQ(caption(), c.caption) << c.id;
         EXPECT_EQ(text(), c.text) << c.id;
@@ -188,14 +186,14 @@ TEST_F(StandardMessages, GivesBackTheButtonPressedOrZeroForNotices)
     m_platform.answerMessage(Button::Retry);
     EXPECT_EQ(STANDARDWARNING(25), Button::Retry);
     m_platform.answerMessage(Button::Ok);
-    EXPECT_EQ(STANDARDWARNING(35, "Kestrum"), 0);
+    EXPECT_EQ(STANDARDWARNING(35, m_notFound, "Kestrum"), 0);
 }
 
 TEST_F(StandardMessages, HaltingMessagesShowTheHaltBoxAndEndTheProgram)
 {
     for (const HaltCase &c : kHalting) {
         m_platform.reset();
-        EXPECT_EQ(STANDARDWARNING(c.id, "Kestrum"), 0) << c.id;
+        EXPECT_EQ(STANDARDWARNING(c.id, m_notFound, "Kestrum"), 0) << c.id;
         ASSERT_EQ(m_platform.messages.size(), 2u) << c.id;
         EXPECT_EQ(caption(0), c.caption) << c.id;
         if (c.text) {
@@ -242,14 +240,11 @@ TEST_F(StandardMessages, ErrorTextIsTheStoreErrorOrItsFileSystemCause)
     EXPECT_EQ(standardErrorText({5, QString(200, QLatin1Char('x')), 0, {}, {}}),
               QString(150, QLatin1Char('x')));
 
-    // The messages quote the error of the store's last call.
-
-    setCurrentStoreError({90, "File System Error", 28, "No space left on device ", {}});
-    STANDARDWARNING(30, "/data/Games.vtl");
+    // The messages quote the error they are given, the file-system cause for a 90.
+    STANDARDWARNING(30, {90, "File System Error", 28, "No space left on device ", {}},
+                    "/data/Games.vtl");
     EXPECT_EQ(text(), "File (/data/Games.vtl) could not be opened.  Error: No space left on "
                       "device (28).");
-
-    EXPECT_EQ(standardErrorText().toStdString(), "No space left on device (28)");
 }
 
 TEST_F(StandardMessages, CallerTextsLoseTrailingBlanksOnly)
@@ -260,8 +255,8 @@ TEST_F(StandardMessages, CallerTextsLoseTrailingBlanksOnly)
 
 TEST_F(StandardMessages, EdgeCasesOfTheCatalogue)
 {
-    setCurrentStoreError({800, "Invalid Filter Expression", 0, {}, {}});
-    EXPECT_EQ(STANDARDWARNING(36), 0);
+    const StoreError invalidFilter{800, "Invalid Filter Expression", 0, {}, {}};
+    EXPECT_EQ(STANDARDWARNING(36, invalidFilter), 0);
     EXPECT_EQ(text(), "Error: (Invalid Filter Expression (800)) attempting to open the current "
                       "VIEW. Filter and Range Limits ignored.");
 
@@ -278,15 +273,15 @@ TEST_F(StandardMessages, EdgeCasesOfTheCatalogue)
     EXPECT_EQ(caption(3), "Beginning of File Error");
 
     m_platform.reset();
-    STANDARDWARNING(31, "Put", "Kestrum");
+    STANDARDWARNING(31, invalidFilter, "Put", "Kestrum");
     EXPECT_EQ(caption(), "Process PUT Error");
     EXPECT_EQ(text(), "An error was experienced when making changes to the Kestrum file.  Error: "
                       "Invalid Filter Expression (800)");
 
     for (int code : {0, 89}) {
         m_platform.reset();
-        setCurrentStoreError({code, code ? "Record Changed By Another Station" : "", 0, {}, {}});
-        STANDARDWARNING(15, "Kestrum");
+        STANDARDWARNING(15, {code, code ? "Record Changed By Another Station" : "", 0, {}, {}},
+                        "Kestrum");
         EXPECT_EQ(text(), "This record was changed by another station.") << code;
     }
 

@@ -202,7 +202,7 @@ TEST_F(StoreFiles, FilesThatAreNoSoundCollectionAreRefusedAndLeftAsTheyWere)
             EXPECT_EQ(file.error().code, c.code);
         }
         EXPECT_EQ(file.buildKeys(), c.code);
-        EXPECT_EQ(RecordFile::copy(path, folder.file("copy.vtl")), c.code);
+        EXPECT_EQ(RecordFile::copy(path, folder.file("copy.vtl")).code, c.code);
         if (c.code == StoreCode::FileSystemError) {
             EXPECT_EQ(file.error().fileCode & 0xFF, SQLITE_CORRUPT);
             EXPECT_FALSE(file.error().fileText.isEmpty());
@@ -298,14 +298,14 @@ TEST_F(StoreFiles, CopyWritesACompleteCopyAndNeverHarmsTheSource)
     makeCollection(5);
     const QByteArray original = bytesOf(path);
     // Onto itself, under another spelling of the same name: nothing happens.
-    EXPECT_EQ(RecordFile::copy(path, folder.path() + "/./sub/../c.vtl"), 0);
-    EXPECT_EQ(RecordFile::copy(path, path), 0);
+    EXPECT_EQ(RecordFile::copy(path, folder.path() + "/./sub/../c.vtl").code, 0);
+    EXPECT_EQ(RecordFile::copy(path, path).code, 0);
     EXPECT_EQ(bytesOf(path), original);
 
     ASSERT_TRUE(QDir(folder.path()).mkdir("other"));
     const QString target = folder.file("other/copy.vtl");
     writeData(target, "an older file of that name");
-    ASSERT_EQ(RecordFile::copy(path, target), 0);
+    ASSERT_EQ(RecordFile::copy(path, target).code, 0);
     EXPECT_EQ(bytesOf(path), original);
     EXPECT_EQ(folderEntries(folder.file("other")), std::vector<QString>{"copy.vtl"});
     EntryRecord other;
@@ -317,16 +317,35 @@ TEST_F(StoreFiles, CopyWritesACompleteCopyAndNeverHarmsTheSource)
     EXPECT_EQ(other.text(Field::TITLE), "t2");
 
     // A target that is open here is not replaced; neither is anything by a failing copy.
-    EXPECT_EQ(RecordFile::copy(path, target), StoreCode::FileAlreadyOpen);
+    EXPECT_EQ(RecordFile::copy(path, target).code, StoreCode::FileAlreadyOpen);
     ASSERT_EQ(copy.close(), 0);
-    EXPECT_EQ(RecordFile::copy(folder.file("none.vtl"), target), StoreCode::FileNotFound);
-    EXPECT_EQ(RecordFile::copy(path, folder.file("none/x.vtl")), StoreCode::PathNotFound);
+    EXPECT_EQ(RecordFile::copy(folder.file("none.vtl"), target).code, StoreCode::FileNotFound);
+    EXPECT_EQ(RecordFile::copy(path, folder.file("none/x.vtl")).code, StoreCode::PathNotFound);
     file.failNext(StoreOp::Copy, StoreCode::FileSystemError);
-    EXPECT_EQ(RecordFile::copy(path, folder.file("failed.vtl")), StoreCode::FileSystemError);
-    EXPECT_EQ(currentStoreError().fileCode, SQLITE_IOERR);
+    const StoreError failed = RecordFile::copy(path, folder.file("failed.vtl"));
+    EXPECT_EQ(failed.code, StoreCode::FileSystemError);
+    EXPECT_EQ(failed.fileCode, SQLITE_IOERR);
     EXPECT_FALSE(QFileInfo::exists(folder.file("failed.vtl")));
     ASSERT_EQ(copy.open(), 0);
     EXPECT_EQ(copy.recordCount(), 5);
+}
+
+TEST_F(StoreFiles, AFailedCopyGivesBackAnErrorOfItsOwn)
+{
+    makeCollection(1);
+    ASSERT_EQ(file.open(), 0);
+    EXPECT_EQ(file.get(999), StoreCode::RecordNotAvailable);
+    const StoreError missing = RecordFile::copy(folder.file("none.vtl"), folder.file("x.vtl"));
+    EXPECT_EQ(missing.code, StoreCode::FileNotFound);
+    EXPECT_EQ(missing.text, "File Not Found");
+    // The declaration keeps the error of its own last call.
+    EXPECT_EQ(file.error().code, StoreCode::RecordNotAvailable);
+
+    // Later copies, failing or not, do not change it.
+    ASSERT_EQ(file.close(), 0);
+    EXPECT_EQ(RecordFile::copy(path, folder.file("none/x.vtl")).code, StoreCode::PathNotFound);
+    ASSERT_EQ(RecordFile::copy(path, folder.file("y.vtl")).code, 0);
+    EXPECT_EQ(missing.code, StoreCode::FileNotFound);
 }
 
 namespace {
@@ -385,7 +404,7 @@ TEST_F(StoreFiles, AFileHeldByAnotherRunningCopyIsLocked)
     EXPECT_EQ(file.sendDriverOption("Recover=10"), 0);
     EXPECT_EQ(file.open(), StoreCode::FileLocked);
     EXPECT_EQ(file.create(), StoreCode::FileLocked);
-    EXPECT_EQ(RecordFile::copy(folder.file("c.vtl"), path), 0); // onto itself: nothing to do
+    EXPECT_EQ(RecordFile::copy(folder.file("c.vtl"), path).code, 0); // onto itself: nothing to do
     // Others may still read.
     ASSERT_EQ(file.open(kOpenReadOnlyDenyNone), 0);
     EXPECT_EQ(file.recordCount(), 3);

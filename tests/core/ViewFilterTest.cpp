@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,7 @@ protected:
         std::vector<std::string> out;
         while (view.next() == 0)
             out.emplace_back(rec.text(Field::TITLE));
-        EXPECT_EQ(currentStoreError().code, StoreCode::RecordNotAvailable);
+        EXPECT_EQ(view.error().code, StoreCode::RecordNotAvailable);
         return out;
     }
 };
@@ -282,14 +283,39 @@ TEST_F(View, AFilterThatCannotBeUsedIsReportedAndLeftOut)
     FilteredView view(file);
     view.setKey(KeyId::TITLEKEYKEY);
     EXPECT_EQ(view.setFilter("MOV:Deleted = = 0"), StoreCode::InvalidFilter);
-    EXPECT_EQ(currentStoreError().code, StoreCode::InvalidFilter);
-    EXPECT_EQ(currentStoreError().text, "Invalid Filter Expression");
+    EXPECT_EQ(view.error().code, StoreCode::InvalidFilter);
+    EXPECT_EQ(view.error().text, "Invalid Filter Expression");
     ASSERT_EQ(view.open(), 0);
     EXPECT_EQ(read(view).size(), 5u);
 
     EXPECT_EQ(view.setFilter("UPPER(MOV:Title) >= UPPER(RangeLow)"), 0);
     EXPECT_EQ(view.open(), StoreCode::InvalidFilter); // RangeLow was never bound
     EXPECT_EQ(read(view).size(), 5u);
+}
+
+TEST_F(View, TheViewKeepsTheErrorOfItsOwnLastCall)
+{
+    FilteredView view(file);
+    EXPECT_EQ(view.setFilter("MOV:Deleted = = 0"), StoreCode::InvalidFilter);
+    // The file's own calls, failing or not, are not the view's.
+    EXPECT_EQ(file.get(999), StoreCode::RecordNotAvailable);
+    ASSERT_EQ(file.get(1), 0);
+    EXPECT_EQ(view.error().code, StoreCode::InvalidFilter);
+
+    // A failed read of the file, met through the view, is the view's error with its cause.
+    ASSERT_EQ(view.setFilter("MOV:Deleted = 0"), 0);
+    ASSERT_EQ(view.open(), 0);
+    file.failNext(StoreOp::Next, StoreCode::FileSystemError, 1);
+    ASSERT_EQ(view.next(), 0);
+    EXPECT_EQ(view.next(), StoreCode::FileSystemError);
+    ASSERT_EQ(file.get(1), 0);
+    EXPECT_EQ(view.error().code, StoreCode::FileSystemError);
+    EXPECT_EQ(view.error().fileCode, SQLITE_IOERR);
+
+    view.close();
+    ASSERT_EQ(file.close(), 0);
+    EXPECT_EQ(view.open(), StoreCode::FileNotOpen);
+    EXPECT_EQ(view.error().text, "File Not Open");
 }
 
 // Found by fuzzing: a text nested deeper than any filter of the program ran the recursive

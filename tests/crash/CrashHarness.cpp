@@ -194,18 +194,23 @@ std::vector<Operation> script(std::uint64_t seed, std::vector<Model> *models = n
 // ---------------------------------------------------------------------------
 // The driver
 
-[[noreturn]] void die(const char *what, const RecordFile &file)
+[[noreturn]] void die(const char *what, const StoreError &error)
 {
-    std::fprintf(stderr, "driver: %s failed: %s %s\n", what,
-                 file.error().text.toLocal8Bit().constData(),
-                 file.error().fileText.toLocal8Bit().constData());
+    std::fprintf(stderr, "driver: %s failed: %s %s\n", what, error.text.toLocal8Bit().constData(),
+                 error.fileText.toLocal8Bit().constData());
     std::_Exit(3);
 }
 
 void check(int code, const char *what, const RecordFile &file)
 {
     if (code != 0)
-        die(what, file);
+        die(what, file.error());
+}
+
+void check(const StoreError &error, const char *what)
+{
+    if (error.code != 0)
+        die(what, error);
 }
 
 void acknowledge(int number)
@@ -308,7 +313,7 @@ int runDriver(std::uint64_t seed)
         case Kind::SaveAs:
             check(file.close(), "close", file);
             check(RecordFile::copy(kCollection, QString::fromStdString(copyTarget(op.number))),
-                  "copy", file);
+                  "copy");
             check(file.open(), "reopen", file);
             break;
         }

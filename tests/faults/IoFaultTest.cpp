@@ -238,7 +238,7 @@ std::vector<Operation> operations()
              return collectionState(s) + bytes(s.folder.file("Coll.CSV")).toStdString();
          }},
         {"Save As", false, noPrepare,
-         [](Scene &s) { return RecordFile::copy(s.path, s.folder.file("Copy.vtl")); },
+         [](Scene &s) { return RecordFile::copy(s.path, s.folder.file("Copy.vtl")).code; },
          [](Scene &s) { return collectionState(s) + dump(s.folder.file("Copy.vtl")); }},
     };
 }

@@ -167,7 +167,7 @@ TEST_F(StartupTest, FailedCopyKeepsTheCurrentCollection)
     trigger(QStringLiteral("?FILESAVEAS"));
     ASSERT_FALSE(scripted.messages.empty());
     EXPECT_EQ(scripted.messages.back().caption, QStringLiteral("Can't Copy Vantrel"));
-    EXPECT_TRUE(scripted.messages.back().text.startsWith(QString(10, QLatin1Char(' '))));
+    EXPECT_EQ(scripted.messages.back().text, QString(10, QLatin1Char(' ')) + "Path Not Found (3)");
     EXPECT_EQ(main->collection().KESTRUMFILE, path);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
 }

@@ -143,6 +143,9 @@ TEST_F(ReportRunTest, FetchErrorShowsMessage35AndCompletesWithWhatItHas)
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("from the Kestrum file")));
+    EXPECT_TRUE(
+        scripted.messages[0].text.startsWith(QStringLiteral("Error: (disk I/O error (10))")))
+        << scripted.messages[0].text.toStdString();
     ASSERT_EQ(made.size(), 1u);
     // Four entries were read before the error (the title key leaves the blank header out).
     int lines = 0;
@@ -159,6 +162,8 @@ TEST_F(ReportRunTest, FilterThatCannotBeUsedShowsMessage36AndReadsEverything)
     EXPECT_EQ(run(broken), 1);
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("View Open Error"));
+    EXPECT_TRUE(scripted.messages[0].text.startsWith(
+        QStringLiteral("Error: (Invalid Filter Expression (800))")));
 
     scripted.reset();
     broken.filter = QStringLiteral("UPPER(MOV:TITLE) >= UPPER(RangeLow)"); // RangeLow unbound
