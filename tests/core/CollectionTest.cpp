@@ -5,6 +5,7 @@
 #include "data/Collection.h"
 
 #include "data/CollectionKeys.h"
+#include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,8 @@ using namespace vantrel;
 
 namespace {
 
-struct Entry {
-    std::string title;
-    std::string supplier{};
-    std::string category{};
-    std::uint8_t deleted = 0;
-};
+using vantrel::testing::Entry;
+using vantrel::testing::writeCollection;
 
 // A record on file: its title and deletion mark.
 struct Stored {
@@ -40,23 +37,7 @@ protected:
     void open(const std::vector<Entry> &entries)
     {
         m_path = folder.file(QStringLiteral("test.vtl"));
-        EntryRecord record;
-        RecordFile file(record);
-        file.setPath(m_path);
-        ASSERT_EQ(file.create(), 0);
-        ASSERT_EQ(file.open(), 0);
-        record.clear();
-        ASSERT_EQ(file.add(), 0);
-        for (const Entry &entry : entries) {
-            record.clear();
-            record.setText(Field::TITLE, entry.title);
-            record.setText(Field::ARTIST, entry.supplier);
-            record.setText(Field::CATEGORY, entry.category);
-            record.setByte(Field::DELETED, entry.deleted);
-            buildKeys(record);
-            ASSERT_EQ(file.add(), 0);
-        }
-        ASSERT_EQ(file.close(), 0);
+        writeCollection(m_path, entries);
         c.KESTRUMFILE = m_path;
         c.file().setPath(m_path);
         ASSERT_EQ(c.file().open(), 0);
@@ -123,7 +104,7 @@ const std::vector<Entry> kThree = {
 TEST_F(CollectionTest, ALoadListsTheLiveEntriesAndRemovesTheRestFromTheFile)
 {
     open({{"Pear", "Zed", "Games"},
-          {"Old pear", "Old", "Old", 1},
+          {.title = "Old pear", .artist = "Old", .category = "Old", .deleted = 1},
           {"", "Untitled", "Blank"},
           {"apple", "Acme", "Business"},
           {"Fig", "", "Games"}});
@@ -147,24 +128,9 @@ TEST_F(CollectionTest, APurgeStepThatFailsIsTakenBackWholeAndTheLoadGoesOn)
         TestFolder own;
         Collection fresh;
         const QString path = own.file(QStringLiteral("purge.vtl"));
-        {
-            EntryRecord record;
-            RecordFile file(record);
-            file.setPath(path);
-            ASSERT_EQ(file.create(), 0);
-            ASSERT_EQ(file.open(), 0);
-            record.clear();
-            ASSERT_EQ(file.add(), 0);
-            for (const Entry &e :
-                 std::vector<Entry>{{"Gone", "", "", 1}, {"Kept"}, {"Gone too", "", "", 1}}) {
-                record.clear();
-                record.setText(Field::TITLE, e.title);
-                record.setByte(Field::DELETED, e.deleted);
-                buildKeys(record);
-                ASSERT_EQ(file.add(), 0);
-            }
-            ASSERT_EQ(file.close(), 0);
-        }
+        writeCollection(path, {{.title = "Gone", .deleted = 1},
+                               {.title = "Kept"},
+                               {.title = "Gone too", .deleted = 1}});
         fresh.file().setPath(path);
         ASSERT_EQ(fresh.file().open(), 0);
         // The second delete fails: the first is rolled back with it.

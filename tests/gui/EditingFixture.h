@@ -10,6 +10,7 @@
 #include "platform/RecordStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/gui/Window.h"
+#include "support/CollectionFiles.h"
 #include "support/ScriptedPlatform.h"
 
 #include <QAbstractButton>
@@ -37,64 +38,10 @@ inline const QString kSave = QStringLiteral("?SAVE");
 inline const QString kDelete = QStringLiteral("?DELETE");
 inline const QString kUndo = QStringLiteral("?UNDO");
 
-// An entry of a test collection: the fields the tests look at.
-struct Entry {
-    std::string title{};
-    std::string artist{}; // supplier
-    std::string category{};
-    std::string location{};
-    std::string contents{}; // notes
-    std::string songs{};    // system requirements
-    std::uint8_t deleted = 0;
-};
-
 // Two suppliers, two categories; "Word (Acme)" and "Paint (Acme)" share both.
 inline std::vector<Entry> threeEntries()
 {
     return {{"Word", "Acme", "Office"}, {"Chess", "Bits", "Games"}, {"Paint", "Acme", "Office"}};
-}
-
-inline EntryRecord makeRecord(const Entry &e)
-{
-    EntryRecord r;
-    r.setText(Field::TITLE, e.title);
-    r.setText(Field::ARTIST, e.artist);
-    r.setText(Field::CATEGORY, e.category);
-    r.setText(Field::LOCATION, e.location);
-    r.setText(Field::CONTENTS, e.contents);
-    r.setText(Field::SONGS, e.songs);
-    r.setByte(Field::DELETED, e.deleted);
-    r.setLong(Field::CREATEDDATE, 80000);
-    r.setLong(Field::CREATEDTIME, 100);
-    r.setLong(Field::CHANGEDDATE, 80000);
-    r.setLong(Field::CHANGEDTIME, 100);
-    buildKeys(r);
-    return r;
-}
-
-// Every record of a collection file in file order, the header first.
-inline std::vector<EntryRecord> readCollection(const QString &path)
-{
-    std::vector<EntryRecord> out;
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(path);
-    if (file.open(kOpenReadOnlyDenyNone) != StoreCode::NoError)
-        return out;
-    EXPECT_EQ(file.setFileOrder(), StoreCode::NoError);
-    while (file.next() == StoreCode::NoError)
-        out.push_back(buffer);
-    EXPECT_EQ(file.close(), StoreCode::NoError);
-    return out;
-}
-
-inline std::vector<std::string> titlesOf(const std::vector<EntryRecord> &records, int deleted)
-{
-    std::vector<std::string> out;
-    for (std::size_t i = 1; i < records.size(); ++i)
-        if (records[i].byteValue(Field::DELETED) == deleted)
-            out.emplace_back(records[i].text(Field::TITLE));
-    return out;
 }
 
 class MainWindowTest : public MainWindowFixture {
@@ -106,20 +53,7 @@ protected:
     void open(const std::vector<Entry> &entries, const EntryRecord *header = nullptr)
     {
         m_path = folder.file(QStringLiteral("Test.vtl"));
-        {
-            EntryRecord buffer;
-            RecordFile file(buffer);
-            file.setPath(m_path);
-            ASSERT_EQ(file.create(), 0);
-            ASSERT_EQ(file.open(), 0);
-            buffer = header ? *header : EntryRecord();
-            ASSERT_EQ(file.add(), 0);
-            for (const Entry &e : entries) {
-                buffer = makeRecord(e);
-                ASSERT_EQ(file.add(), 0);
-            }
-            ASSERT_EQ(file.close(), 0);
-        }
+        writeCollection(m_path, entries, header ? *header : EntryRecord());
         setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), m_path);
         start(QSize(420, 260));
         settle();
