@@ -12,7 +12,8 @@
 #include <array>
 #include <cstring>
 
-// Find: every live entry holding a text, listed on a results tab of its own.
+// Find: every live entry holding a text, listed on a results tab of its own, and the
+// tab itself: how it goes and what it leaves enabled.
 //
 // An entry's search image is its record in the stored layout. Only the text fields
 // take part: the bytes of decimals, longs and bytes are numbers, and a search for
@@ -234,6 +235,15 @@ void MainWindow::find(const QString &text, bool ignoreCase)
     refreshList();
     m_window->selectRow(kList, 1);
     DISPLAYSELECTION();
+}
+
+void MainWindow::removeFindTab()
+{
+    if (PENDINGFIND == 0)
+        return;
+    m_window->removeTab(kSheet, PENDINGFIND);
+    PENDINGFIND = 0;
+    restoreCommandsAfterFind();
 }
 
 void MainWindow::restoreCommandsAfterFind()

@@ -1,3 +1,7 @@
+// What the main window shows of the lists: the active list in the list control, the
+// category tabs, the shown entry (DISPLAYSELECTION), and the handlers of a tab, a row, a
+// letter and the sort order. The lists themselves are the collection's (data/EntryLists.h).
+
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
 #include "data/Cp1252.h"
@@ -238,15 +242,6 @@ int MainWindow::tabOf(const std::string &text) const
         if (sameText(tabTextBytes(m_window->tabText(kSheet, position)), text))
             return position;
     return 0;
-}
-
-void MainWindow::removeFindTab()
-{
-    if (PENDINGFIND == 0)
-        return;
-    m_window->removeTab(kSheet, PENDINGFIND);
-    PENDINGFIND = 0;
-    restoreCommandsAfterFind();
 }
 
 // ---------------------------------------------------------------------------

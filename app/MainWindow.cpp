@@ -9,7 +9,6 @@
 #include "dialogs/SplashWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/SettingsFile.h"
-#include "platform/gui/RecordBinding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -448,7 +447,7 @@ void MainWindow::RESOLUTION()
 }
 
 // ---------------------------------------------------------------------------
-// Enabled states, bindings
+// Enabled states
 
 void MainWindow::setAddEnabled(bool enabled)
 {
@@ -469,24 +468,6 @@ void MainWindow::setUndoEnabled(bool enabled)
     enabled = enabled && m_collection.file().isOpen();
     m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
     m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
-}
-
-void MainWindow::bindControls()
-{
-    gui::Window &w = *m_window;
-    for (const FormField &f : formFields()) {
-        w.bind(fieldUseName(f.field), gui::bindField(m_collection.MOV, f.field));
-        w.bind(captionUseName(f.slot), gui::bindText(FC[f.slot - 1]));
-    }
-    w.setListSource(fieldUseName(Field::CATEGORY), &m_categorySource);
-    w.setListSource(fieldUseName(Field::ARTIST), &m_artistSource);
-    w.setListSource(QStringLiteral("?KESTRUMLIST"), &m_listSource);
-    w.bind(QStringLiteral("?LISTBYSTARS"), gui::bindFlag(LISTBYSTARS));
-    w.bind(QStringLiteral("?LETTER"), gui::bindNumber(LETTER));
-    w.bind(QStringLiteral("?TOTALENTRIES"), gui::bindNumber(TOTALENTRIES));
-    w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Insert);
-    w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Delete);
-    acceptPictureDrops();
 }
 
 // ---------------------------------------------------------------------------

@@ -81,7 +81,7 @@ public:
     void jumpToLetter(int letter);           // 1 = A ... 26 = Z
     void SELECTCURRENTENTRY();               // selects the row of CURRENTSORTKEY
 
-    // --- Captions (Captions.cpp) ---
+    // --- The form's captions (FormBinding.cpp) ---
     void FIELDCOMMA();
     void FIELDPRINTMENU();
     void BUILDTEMPFIELDQUEUE();
@@ -139,7 +139,7 @@ private:
     CsvConversionState m_conversion; // the conversion commands' last files
     std::vector<QString> TEMPFIELDQUEUE;
 
-    void bindControls();
+    void bindControls(); // the form's controls on MOV and FC (FormBinding.cpp)
     void disableCommandsToCome();
     void acceptPictureDrops(); // a picture file dropped on the picture box is attached
     void dispatch(const gui::Event &event);

@@ -1,6 +1,12 @@
+// The form: its controls bound to the collection's record buffer and to the captions that
+// label them, the list controls given their sources; the captions and the menu texts that
+// name the fields.
+
+#include "app/MainLayout.h"
 #include "app/MainWindow.h"
 #include "data/Cp1252.h"
 #include "data/FieldCaptions.h"
+#include "platform/gui/RecordBinding.h"
 
 #include <algorithm>
 
@@ -22,6 +28,24 @@ QString menuText(const QString &text)
 }
 
 } // namespace
+
+void MainWindow::bindControls()
+{
+    gui::Window &w = *m_window;
+    for (const FormField &f : formFields()) {
+        w.bind(fieldUseName(f.field), gui::bindField(m_collection.MOV, f.field));
+        w.bind(captionUseName(f.slot), gui::bindText(FC[f.slot - 1]));
+    }
+    w.setListSource(fieldUseName(Field::CATEGORY), &m_categorySource);
+    w.setListSource(fieldUseName(Field::ARTIST), &m_artistSource);
+    w.setListSource(QStringLiteral("?KESTRUMLIST"), &m_listSource);
+    w.bind(QStringLiteral("?LISTBYSTARS"), gui::bindFlag(LISTBYSTARS));
+    w.bind(QStringLiteral("?LETTER"), gui::bindNumber(LETTER));
+    w.bind(QStringLiteral("?TOTALENTRIES"), gui::bindNumber(TOTALENTRIES));
+    w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Insert);
+    w.alertKey(QStringLiteral("?KESTRUMLIST"), Qt::Key_Delete);
+    acceptPictureDrops();
+}
 
 void MainWindow::FIELDCOMMA()
 {
