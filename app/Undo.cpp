@@ -41,19 +41,13 @@ void MainWindow::undo()
         refreshList(); // an added record may have gone before the step stopped
         return;
     }
-    switch (action) {
-    case UndoAction::Add:
-    case UndoAction::Save:
-    case UndoAction::Delete:
-        if (action != UndoAction::Add)
-            showListChanges(changes);
-        else
-            refreshList();
+    if (action == UndoAction::Save || action == UndoAction::Delete)
+        showListChanges(changes); // the entry's category and supplier may have come back
+    else
+        refreshList();
+    if (action == UndoAction::Add || action == UndoAction::Save || action == UndoAction::Delete) {
         selectEntry(select);
         DISPLAYSELECTION();
-        break;
-    default:
-        break;
     }
 
     // 4.
