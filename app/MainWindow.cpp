@@ -211,8 +211,8 @@ void MainWindow::reportOpenFailure()
     box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
                               "Choose New Vantrel File or Open Vantrel File in the File menu "
                               "to go on.")
-                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()), standardErrorText(currentStoreError()),
-                        detail);
+                   .arg(QDir::toNativeSeparators(KESTRUMFILE.trimmed()),
+                        standardErrorText(currentStoreError()), detail);
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
