@@ -454,6 +454,8 @@ void MainWindow::RESOLUTION()
 // ---------------------------------------------------------------------------
 // Enabled states, bindings
 
+// Add and Duplicate are two commands each: the buttons' and the menu items', which stay
+// offered while a copy is pending (a second add replaces it).
 void MainWindow::setAddEnabled(bool enabled)
 {
     enabled = enabled && KESTRUM.isOpen();
@@ -461,18 +463,16 @@ void MainWindow::setAddEnabled(bool enabled)
         m_window->setDisabled(QString::fromLatin1(name), !enabled);
 }
 
+// The Save button and menu item are one command.
 void MainWindow::setSaveEnabled(bool enabled)
 {
-    enabled = enabled && KESTRUM.isOpen();
-    m_window->setDisabled(QStringLiteral("?SAVE"), !enabled);
-    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !(enabled && KESTRUM.isOpen()));
 }
 
+// The Undo button and menu item are one command.
 void MainWindow::setUndoEnabled(bool enabled)
 {
-    enabled = enabled && KESTRUM.isOpen();
-    m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
-    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !(enabled && KESTRUM.isOpen()));
 }
 
 void MainWindow::bindControls()
