@@ -29,11 +29,11 @@ const QString kList = QStringLiteral("?KESTRUMLIST");
 // ---------------------------------------------------------------------------
 // Enabled states and the rows of one entry
 
+// The Delete button and menu item are one command.
 void MainWindow::setDeleteEnabled(bool enabled)
 {
-    enabled = enabled && m_collection.file().isOpen();
-    m_window->setDisabled(QStringLiteral("?DELETE"), !enabled);
-    m_window->setDisabled(QStringLiteral("?KESTRUMDELETE"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMDELETE"),
+                          !(enabled && m_collection.file().isOpen()));
 }
 
 bool MainWindow::onCategoryTab() const
@@ -114,7 +114,7 @@ void MainWindow::offerEntryCommands()
     // Without a collection there is nothing to add to, save or search: the File menu's
     // New and Open are what is left to do.
     const bool open = m_collection.file().isOpen();
-    for (const char *name : {"?FIND", "?KESTRUMFIND", "?COMMENT", "?SONGSWINDOW"})
+    for (const char *name : {"?KESTRUMFIND", "?COMMENT", "?SONGSWINDOW"})
         m_window->setDisabled(QString::fromLatin1(name), !open);
     setDeleteEnabled(open);
     setAddEnabled(open && m_collection.pendingAdd() == 0);

@@ -160,14 +160,20 @@ int captionX(const FormField &field)
 const std::array<ToolButton, 8> &toolButtons()
 {
     static const std::array<ToolButton, 8> buttons{{
-        {"?NEW", "bluedisk.ICO", "Add New Software", "ADD", "?ADDPIC", 207, 207},
-        {"?DUPLICATE", "copydisk.ICO", "Create Duplicate Software", "COPY", "?COPYPIC", 230, 230},
-        {"?DELETE", "cancel.ICO", "Delete Software", "DELETE", "?DELETEPIC", 255, 254},
-        {"?SAVE", "file1.ICO", "Save Software Contents", "SAVE", "?SAVEPIC", 280, 281},
-        {"?UNDO", "undo.ICO", "Undo Last Operation", "UNDO", "?UNDOPIC", 305, 305},
-        {"?FIND", "gFind.ICO", "Find Matching Software", "FIND", "?FINDPIC", 330, 332},
-        {"?COMMENT", "bluewrite.ico", "Notes About Software", "NOTES", "?NOTESPIC", 354, 355},
-        {"?SONGSWINDOW", "comp1.ico", "System Requirements", "SYSTEM", "?CASTPIC", 380, 379},
+        {"?NEW", "bluedisk.ICO", "Add New Software", "ADD", "?ADDPIC", 207, 207, nullptr},
+        {"?DUPLICATE", "copydisk.ICO", "Create Duplicate Software", "COPY", "?COPYPIC", 230, 230,
+         nullptr},
+        {"?DELETE", "cancel.ICO", "Delete Software", "DELETE", "?DELETEPIC", 255, 254,
+         "?KESTRUMDELETE"},
+        {"?SAVE", "file1.ICO", "Save Software Contents", "SAVE", "?SAVEPIC", 280, 281,
+         "?KESTRUMSAVE"},
+        {"?UNDO", "undo.ICO", "Undo Last Operation", "UNDO", "?UNDOPIC", 305, 305, "?KESTRUMUNDO"},
+        {"?FIND", "gFind.ICO", "Find Matching Software", "FIND", "?FINDPIC", 330, 332,
+         "?KESTRUMFIND"},
+        {"?COMMENT", "bluewrite.ico", "Notes About Software", "NOTES", "?NOTESPIC", 354, 355,
+         nullptr},
+        {"?SONGSWINDOW", "comp1.ico", "System Requirements", "SYSTEM", "?CASTPIC", 380, 379,
+         nullptr},
     }};
     return buttons;
 }
@@ -214,7 +220,8 @@ gui::WindowSpec mainWindowSpec()
         c.push_back(button(q(b.useName), 205 + 25 * static_cast<int>(i), 20, 25, 25, q(b.label))
                         .withPicture(q(b.picture))
                         .withTip(q(b.tip))
-                        .withFont(font(kSansSerif, 5)));
+                        .withFont(font(kSansSerif, 5))
+                        .runs(b.command ? q(b.command) : QString()));
     }
     for (const ToolButton &b : buttons)
         c.push_back(text(q(b.labelUse), b.labelX, 45, kAuto, kAuto, q(b.label))
@@ -225,6 +232,7 @@ gui::WindowSpec mainWindowSpec()
                     .withTip(q("View Full Size Image"))
                     .withFont(font(kAriel, 9, false, kNavy)));
     c.push_back(button(q("?ADDBUTTON"), 0, 0, kAuto, kAuto, q("Add Graphic"))
+                    .runs(q("?GRAPHICNEW"))
                     .withTip(q("Add Graphic"))
                     .withFont(font(kAriel, 9, false, kNavy)));
 

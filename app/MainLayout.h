@@ -39,6 +39,10 @@ struct ToolButton {
     const char *labelUse; // its use name
     int labelX;
     int largeLabelX; // where the large-screen layout puts the text
+    // The menu item whose command the button gives (one command, greyed together); nullptr
+    // for a command of its own: Add and Duplicate stay offered in the menu while a copy is
+    // pending, and Notes and System have no menu item.
+    const char *command;
 };
 const std::array<ToolButton, 8> &toolButtons();
 

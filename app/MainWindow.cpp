@@ -449,6 +449,8 @@ void MainWindow::RESOLUTION()
 // ---------------------------------------------------------------------------
 // Enabled states
 
+// Add and Duplicate are two commands each: the buttons' and the menu items', which stay
+// offered while a copy is pending (a second add replaces it).
 void MainWindow::setAddEnabled(bool enabled)
 {
     enabled = enabled && m_collection.file().isOpen();
@@ -456,18 +458,18 @@ void MainWindow::setAddEnabled(bool enabled)
         m_window->setDisabled(QString::fromLatin1(name), !enabled);
 }
 
+// The Save button and menu item are one command.
 void MainWindow::setSaveEnabled(bool enabled)
 {
-    enabled = enabled && m_collection.file().isOpen();
-    m_window->setDisabled(QStringLiteral("?SAVE"), !enabled);
-    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"),
+                          !(enabled && m_collection.file().isOpen()));
 }
 
+// The Undo button and menu item are one command.
 void MainWindow::setUndoEnabled(bool enabled)
 {
-    enabled = enabled && m_collection.file().isOpen();
-    m_window->setDisabled(QStringLiteral("?UNDO"), !enabled);
-    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"), !enabled);
+    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"),
+                          !(enabled && m_collection.file().isOpen()));
 }
 
 // ---------------------------------------------------------------------------

@@ -59,7 +59,8 @@ void BM_EditSave(benchmark::State &state)
         main->saveEntry();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->collection().CURRENTPOINTER == before || main->collection().undoList().size() != steps + 1) {
+        if (main->collection().CURRENTPOINTER == before ||
+            main->collection().undoList().size() != steps + 1) {
             state.SkipWithError("the save did not make a new version");
             break;
         }

@@ -11,6 +11,8 @@ struct FilteredView::Impl {
 
     int report(int code)
     {
+        if (code == StoreCode::NoError && error.code == StoreCode::NoError)
+            return code; // nothing to clear: the common case of a read, once per record
         error = store::storeError(code);
         return code;
     }

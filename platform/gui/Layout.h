@@ -93,6 +93,9 @@ struct ControlSpec {
     QString picture;   // resource picture ("bluedisk.ICO") or picture file
     QString tip;
     QString parent; // Option: its group; Tab: its sheet
+    // Button: the use name of the menu item whose command it gives. The two are one command
+    // (one QAction): choosing either reports the menu item, greying either greys both.
+    QString command;
     // What a screen reader calls a control that has no caption, no prompt before it and no
     // tip to be named by (the window's list, its tab sheet).
     QString accessibleName;
@@ -118,6 +121,7 @@ struct ControlSpec {
     ControlSpec &withTip(const QString &t) { return tip = t, *this; }
     ControlSpec &named(const QString &n) { return accessibleName = n, *this; }
     ControlSpec &in(const QString &owner) { return parent = owner, *this; }
+    ControlSpec &runs(const QString &menuItem) { return command = menuItem, *this; }
     ControlSpec &shows(const Picture &p) { return entryPicture = p, *this; }
     ControlSpec &aligned(Align a) { return align = a, *this; }
     ControlSpec &withBevel(Bevel b) { return bevel = b, *this; }
@@ -200,6 +204,12 @@ struct WindowSpec {
     int timer = 0;     // hundredths of a second between Timer events; 0 = none
     QColor background; // invalid: the style's
     std::vector<MenuSpec> menus;
+    // A tool bar under the menus: the use names of menu items, whose commands its buttons give;
+    // an empty name makes a separator. None when empty.
+    std::vector<QString> toolBar;
+    // A status bar at the foot: the widths of its zones in dialog units, 0 for a zone that takes
+    // what is left. None when empty.
+    std::vector<int> statusZones;
     std::vector<ControlSpec> controls;
 };
 

@@ -4,8 +4,11 @@
 #include "platform/PlatformServices.h"
 #include "platform/gui/BindingFormats.h"
 #include "platform/gui/BuiltInPictures.h"
+#include "platform/gui/ControlWidgets.h"
+#include "platform/gui/LayoutBuilder.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/PictureLoader.h"
+#include "platform/gui/WindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,182 +18,37 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionMenuItem>
+#include <QStatusBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
-#include <QValidator>
 
 #include <algorithm>
 
 namespace vantrel::gui {
 
-// Marks changes the program makes itself: they deliver no events.
-class ProgramChange {
-public:
-    explicit ProgramChange(Window &window) : m_window(window) { ++m_window.m_programChange; }
-    ~ProgramChange() { --m_window.m_programChange; }
-    ProgramChange(const ProgramChange &) = delete;
-    ProgramChange &operator=(const ProgramChange &) = delete;
-
-private:
-    Window &m_window;
-};
-
 namespace {
 
-// Refuses what a text variable cannot hold: characters outside Windows-1252 and
-// text beyond its length. The refusal beeps, as an entry that will not take a key does.
-class TextValidator : public QValidator {
-public:
-    TextValidator(int maxLength, QObject *parent) : QValidator(parent), m_maxLength(maxLength) {}
+bool isEditKind(ControlKind kind)
+{
+    return kind == ControlKind::Entry || kind == ControlKind::Combo || kind == ControlKind::TextBox;
+}
 
-    State validate(QString &input, int &) const override
-    {
-        if ((m_maxLength > 0 && input.size() > m_maxLength) || !cp1252::canEncode(input)) {
-            platform().play(Sound::Beep);
-            return Invalid;
-        }
-        return Acceptable;
-    }
-
-private:
-    int m_maxLength;
-};
-
-// The list box: one column of rows of one height, indented a little as the layouts ask.
-// It is a table without headers: a table places its rows by their number, where a list
-// view lays every row out again whenever one comes or goes, which takes a while at a
-// hundred thousand rows.
-class ListBox : public QTableView {
-public:
-    explicit ListBox(QWidget *parent) : QTableView(parent)
-    {
-        horizontalHeader()->hide();
-        horizontalHeader()->setStretchLastSection(true);
-        verticalHeader()->hide();
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setMinimumSectionSize(1);
-        setShowGrid(false);
-        setWordWrap(false);
-        setCornerButtonEnabled(false);
-        setTabKeyNavigation(false); // Tab leaves the list, as it leaves any control
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        fitRowsToFont();
-    }
-
-    void setIndent(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
-
-protected:
-    // A click makes its row current, and the row change that runs then may move the rows
-    // (a save sorts them again) and make another row current; the click's own marking,
-    // which Qt does afterwards at the pressed place, must not mark a row that is not the
-    // current one.
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        QTableView::mousePressEvent(event);
-        markCurrentRow();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        QTableView::mouseMoveEvent(event);
-        markCurrentRow();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QTableView::mouseReleaseEvent(event);
-        markCurrentRow();
-    }
-    // The arrow keys likewise mark the row they moved to after the row change has run.
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        QTableView::keyPressEvent(event);
-        markCurrentRow();
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        QTableView::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            fitRowsToFont();
-    }
-
-    // Home and End go to the first and last row, as in any list.
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
-    {
-        if (action == MoveHome || action == MoveEnd)
-            modifiers |= Qt::ControlModifier;
-        return QTableView::moveCursor(action, modifiers);
-    }
-
-private:
-    void markCurrentRow()
-    {
-        QItemSelectionModel *selection = selectionModel();
-        if (!selection)
-            return;
-        const QModelIndex current = currentIndex();
-        if (!current.isValid()) {
-            if (selection->hasSelection())
-                selection->clearSelection();
-            return;
-        }
-        const QModelIndexList marked = selection->selectedRows();
-        if (marked.size() == 1 && marked.front().row() == current.row())
-            return;
-        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
-    // Every row is as high as a row of text in the list's font.
-    void fitRowsToFont()
-    {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.text = QStringLiteral("Xg");
-        option.features |= QStyleOptionViewItem::HasDisplay;
-        const int height =
-            style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
-        verticalHeader()->setDefaultSectionSize(std::max(height, fontMetrics().height()));
-    }
-};
-
-// A list menu's items may be greyed yet still chosen: drawn with the disabled colours.
-class ListMenu : public QMenu {
-public:
-    using QMenu::QMenu;
-
-protected:
-    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
-    {
-        QMenu::initStyleOption(option, action);
-        if (action && action->property("greyed").toBool()) {
-            option->palette.setCurrentColorGroup(QPalette::Disabled);
-            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText,
-                                             QPalette::ButtonText, QPalette::HighlightedText})
-                option->palette.setColor(QPalette::Active, role,
-                                         option->palette.color(QPalette::Disabled, role));
-        }
-    }
-};
+} // namespace
 
 QString escapeMnemonics(QString text)
 {
@@ -207,45 +65,6 @@ QString lfToCrlf(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
-
-Qt::Alignment alignmentOf(Align align)
-{
-    switch (align) {
-    case Align::Left:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case Align::Center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Align::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-bool isEditKind(ControlKind kind)
-{
-    return kind == ControlKind::Entry || kind == ControlKind::Combo || kind == ControlKind::TextBox;
-}
-
-} // namespace
-
-struct Window::ControlData {
-    ControlSpec layout;
-    QWidget *widget = nullptr;
-    QRect position; // dialog units; width or height may be kAuto
-    Binding binding;
-    bool bound = false;
-    bool dirty = false;
-    QButtonGroup *group = nullptr; // OptionGroup
-    ListModel *model = nullptr;    // List, Combo, DropList
-    QPixmap pixmap;                // Image: the picture, or the centre of it that is shown
-    QSize natural;                 // Image: the whole picture's size in pixels
-    std::vector<int> alertKeys;
-    std::vector<QString> tabs;       // Sheet: the texts of its tabs
-    int tabPosition = 0;             // Tab: its position on the sheet
-    QString lastGood;                // TextBox: the last text it accepted
-    bool shownAfresh = false;        // the program showed its variable again while it had the focus
-    ControlData *prompted = nullptr; // Text: the control it is the prompt of (names it)
-};
 
 // ---------------------------------------------------------------------------
 // Bindings
@@ -317,7 +136,7 @@ Binding bindReadOnly(std::function<QString()> read)
 // Building
 
 Window::Window(const WindowSpec &layout, QWidget *parent)
-    : QWidget(parent ? parent : (layout.modal ? QApplication::activeWindow() : nullptr)),
+    : QDialog(parent ? parent : (layout.modal ? QApplication::activeWindow() : nullptr)),
       m_layout(layout)
 {
     Qt::WindowFlags flags;
@@ -344,8 +163,7 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
         setAutoFillBackground(true);
     }
 
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
+    buildFrame();
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, [this] {
         const bool tickWaiting =
@@ -355,7 +173,6 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
             userEvent(EventKind::Timer, {});
     });
 
-    buildMenus();
     build();
     setWindowTitle(m_layout.caption);
     if (!m_layout.icon.isEmpty())
@@ -363,11 +180,103 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
     if (m_layout.timer > 0)
         setTimer(m_layout.timer);
 
-    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
-    const QSize clientPixels(m_units.toPixelsX(m_layout.width), m_units.toPixelsY(m_layout.height));
-    resize(clientPixels.width(), clientPixels.height() + menuHeight);
-    if (!m_layout.resizable && !m_layout.maximised)
-        setFixedSize(size());
+    fitToClient(QSize(m_units.toPixelsX(m_layout.width), m_units.toPixelsY(m_layout.height)));
+}
+
+// The client area is the window itself, or the central widget of a main window frame
+// when the layout asks for menus, a tool bar or a status bar.
+void Window::buildFrame()
+{
+    const bool framed =
+        !m_layout.menus.empty() || !m_layout.toolBar.empty() || !m_layout.statusZones.empty();
+    if (!framed) {
+        m_client = new QWidget(this);
+        m_client->setObjectName(QStringLiteral("client"));
+        return;
+    }
+    m_frame = new QMainWindow(this);
+    m_frame->setWindowFlags(Qt::Widget); // it makes itself a window of its own otherwise
+    m_frame->setObjectName(QStringLiteral("frame"));
+    m_frame->setContextMenuPolicy(Qt::NoContextMenu); // no menu to hide the tool bar
+    m_client = new QWidget(m_frame);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_frame->setCentralWidget(m_client);
+    if (!m_layout.menus.empty()) {
+        m_menuBar = new QMenuBar(m_frame);
+        m_menuBar->setObjectName(QStringLiteral("menubar"));
+        m_frame->setMenuBar(m_menuBar);
+        LayoutBuilder(*this).buildMenus(m_menuBar);
+    }
+    if (!m_layout.toolBar.empty()) {
+        m_toolBar = new QToolBar(m_frame);
+        m_toolBar->setObjectName(QStringLiteral("toolbar"));
+        m_toolBar->setMovable(false);
+        m_toolBar->setFloatable(false);
+        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const QString &item : m_layout.toolBar) {
+            if (item.isEmpty()) {
+                m_toolBar->addSeparator();
+                continue;
+            }
+            if (QAction *action = m_commands.value(item))
+                m_toolBar->addAction(action);
+        }
+        m_frame->addToolBar(Qt::TopToolBarArea, m_toolBar);
+    }
+    if (!m_layout.statusZones.empty()) {
+        m_statusBar = new QStatusBar(m_frame);
+        m_statusBar->setObjectName(QStringLiteral("statusbar"));
+        m_statusBar->setSizeGripEnabled(m_layout.resizable);
+        for (int zoneWidth : m_layout.statusZones) {
+            auto *zone = new QLabel(m_statusBar);
+            zone->setObjectName(QStringLiteral("zone%1").arg(m_statusZones.size() + 1));
+            zone->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            if (zoneWidth > 0)
+                zone->setFixedWidth(m_units.toPixelsX(zoneWidth));
+            m_statusBar->addPermanentWidget(zone, zoneWidth > 0 ? 0 : 1);
+            m_statusZones.push_back(zone);
+        }
+        m_frame->setStatusBar(m_statusBar);
+    }
+}
+
+// Sizes the window so that its client area is `pixels` large: the frame's bars take what
+// they need above and below it.
+void Window::fitToClient(const QSize &pixels)
+{
+    QSize outer = pixels;
+    if (m_frame) {
+        for (QWidget *bar : {static_cast<QWidget *>(m_menuBar), static_cast<QWidget *>(m_toolBar),
+                             static_cast<QWidget *>(m_statusBar)})
+            if (bar)
+                outer.rheight() += bar->sizeHint().height();
+    }
+    const bool fixed = !m_layout.resizable && !m_layout.maximised;
+    const auto apply = [this, fixed](const QSize &size) {
+        if (fixed)
+            setFixedSize(size);
+        else
+            resize(size);
+        layOutFrame();
+    };
+    apply(outer);
+    // The frame may space its bars a little differently from their own hints.
+    const QSize missing = pixels - m_client->size();
+    if (m_frame && !missing.isNull() && pixels.height() > 0)
+        apply(outer + missing);
+}
+
+// The frame lays its bars and the client out at once, not when it is next shown: the
+// window's users read the client's size straight after giving the window its size.
+void Window::layOutFrame()
+{
+    if (!m_frame)
+        return;
+    m_frame->setGeometry(rect());
+    if (QLayout *layout = m_frame->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 Window::~Window()
@@ -382,51 +291,9 @@ Window::~Window()
         child->disconnect(this);
 }
 
-void Window::buildMenus()
-{
-    if (m_layout.menus.empty())
-        return;
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("menubar"));
-    for (const MenuSpec &menuSpec : m_layout.menus) {
-        QMenu *menu = m_menuBar->addMenu(menuSpec.text);
-        menu->setObjectName(menuSpec.useName);
-        menu->setSeparatorsCollapsible(false); // two separators in a row are meant
-        if (!menuSpec.useName.isEmpty())
-            m_menuItems.insert(menuSpec.useName, menu->menuAction());
-        for (const MenuItemSpec &item : menuSpec.items) {
-            if (item.text.isEmpty()) {
-                menu->addSeparator();
-                continue;
-            }
-            if (item.list) {
-                auto *list = new ListMenu(item.text, menu);
-                list->setObjectName(item.useName);
-                QAction *action = menu->addMenu(list);
-                action->setObjectName(item.useName);
-                action->setEnabled(false); // empty until the program fills it
-                m_menuItems.insert(item.useName, action);
-                m_listMenus.insert(item.useName, list);
-                continue;
-            }
-            QAction *action = menu->addAction(
-                item.shortcutText.isEmpty() ? item.text : item.text + u'\t' + item.shortcutText);
-            action->setObjectName(item.useName);
-            action->setProperty("shortcutText", item.shortcutText);
-            if (!item.shortcut.isEmpty())
-                action->setShortcut(item.shortcut);
-            action->setCheckable(item.checkable);
-            if (!item.useName.isEmpty())
-                m_menuItems.insert(item.useName, action);
-            const QString useName = item.useName;
-            connect(action, &QAction::triggered, this,
-                    [this, useName] { userEvent(EventKind::Accepted, useName); });
-        }
-    }
-}
-
 void Window::build()
 {
+    LayoutBuilder builder(*this);
     for (const ControlSpec &layout : m_layout.controls) {
         auto data = std::make_shared<ControlData>();
         data->layout = layout;
@@ -435,7 +302,7 @@ void Window::build()
             layout.useName.isEmpty() ? QStringLiteral("#%1").arg(m_order.size()) : layout.useName;
         m_controls.insert(key, data);
         m_order.push_back(data);
-        data->widget = createControl(*data);
+        data->widget = builder.build(*data);
         if (data->widget) {
             data->widget->setObjectName(layout.useName);
             if (layout.font.color.isValid() || !layout.font.face.isEmpty() ||
@@ -539,241 +406,6 @@ void Window::namePrompted(ControlData &prompt)
         prompt.prompted->widget->setAccessibleName(label->text().remove(QLatin1Char('&')));
 }
 
-QWidget *Window::createControl(ControlData &control)
-{
-    const ControlSpec &layout = control.layout;
-    const QString name = layout.useName;
-    ControlData *d = &control;
-    switch (layout.kind) {
-    case ControlKind::Text: {
-        auto *label = new QLabel(layout.text, m_client);
-        label->setTextFormat(Qt::PlainText);
-        // Fixed texts sit at the top of their box, as the layouts place them.
-        label->setAlignment((alignmentOf(layout.align) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
-        if (layout.background.isValid()) {
-            label->setAutoFillBackground(true);
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::Window, layout.background);
-            label->setPalette(palette);
-        }
-        return label;
-    }
-    case ControlKind::Entry: {
-        auto *edit = new QLineEdit(m_client);
-        edit->setReadOnly(layout.readOnly);
-        const int length =
-            layout.entryPicture.kind == Picture::Kind::Text ? layout.entryPicture.length : 0;
-        edit->setValidator(new TextValidator(length, edit));
-        if (length > 0)
-            edit->setMaxLength(length);
-        edit->setAlignment(alignmentOf(layout.align));
-        connect(edit, &QLineEdit::textEdited, this, [this, d] { edited(*d); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
-            if (d->dirty && m_programChange == 0)
-                userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
-        });
-        return edit;
-    }
-    case ControlKind::TextBox: {
-        auto *edit = new QPlainTextEdit(m_client);
-        edit->setReadOnly(layout.readOnly);
-        edit->setTabChangesFocus(true);
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, d, edit] {
-            if (m_programChange > 0)
-                return;
-            const QString text = lfToCrlf(edit->toPlainText());
-            const int capacity = d->bound && d->binding.capacity >= 0
-                                     ? d->binding.capacity
-                                     : d->layout.entryPicture.length;
-            if ((capacity > 0 && text.size() > capacity) || !cp1252::canEncode(text)) {
-                platform().play(Sound::Beep);
-                ProgramChange change(*this);
-                const int cursor = edit->textCursor().position();
-                edit->setPlainText(crlfToLf(d->lastGood));
-                QTextCursor restored = edit->textCursor();
-                restored.setPosition(std::min<int>(cursor, edit->document()->characterCount() - 1));
-                edit->setTextCursor(restored);
-                return;
-            }
-            d->lastGood = text;
-            edited(*d);
-        });
-        return edit;
-    }
-    case ControlKind::Button: {
-        auto *button = new QPushButton(layout.text, m_client);
-        if (layout.isDefault)
-            button->setDefault(true);
-        button->setAutoDefault(false);
-        button->setFlat(layout.flat);
-        connect(button, &QPushButton::clicked, this,
-                [this, name] { userEvent(EventKind::Accepted, name); });
-        return button;
-    }
-    case ControlKind::CheckBox: {
-        auto *box = new QCheckBox(layout.text, m_client);
-        if (layout.textLeft)
-            box->setLayoutDirection(Qt::RightToLeft);
-        connect(box, &QCheckBox::clicked, this, [this, d, name](bool checked) {
-            if (m_programChange > 0)
-                return;
-            if (d->bound)
-                d->binding.write(checked ? QStringLiteral("1") : QStringLiteral("0"));
-            userEvent(EventKind::Accepted, name);
-        });
-        return box;
-    }
-    case ControlKind::OptionGroup: {
-        d->group = new QButtonGroup(this);
-        d->group->setExclusive(true);
-        connect(d->group, &QButtonGroup::idClicked, this, [this, d, name](int id) {
-            if (m_programChange > 0)
-                return;
-            if (d->bound)
-                d->binding.write(QString::number(id));
-            userEvent(EventKind::Accepted, name);
-        });
-        if (!layout.boxed)
-            return nullptr;
-        return new QGroupBox(layout.text, m_client);
-    }
-    case ControlKind::Option: {
-        QAbstractButton *button = nullptr;
-        if (!layout.picture.isEmpty()) {
-            auto *tool = new QToolButton(m_client);
-            tool->setCheckable(true);
-            tool->setAutoRaise(true);
-            tool->setText(layout.text);
-            tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            button = tool;
-        } else {
-            button = new QRadioButton(layout.text, m_client);
-        }
-        if (ControlData *group = data(layout.parent); group && group->group)
-            group->group->addButton(button, static_cast<int>(group->group->buttons().size()) + 1);
-        return button;
-    }
-    case ControlKind::Combo:
-    case ControlKind::DropList: {
-        auto *combo = new QComboBox(m_client);
-        const bool editable = layout.kind == ControlKind::Combo;
-        combo->setEditable(editable);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        if (layout.dropRows > 0)
-            combo->setMaxVisibleItems(layout.dropRows);
-        auto *model = new ListModel(combo);
-        combo->setModel(model);
-        if (editable) {
-            combo->setCompleter(nullptr);
-            QLineEdit *edit = combo->lineEdit();
-            const int length =
-                layout.entryPicture.kind == Picture::Kind::Text ? layout.entryPicture.length : 0;
-            edit->setValidator(new TextValidator(length, edit));
-            if (length > 0)
-                edit->setMaxLength(length);
-            connect(edit, &QLineEdit::textEdited, this, [this, d] { edited(*d); });
-            connect(edit, &QLineEdit::editingFinished, this, [this, d, name] {
-                if (d->dirty && m_programChange == 0)
-                    userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
-            });
-        }
-        connect(combo, &QComboBox::activated, this, [this, d, name, combo](int) {
-            if (m_programChange > 0)
-                return;
-            // Leaving an editable drop-down whose text names one of its items makes Qt
-            // pick that item: when the text is what the variable holds, nothing changed.
-            if (combo->isEditable() && !d->dirty && d->bound &&
-                combo->currentText() == formatPicture(d->layout.entryPicture, d->binding.read()))
-                return;
-            edited(*d);
-            userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
-        });
-        return combo;
-    }
-    case ControlKind::List: {
-        auto *view = new ListBox(m_client);
-        auto *model = new ListModel(view);
-        view->setModel(model);
-        view->setIndent(m_units.toPixelsX(2));
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, name](const QModelIndex &current) {
-                    if (m_programChange == 0 && current.isValid())
-                        userEvent(EventKind::NewSelection, name);
-                });
-        connect(view, &QAbstractItemView::activated, this,
-                [this, name] { userEvent(EventKind::Accepted, name); });
-        return view;
-    }
-    case ControlKind::Sheet: {
-        auto *tabs = new QTabWidget(m_client);
-        tabs->setUsesScrollButtons(true);
-        tabs->setFocusPolicy(Qt::TabFocus);
-        connect(tabs, &QTabWidget::currentChanged, this, [this, name](int) {
-            if (m_programChange == 0)
-                userEvent(EventKind::NewSelection, name);
-        });
-        return tabs;
-    }
-    case ControlKind::Tab: {
-        ControlData *sheetData = data(layout.parent);
-        auto *tabs = sheetData ? qobject_cast<QTabWidget *>(sheetData->widget) : nullptr;
-        if (tabs) {
-            ProgramChange change(*this);
-            tabs->addTab(new QWidget, escapeMnemonics(layout.text));
-            sheetData->tabs.push_back(layout.text);
-            d->tabPosition = static_cast<int>(sheetData->tabs.size());
-        }
-        return nullptr;
-    }
-    case ControlKind::Panel: {
-        auto *frame = new QFrame(m_client);
-        switch (layout.bevel) {
-        case Bevel::Flat:
-            frame->setFrameStyle(QFrame::NoFrame);
-            break;
-        case Bevel::Sunken:
-            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            break;
-        case Bevel::Raised:
-            frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-            break;
-        }
-        frame->setLineWidth(2);
-        if (layout.background.isValid()) {
-            frame->setAutoFillBackground(true);
-            QPalette palette = frame->palette();
-            palette.setColor(QPalette::Window, layout.background);
-            frame->setPalette(palette);
-        }
-        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return frame;
-    }
-    case ControlKind::Image: {
-        auto *label = new QLabel(m_client);
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    }
-    case ControlKind::Progress: {
-        auto *bar = new QProgressBar(m_client);
-        bar->setRange(layout.rangeLow, layout.rangeHigh);
-        bar->setTextVisible(false);
-        return bar;
-    }
-    case ControlKind::Spin: {
-        auto *spin = new QSpinBox(m_client);
-        spin->setRange(layout.rangeLow, layout.rangeHigh);
-        connect(spin, &QSpinBox::editingFinished, this, [this, d, name] {
-            if (m_programChange > 0)
-                return;
-            d->dirty = true;
-            userEvent(commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
-        });
-        return spin;
-    }
-    }
-    return nullptr;
-}
-
 void Window::applyFont(QWidget *widget, const FontSpec &layout) const
 {
     widget->setFont(makeFont(layout, QWidget::font()));
@@ -857,10 +489,16 @@ void Window::run()
     if (!m_opened || isHidden())
         open();
     if (!m_ending) {
-        QEventLoop loop;
-        m_loop = &loop;
-        loop.exec();
-        m_loop = nullptr;
+        m_running = true;
+        if (m_layout.modal) {
+            exec(); // ends when end() hides the window
+        } else {
+            QEventLoop loop;
+            m_loop = &loop;
+            loop.exec();
+            m_loop = nullptr;
+        }
+        m_running = false;
     }
     hide();
 }
@@ -873,8 +511,8 @@ void Window::end()
     if (m_loop)
         m_loop->quit();
     hide();
-    // The window it was opened over takes the keyboard back; without a window manager
-    // to hand it over, nothing would.
+    // The window it was opened over takes the keyboard back. A window manager would hand
+    // it over; a closing dialog does not, and without one nothing would.
     if (m_returnTo && m_returnTo->isVisible())
         m_returnTo->activateWindow();
     m_returnTo = nullptr;
@@ -882,7 +520,7 @@ void Window::end()
 
 bool Window::isRunning() const
 {
-    return m_loop != nullptr && !m_ending;
+    return m_running && !m_ending;
 }
 
 void Window::keepOpen()
@@ -892,7 +530,7 @@ void Window::keepOpen()
 
 void Window::post(EventKind kind, const QString &control, int key)
 {
-    m_pending.push_back(Event{kind, control, key});
+    m_pending.push_back(commandEvent(Event{kind, control, key}));
     if (m_handlerDepth == 0 && !m_drainScheduled) {
         m_drainScheduled = true;
         QMetaObject::invokeMethod(
@@ -908,7 +546,7 @@ void Window::post(EventKind kind, const QString &control, int key)
 
 void Window::deliver(const Event &event)
 {
-    m_pending.push_back(event);
+    m_pending.push_back(commandEvent(event));
     if (m_handlerDepth == 0)
         runPending();
 }
@@ -1018,7 +656,27 @@ bool Window::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && m_opened)
         userEvent(EventKind::GainFocus, {});
-    return QWidget::event(event);
+    return QDialog::event(event);
+}
+
+void Window::setVisible(bool visible)
+{
+    m_showing = visible;
+    QDialog::setVisible(visible);
+    m_showing = false;
+}
+
+// A window opens where its layout puts it: not centred over its parent as a dialog would be.
+void Window::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+}
+
+// Escape and Enter are the window procedure's (see eventFilter), not a dialog's own
+// reject and default button.
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent *event)
@@ -1031,11 +689,11 @@ void Window::closeEvent(QCloseEvent *event)
 
 void Window::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
-    if (m_menuBar)
-        m_menuBar->setGeometry(0, 0, width(), menuHeight);
-    m_client->setGeometry(0, menuHeight, width(), height() - menuHeight);
+    QDialog::resizeEvent(event);
+    if (m_frame)
+        layOutFrame();
+    else
+        m_client->setGeometry(rect());
     if (m_opened && isVisible())
         userEvent(EventKind::Sized, {});
 }
@@ -1053,7 +711,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Coming back to the window restores the focus; that is not a new selection.
         if (owner && widget == owner->widget && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason) {
+            reason != Qt::PopupFocusReason && !m_showing) {
             owner->shownAfresh = false;
             userEvent(EventKind::Selected, name);
         }
@@ -1121,7 +779,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------
 // Controls
 
-Window::ControlData *Window::data(const QString &useName) const
+ControlData *Window::data(const QString &useName) const
 {
     const auto it = m_controls.constFind(useName);
     return it == m_controls.constEnd() ? nullptr : it->get();
@@ -1143,6 +801,23 @@ bool Window::isMenuShortcut(const QKeySequence &keys) const
 QAction *Window::menuItem(const QString &useName) const
 {
     return m_menuItems.value(useName, nullptr);
+}
+
+QAction *Window::command(const QString &useName) const
+{
+    if (QAction *item = menuItem(useName))
+        return item;
+    ControlData *d = data(useName);
+    return d ? d->command : nullptr;
+}
+
+// A button that gives a menu item's command reports the menu item, however it was pressed.
+Event Window::commandEvent(Event event) const
+{
+    if (event.kind == EventKind::Accepted)
+        if (ControlData *d = data(event.control); d && d->command && !m_menuItems.contains(event.control))
+            event.control = d->command->objectName();
+    return event;
 }
 
 bool Window::has(const QString &useName) const
@@ -1181,12 +856,7 @@ QSize Window::clientSize() const
 
 void Window::setClientSize(int width, int height)
 {
-    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
-    const QSize pixels(m_units.toPixelsX(width), m_units.toPixelsY(height) + menuHeight);
-    if (!m_layout.resizable && !m_layout.maximised)
-        setFixedSize(pixels);
-    else
-        resize(pixels);
+    fitToClient(QSize(m_units.toPixelsX(width), m_units.toPixelsY(height)));
     if (m_layout.centred && isVisible())
         if (QScreen *screen = QApplication::primaryScreen())
             move(screen->availableGeometry().center() -
@@ -1280,7 +950,9 @@ void Window::setDisabled(const QString &useName, bool disabled)
     ControlData *d = data(useName);
     if (!d)
         return;
-    if (d->widget)
+    if (d->command)
+        d->command->setEnabled(!disabled); // the button follows its command
+    else if (d->widget)
         d->widget->setEnabled(!disabled);
     if (d->group)
         for (QAbstractButton *button : d->group->buttons())
@@ -1289,7 +961,7 @@ void Window::setDisabled(const QString &useName, bool disabled)
 
 bool Window::isDisabled(const QString &useName) const
 {
-    if (QAction *action = menuItem(useName))
+    if (QAction *action = command(useName))
         return !action->isEnabled();
     QWidget *widget = control(useName);
     return widget && !widget->isEnabled();
@@ -1325,6 +997,19 @@ void Window::setTimer(int hundredths)
         m_timer->start(hundredths * 10);
     else
         m_timer->stop();
+}
+
+void Window::setStatusText(int zone, const QString &text)
+{
+    if (zone >= 1 && zone <= static_cast<int>(m_statusZones.size()))
+        m_statusZones[zone - 1]->setText(text);
+}
+
+QString Window::statusText(int zone) const
+{
+    if (zone >= 1 && zone <= static_cast<int>(m_statusZones.size()))
+        return m_statusZones[zone - 1]->text();
+    return {};
 }
 
 void Window::focus(const QString &useName)

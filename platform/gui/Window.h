@@ -3,10 +3,10 @@
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Layout.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QRect>
-#include <QWidget>
 
 #include <cstdint>
 #include <deque>
@@ -14,11 +14,14 @@
 #include <memory>
 
 class QAction;
-class QButtonGroup;
 class QEventLoop;
+class QLabel;
+class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QStatusBar;
 class QTimer;
+class QToolBar;
 
 // A window built from its layout (Layout.h), with the system's event model:
 // Qt's signals become Events delivered one at a time to the window procedure;
@@ -28,8 +31,15 @@ class QTimer;
 //
 // Rows of lists and tabs of sheets are counted from 1, as the window
 // procedures count them; 0 means none.
+//
+// Every window is a QDialog, so that a modal one runs with exec() and Qt hands the
+// keyboard back when it closes. A window with menus, a tool bar or a status bar has a
+// QMainWindow inside that holds them around the client area. Every command (menu item or
+// button) is a QAction; a button that names a menu item shares the item's.
 
 namespace vantrel::gui {
+
+struct ControlData;
 
 enum class EventKind {
     Accepted, // a button pressed, a menu item chosen, an entry left after typing, an option changed
@@ -81,7 +91,7 @@ public:
     virtual QString rowText(std::int64_t row) const = 0; // row counts from 0 here
 };
 
-class Window : public QWidget {
+class Window : public QDialog {
     Q_OBJECT
 
 public:
@@ -120,7 +130,12 @@ public:
         return qobject_cast<T *>(control(useName));
     }
     QAction *menuItem(const QString &useName) const;
+    // The command a menu item or a button gives: the item's action, or the button's
+    // (which is its menu item's when the button names one).
+    QAction *command(const QString &useName) const;
     QMenuBar *menuBar() const { return m_menuBar; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QStatusBar *statusBar() const { return m_statusBar; }
     bool has(const QString &useName) const;
 
     // Position and size in dialog units of the client area.
@@ -143,6 +158,9 @@ public:
     void setCaption(const QString &caption);
     void setIcon(const QString &picture);
     void setTimer(int hundredths);
+    // The text of a zone of the status bar (from 1).
+    void setStatusText(int zone, const QString &text);
+    QString statusText(int zone) const;
     void focus(const QString &useName); // the control gets the focus (it reports Selected)
     QString focusedControl() const;
 
@@ -196,25 +214,29 @@ public:
     // The natural size of the picture a picture box shows, in dialog units.
     QSize pictureSize(const QString &useName) const;
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct ControlData;
-
+    void buildFrame();
     void build();
     void nameForScreenReaders();
     void namePrompted(ControlData &prompt); // a prompt's text names the control after it
-    void buildMenus();
-    QWidget *createControl(ControlData &control);
+    void fitToClient(const QSize &pixels);
+    void layOutFrame();
     void showPicture(ControlData &control, const QString &picture, bool resize,
                      const QSize &shownAtMost = {});
     void applyFont(QWidget *widget, const FontSpec &font) const;
     void place(ControlData &data);
     void runPending();
+    Event commandEvent(Event event) const;
     void handle(const Event &event);
     bool commit(ControlData &data);
     void edited(ControlData &data); // the user changed what a control shows
@@ -226,16 +248,23 @@ private:
     DialogUnits m_units;
     Procedure m_procedure;
     QWidget *m_client = nullptr;
+    QMainWindow *m_frame = nullptr; // menus, tool bar and status bar around the client
     QMenuBar *m_menuBar = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    std::vector<QLabel *> m_statusZones;
     QTimer *m_timer = nullptr;
     QHash<QString, std::shared_ptr<ControlData>> m_controls;
     QHash<QString, QAction *> m_menuItems;
+    QHash<QString, QAction *> m_commands; // menu items' and buttons' commands by use name
     QHash<QString, QMenu *> m_listMenus;
     QHash<const QObject *, ControlData *> m_owners;
     std::vector<std::shared_ptr<ControlData>> m_order;
     std::deque<Event> m_pending;
-    QPointer<QEventLoop> m_loop;
+    QPointer<QEventLoop> m_loop; // a window that is not modal runs a loop of its own
     QPointer<QWidget> m_returnTo; // a modal window: the window that was active when it opened
+    bool m_running = false;
+    bool m_showing = false; // QDialog is showing the window: its focus hand-over is no selection
     int m_handlerDepth = 0;
     int m_programChange = 0; // > 0 while the program itself changes a control
     bool m_drainScheduled = false;
@@ -245,6 +274,7 @@ private:
     bool m_windowAlertsMouse = false;
 
     friend class ProgramChange;
+    friend class LayoutBuilder;
 };
 
 } // namespace vantrel::gui
