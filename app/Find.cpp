@@ -8,18 +8,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
-// Find: every live entry holding a text, listed on a results tab of its own, and the
-// tab itself: how it goes and what it leaves enabled.
-//
-// An entry's search image is its record in the stored layout. Only the text fields
-// take part: the bytes of decimals, longs and bytes are numbers, and a search for
-// "8" must not list every entry whose creation date happens to hold that byte. Runs
-// of consecutive text fields are searched as they lie, so the fields keep their
-// places in the image for the marking.
+// Find: every live entry holding a text (data/EntrySearch.h), listed on a results tab
+// of its own, and the tab itself: how it goes and what it leaves enabled.
 
 namespace vantrel {
 
@@ -27,109 +19,6 @@ namespace {
 
 const QString kSheet = QStringLiteral("?SHEET");
 const QString kList = QStringLiteral("?KESTRUMLIST");
-
-struct TextRun {
-    std::size_t offset;
-    std::size_t length;
-};
-
-// The stretches of consecutive text fields of the record.
-const std::vector<TextRun> &textRuns()
-{
-    static const std::vector<TextRun> runs = [] {
-        std::vector<TextRun> out;
-        for (const FieldInfo &info : fieldTable()) {
-            if (info.type != FieldType::Text)
-                continue;
-            if (!out.empty() && out.back().offset + out.back().length == info.offset)
-                out.back().length += info.width;
-            else
-                out.push_back({info.offset, info.width});
-        }
-        return out;
-    }();
-    return runs;
-}
-
-// Looks for one text in record bytes without copying them: the first character is
-// found with memchr (once per byte that folds to it), the rest compared through the
-// fold table, which is the identity unless case is ignored.
-class TextSearch {
-public:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-    TextSearch(std::string_view pattern, bool ignoreCase)
-    {
-        for (int b = 0; b < 256; ++b)
-            m_fold[static_cast<std::size_t>(b)] = ignoreCase
-                                                      ? cp1252::upper(static_cast<unsigned char>(b))
-                                                      : static_cast<std::uint8_t>(b);
-        m_pattern.reserve(pattern.size());
-        for (char c : pattern)
-            m_pattern.push_back(m_fold[static_cast<unsigned char>(c)]);
-        if (m_pattern.empty())
-            return;
-        for (int b = 0; b < 256 && m_firstCount < kMaxFirst; ++b)
-            if (m_fold[static_cast<std::size_t>(b)] == m_pattern[0])
-                m_first[m_firstCount++] = static_cast<std::uint8_t>(b);
-    }
-
-    std::size_t length() const { return m_pattern.size(); }
-
-    // Offset of the first occurrence inside bytes [p, p + n), or npos.
-    std::size_t in(const std::uint8_t *p, std::size_t n) const
-    {
-        const std::size_t m = m_pattern.size();
-        if (m == 0 || n < m)
-            return npos;
-        const std::uint8_t *end = p + (n - m + 1); // where a match may start
-        std::array<const std::uint8_t *, kMaxFirst> next{};
-        auto seek = [&](int k, const std::uint8_t *from) {
-            const void *hit = std::memchr(from, m_first[k], static_cast<std::size_t>(end - from));
-            next[k] = hit ? static_cast<const std::uint8_t *>(hit) : end;
-        };
-        for (int k = 0; k < m_firstCount; ++k)
-            seek(k, p);
-        for (;;) {
-            const std::uint8_t *candidate = end;
-            for (int k = 0; k < m_firstCount; ++k)
-                candidate = std::min(candidate, next[k]);
-            if (candidate == end)
-                return npos;
-            if (restMatches(candidate))
-                return static_cast<std::size_t>(candidate - p);
-            for (int k = 0; k < m_firstCount; ++k)
-                if (next[k] == candidate)
-                    seek(k, candidate + 1);
-        }
-    }
-
-    // True when the text occurs in the record's search image.
-    bool inRecord(const EntryRecord &record) const
-    {
-        const std::uint8_t *base = record.data();
-        for (const TextRun &run : textRuns())
-            if (in(base + run.offset, run.length) != npos)
-                return true;
-        return false;
-    }
-
-private:
-    static constexpr int kMaxFirst = 4;
-
-    bool restMatches(const std::uint8_t *at) const
-    {
-        for (std::size_t i = 1; i < m_pattern.size(); ++i)
-            if (m_fold[at[i]] != m_pattern[i])
-                return false;
-        return true;
-    }
-
-    std::array<std::uint8_t, 256> m_fold{};
-    std::basic_string<std::uint8_t> m_pattern;
-    std::array<std::uint8_t, kMaxFirst> m_first{};
-    int m_firstCount = 0;
-};
 
 QString paddedFindString(const QString &text)
 {
@@ -177,29 +66,8 @@ void MainWindow::find(const QString &text, bool ignoreCase)
         return;
 
     // 4, 5. Every live entry after the header, as saved. The rows are collected apart
-    // from m_collection.lists().tabRows(), so a search without matches leaves the shown tab's rows
-    // alone, and the buffer is put back: the scan reads through it.
-    m_collection.CHG = m_collection.MOV;
-    std::vector<EntryRow> found;
-    if (m_collection.file().setFileOrder() == StoreCode::NoError &&
-        m_collection.file().next() == StoreCode::NoError) { // the header record
-        while (m_collection.file().next() == StoreCode::NoError) {
-            if (m_collection.MOV.byteValue(Field::DELETED) != 0 ||
-                !search.inRecord(m_collection.MOV))
-                continue;
-            EntryRow row;
-            row.pointer = m_collection.file().position();
-            const bool byTitle = !m_collection.MOV.isBlank(Field::TITLEKEY);
-            row.sortKey =
-                std::string(m_collection.MOV.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
-            row.keyType = byTitle ? 1 : 2;
-            found.push_back(std::move(row));
-        }
-    }
-    m_collection.MOV = m_collection.CHG;
-    std::stable_sort(found.begin(), found.end(), [](const EntryRow &a, const EntryRow &b) {
-        return compareText(a.sortKey, b.sortKey) < 0;
-    });
+    // from the shown tab's, so a search without matches leaves them alone.
+    std::vector<EntryRow> found = m_collection.findEntries(search);
 
     // 6. Nothing found: say so; an earlier results tab goes.
     if (found.empty()) {

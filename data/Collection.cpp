@@ -3,6 +3,7 @@
 #include "data/CollectionKeys.h"
 #include "data/StandardDate.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace vantrel {
@@ -294,6 +295,31 @@ StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
     }
     m_undo.dropLast();
     return {};
+}
+
+std::vector<EntryRow> Collection::findEntries(const TextSearch &search)
+{
+    // Every live entry after the header, as saved.
+    CHG = MOV;
+    std::vector<EntryRow> found;
+    if (KESTRUM.setFileOrder() == StoreCode::NoError &&
+        KESTRUM.next() == StoreCode::NoError) { // the header record
+        while (KESTRUM.next() == StoreCode::NoError) {
+            if (MOV.byteValue(Field::DELETED) != 0 || !search.inRecord(MOV))
+                continue;
+            EntryRow row;
+            row.pointer = KESTRUM.position();
+            const bool byTitle = !MOV.isBlank(Field::TITLEKEY);
+            row.sortKey = std::string(MOV.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
+            row.keyType = byTitle ? 1 : 2;
+            found.push_back(std::move(row));
+        }
+    }
+    MOV = CHG;
+    std::stable_sort(found.begin(), found.end(), [](const EntryRow &a, const EntryRow &b) {
+        return compareText(a.sortKey, b.sortKey) < 0;
+    });
+    return found;
 }
 
 } // namespace vantrel

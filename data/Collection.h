@@ -2,6 +2,7 @@
 
 #include "data/EntryLists.h"
 #include "data/EntryRecord.h"
+#include "data/EntrySearch.h"
 #include "data/UndoList.h"
 #include "platform/RecordStore.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The open collection: the file (KESTRUM) with its record buffer (MOV), the lists that mirror
 // it, the pending add and the undo list, and the commands' work on them. Every change that
@@ -103,6 +105,11 @@ public:
     // the record of the entry to show. A step whose record cannot be read stays.
     [[nodiscard]] StepResult undoLast(const ShownList &shown, ListChanges &changes,
                                       RecordPosition &select);
+
+    // Find: every live entry whose search image holds the text, as the rows of a results
+    // list, sorted by the title key (the supplier key where there is none). The scan reads
+    // through MOV and puts it back.
+    std::vector<EntryRow> findEntries(const TextSearch &search);
 
     // The file's current record (in MOV) into the lists: its rows, its category and supplier.
     ListChanges listCurrentRecord(const ShownList &shown);
