@@ -32,10 +32,11 @@ class QToolBar;
 // Rows of lists and tabs of sheets are counted from 1, as the window
 // procedures count them; 0 means none.
 //
-// Every window is a QDialog, so that a modal one runs with exec() and Qt hands the
-// keyboard back when it closes. A window with menus, a tool bar or a status bar has a
-// QMainWindow inside that holds them around the client area. Every command (menu item or
-// button) is a QAction; a button that names a menu item shares the item's.
+// Every window is a QDialog, so that a modal one runs with exec(); one class serves modal
+// and other windows alike, so that window procedures and tests meet one kind of window. A
+// window with menus, a tool bar or a status bar has a QMainWindow inside that holds them
+// around the client area. Every command (menu item or button) is a QAction; a button that
+// names a menu item shares the item's.
 
 namespace vantrel::gui {
 
