@@ -55,6 +55,18 @@ QString escapeMnemonics(QString text)
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+QString toolBarText(const QString &itemText)
+{
+    QString shown;
+    const QString text = itemText.section(u'\t', 0, 0);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 QString crlfToLf(QString text)
 {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -868,6 +880,7 @@ void Window::setText(const QString &useName, const QString &text)
     if (QAction *action = menuItem(useName)) {
         const QString shortcutText = action->property("shortcutText").toString();
         action->setText(shortcutText.isEmpty() ? text : text + u'\t' + shortcutText);
+        action->setIconText(toolBarText(text));
         return;
     }
     ControlData *d = data(useName);

@@ -92,6 +92,18 @@ TEST_F(WindowCommandsTest, AButtonThatNamesAMenuItemGivesItsCommand)
     EXPECT_EQ(window->command(QStringLiteral("?SAVE")), window->menuItem(QStringLiteral("?SAVEITEM")));
 }
 
+// A tool bar button shows its menu item's text without the mnemonic or the shortcut text,
+// and follows the item when the program renames it.
+TEST_F(WindowCommandsTest, AToolBarButtonShowsItsMenuItemsPlainText)
+{
+    EXPECT_EQ(toolButton(QStringLiteral("?SAVEITEM"))->text(), QStringLiteral("Save"));
+    EXPECT_EQ(toolButton(QStringLiteral("?EXIT"))->text(), QStringLiteral("Exit"));
+    window->setText(QStringLiteral("?SAVEITEM"), QStringLiteral("Save && &Close"));
+    EXPECT_EQ(toolButton(QStringLiteral("?SAVEITEM"))->text(), QStringLiteral("Save & Close"));
+    EXPECT_EQ(window->menuItem(QStringLiteral("?SAVEITEM"))->text(),
+              QStringLiteral("Save && &Close\tCtrl S"));
+}
+
 // Greying the command by either name greys all that give it, and none of them delivers
 // anything while it is greyed; a button of its own is greyed alone.
 TEST_F(WindowCommandsTest, GreyingACommandGreysEveryControlThatGivesIt)
