@@ -85,7 +85,6 @@ LoadResult Collection::load(ListKey order)
         if (KESTRUM.inTransaction())
             static_cast<void>(KESTRUM.rollback());
         static_cast<void>(KESTRUM.close());
-        setCurrentStoreError(result.error);
         result.outcome = LoadOutcome::Damaged;
         return result;
     }
@@ -103,8 +102,6 @@ LoadResult Collection::load(ListKey order)
             return result;
         }
     }
-    if (result.purgeFailure.code != StoreCode::NoError)
-        setCurrentStoreError(result.purgeFailure);
     // The superseded versions the undo steps name are gone.
     m_undo.clear();
     m_lists.assign(std::move(rows), {categories.begin(), categories.end()},

@@ -17,7 +17,6 @@ StoreError abandonTransaction(RecordFile &file)
     // leaves the transaction to the close, which rolls it back.
     if (file.inTransaction())
         static_cast<void>(file.rollback());
-    setCurrentStoreError(error);
     return error;
 }
 

@@ -22,12 +22,6 @@ namespace vantrel {
 
 namespace {
 
-StoreError &current()
-{
-    static StoreError error;
-    return error;
-}
-
 bool isWriterMode(int mode)
 {
     return (mode & 0x0F) != 0; // access nibble: 0 read, 1 write, 2 read/write
@@ -119,16 +113,6 @@ QString storeErrorText(int code)
     }
 }
 
-const StoreError &currentStoreError()
-{
-    return current();
-}
-
-void setCurrentStoreError(const StoreError &error)
-{
-    current() = error;
-}
-
 struct RecordFile::Impl {
     explicit Impl(EntryRecord &record) : buffer(record) {}
 
@@ -172,7 +156,6 @@ struct RecordFile::Impl {
     int set(const StoreError &e)
     {
         error = e;
-        current() = e;
         return e.code;
     }
     int ok() { return set({}); }
@@ -419,10 +402,7 @@ RecordFile::RecordFile(EntryRecord &buffer) : m_impl(std::make_unique<Impl>(buff
 
 RecordFile::~RecordFile()
 {
-    // A declaration going out of scope must not wipe the error its owner is about to show.
-    const StoreError shown = current();
     static_cast<void>(close()); // nothing is left to tell of a failure
-    current() = shown;
 }
 
 void RecordFile::setPath(const QString &path)

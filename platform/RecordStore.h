@@ -52,11 +52,6 @@ struct StoreError {
     QString detail;
 };
 
-// The error left by the most recent operation of any RecordFile. Read only by the main
-// window's error boxes, until they take the error of the call that failed; every other
-// caller tests the result it was given, which a later operation cannot change.
-const StoreError &currentStoreError();
-void setCurrentStoreError(const StoreError &error);
 
 // Open modes as the callers pass them: 0x22 read/write, others may read. Any mode with
 // write access takes the file's lock ("<file>.lock" beside it): a second running copy of

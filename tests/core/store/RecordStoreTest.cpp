@@ -253,18 +253,6 @@ TEST_F(Store, ASecondWriterInThisProcessWaitsForTheTransactionThenGivesUp)
     ASSERT_EQ(converter.commit(), 0);
 }
 
-TEST_F(Store, ClosingADeclarationKeepsTheErrorItsOwnerShows)
-{
-    {
-        EntryRecord other;
-        RecordFile scratch(other);
-        scratch.setPath(path);
-        ASSERT_EQ(scratch.open(), 0);
-        EXPECT_EQ(file.get(999), StoreCode::RecordNotAvailable);
-    }
-    EXPECT_EQ(currentStoreError().code, StoreCode::RecordNotAvailable);
-}
-
 TEST_F(Store, ClosingInsideATransactionDiscardsIt)
 {
     ASSERT_EQ(file.beginTransaction(1), 0);
