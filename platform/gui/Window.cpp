@@ -155,7 +155,10 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
     if (m_layout.frameless)
         flags = (m_layout.modal ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
     else if (m_layout.modal)
-        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+        // Customised: without it the window manager is told nothing of the hints and gives a
+        // dialog the minimise and maximise buttons of a main window.
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowCloseButtonHint |
                 (m_layout.systemMenu ? Qt::WindowSystemMenuHint : Qt::WindowFlags());
     else
         flags = Qt::Window;

@@ -246,4 +246,21 @@ TEST_F(WindowCommandsTest, EscapeAndEnterDoNotCloseAWindowThatIsNotModal)
     }
 }
 
+// The window manager learns which buttons a modal window's frame has: a close button, and
+// minimise and maximise only when the layout asks for them.
+TEST_F(WindowCommandsTest, AModalWindowsFrameOffersOnlyTheButtonsItsLayoutAsksFor)
+{
+    const Qt::WindowFlags sizing = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    for (const bool maximiseBox : {false, true}) {
+        WindowSpec layout = noticeSpec(true);
+        layout.maximiseBox = maximiseBox;
+        Window modal(layout, window.get());
+        const Qt::WindowFlags flags = modal.windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << maximiseBox;
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint)) << maximiseBox;
+        EXPECT_EQ((flags & sizing) == sizing, maximiseBox);
+        EXPECT_EQ((flags & sizing) == Qt::WindowFlags(), !maximiseBox);
+    }
+}
+
 } // namespace
