@@ -107,8 +107,9 @@ public:
     // The window procedure; every event goes there.
     void setProcedure(Procedure procedure);
 
-    // Shows the window (maximised, centred or as laid out) and delivers OpenWindow.
-    void open();
+    // Shows the window (maximised, centred or as laid out) and delivers OpenWindow; a modal
+    // window is modal to the whole program. Takes the place of QDialog's own open().
+    void open() override;
     // Opens if needed and runs the window's event loop until a CloseWindow event has been
     // handled (or end() is called); then hides the window.
     void run();

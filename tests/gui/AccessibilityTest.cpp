@@ -109,7 +109,7 @@ TEST_F(MainWindowFixture, EveryControlOfTheMainWindowAndItsDialogsHasANameForScr
         });
         trigger(QString::fromLatin1(command));
         ASSERT_TRUE(
-            QTest::qWaitFor([this] { return QApplication::activeModalWidget() == nullptr; }));
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_EQ(missing, QStringList()) << command;
     }
 }
