@@ -225,7 +225,7 @@ void MainWindow::addOrDuplicate(bool duplicate)
     }
 
     // 3, 4.
-    if (!ADDRECORD()) {
+    if (!ADDRECORD(step)) {
         m_collection.MOV = m_collection.CHG;
         if (replacing) {
             setUndoEnabled(!m_collection.undoList().empty());
@@ -235,9 +235,6 @@ void MainWindow::addOrDuplicate(bool duplicate)
         m_window->display();
         return;
     }
-    m_collection.CURRENTPOINTER = m_collection.pendingAdd();
-    step.pointer = m_collection.pendingAdd();
-    m_collection.undoList().push(std::move(step));
     setUndoEnabled(true);
     if (duplicate) {
         m_window->setDisabled(QStringLiteral("?KESTRUMNEW"), false);
@@ -245,10 +242,10 @@ void MainWindow::addOrDuplicate(bool duplicate)
     }
 }
 
-bool MainWindow::ADDRECORD()
+bool MainWindow::ADDRECORD(UndoStep returnTo)
 {
     // 1, 2. On file at once, marked deleted until it is saved with a title.
-    if (const StepResult added = m_collection.ADDRECORD(); !added.done()) {
+    if (const StepResult added = m_collection.ADDRECORD(std::move(returnTo)); !added.done()) {
         CHECKERROR(added.failedStep, added.error);
         return false;
     }

@@ -179,7 +179,7 @@ private:
     int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
     void showAllTab();                        // the rows of "ALL", without a tab change
     void addOrDuplicate(bool duplicate);
-    bool ADDRECORD();      // false when the new record could not be added
+    bool ADDRECORD(UndoStep returnTo); // false when the new record could not be added
     bool SAVERECORD();     // false when the save was taken back: the form keeps the edits
     bool saveShownEntry(); // Save: a new entry without a title goes, anything else is saved
     void DELETEPENDINGADD();

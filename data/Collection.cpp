@@ -127,7 +127,7 @@ ListChanges Collection::listCurrentRecord(const ShownList &shown)
     return changes;
 }
 
-StepResult Collection::ADDRECORD()
+StepResult Collection::ADDRECORD(UndoStep returnTo)
 {
     // On file at once, marked deleted until it is saved with a title.
     MOV.setByte(Field::DELETED, 1);
@@ -142,6 +142,10 @@ StepResult Collection::ADDRECORD()
         return {KESTRUM.error(), QStringLiteral("Can't Add New Record")};
     PENDINGADD = KESTRUM.position();
     m_lists.appendPendingRow(PENDINGADD);
+    CURRENTPOINTER = PENDINGADD;
+    returnTo.action = UndoAction::Add;
+    returnTo.pointer = PENDINGADD;
+    m_undo.push(std::move(returnTo));
     return {};
 }
 

@@ -89,8 +89,9 @@ public:
     EntryRow currentRecordRow() const;
 
     // ADDRECORD: MOV on file as a pending add, stamped now, with a blank row at the end of the
-    // list shown.
-    [[nodiscard]] StepResult ADDRECORD();
+    // list shown; it becomes the shown entry, and its undo step returns to `returnTo` (the
+    // entry shown before it: record, row text and kind).
+    [[nodiscard]] StepResult ADDRECORD(UndoStep returnTo);
     // SAVERECORD: the shown version (CURRENTRECORD, at CURRENTPOINTER) marked deleted and MOV
     // added as the live version, in one transaction; then the lists and an undo step. The
     // pending add, if MOV is it, is saved as a live entry. On failure MOV holds the edits.

@@ -67,8 +67,8 @@ struct StepResult {
                                        EntryRecord &newVersion);
 // A delete: the record live again.
 [[nodiscard]] StepResult reviveDeleted(RecordFile &file, EntryRecord &kept, const UndoStep &step);
-// An add: the added record removed for good (gone already counts as done; `removed` tells
-// whether it went now, and receives it). The buffer is left as it was.
+// An add: the added record removed for good (gone already counts as done). `wasThere` tells
+// whether it went now, and `removed` receives it. The buffer is left as it was.
 [[nodiscard]] StepResult removeAddedRecord(RecordFile &file, EntryRecord &kept,
                                            RecordPosition pointer, EntryRecord &removed,
                                            bool &wasThere);
@@ -78,7 +78,7 @@ struct StepResult {
                                         RecordPosition position);
 
 // After a failed step inside a transaction: the transaction rolled back, the failed step's
-// error returned (and left as the store's current error).
+// error returned.
 StoreError abandonTransaction(RecordFile &file);
 
 } // namespace vantrel

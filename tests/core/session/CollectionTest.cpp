@@ -205,7 +205,7 @@ TEST_F(CollectionTest, AnAddIsOnFileAtOnceAndGoesAgainWithoutATitle)
 {
     open(kThree);
     c.MOV.clear();
-    ASSERT_TRUE(c.ADDRECORD().done());
+    ASSERT_TRUE(c.ADDRECORD(UndoStep{}).done());
     const RecordPosition pending = c.pendingAdd();
     ASSERT_NE(pending, 0);
     EXPECT_EQ(stored().back(), (Stored{"", 1})) << "marked deleted until it is saved";
@@ -225,13 +225,15 @@ TEST_F(CollectionTest, AnAddIsOnFileAtOnceAndGoesAgainWithoutATitle)
     EXPECT_EQ(stored(),
               (std::vector<Stored>{{"Pear", 1}, {"Apple", 0}, {"Fig", 0}, {"Zucchini", 0}}));
 
-    // An add the file refuses leaves no pending add and no row.
+    // An add the file refuses leaves no pending add, no row and no undo step.
+    const std::size_t steps = c.undoList().size();
     c.file().failNext(StoreOp::Add, StoreCode::FileSystemError);
-    const StepResult refused = c.ADDRECORD();
+    const StepResult refused = c.ADDRECORD(UndoStep{});
     EXPECT_EQ(refused.failedStep, QStringLiteral("Can't Add New Record"));
     EXPECT_EQ(c.pendingAdd(), 0);
     EXPECT_EQ(c.lists().allRows().size(), 3u);
     EXPECT_EQ(stored().size(), 4u);
+    EXPECT_EQ(c.undoList().size(), steps);
 }
 
 TEST_F(CollectionTest, ADeleteMarksTheRecordAndAFailedOneChangesNothing)
@@ -261,9 +263,9 @@ TEST_F(CollectionTest, UndoTakesBackEachKindOfStepNewestFirst)
     show(0); // Fig, deleted
     ASSERT_TRUE(c.deleteShown(ShownList{}).done());
     c.MOV.clear(); // a new entry, still pending
-    ASSERT_TRUE(c.ADDRECORD().done());
-    ASSERT_EQ(c.undoList().size(), 2u) << "the window records the add's step itself";
-    c.undoList().push(UndoStep{UndoAction::Add, "Pear", 0, c.pendingAdd(), 0});
+    ASSERT_TRUE(c.ADDRECORD(UndoStep{UndoAction::Add, "Pear", 0, 0, 0}).done());
+    ASSERT_EQ(c.undoList().size(), 3u);
+    EXPECT_EQ(c.undoList().last().pointer, c.pendingAdd());
 
     ListChanges undoChanges;
     RecordPosition select = 0;
