@@ -98,11 +98,7 @@ bool MainWindow::leaveShownEntry()
         } else {
             // Without a title it is not kept; the entry shown before it comes back
             // until the caller shows another.
-            const UndoStep *step =
-                m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
-            const UndoStep addStep = step ? *step : UndoStep{};
-            DELETEPENDINGADD();
-            showEntryBeforeAdd(step ? &addStep : nullptr);
+            discardPendingAdd();
             return true;
         }
     }
@@ -272,10 +268,7 @@ bool MainWindow::saveShownEntry()
         return false;
     // 1. A new entry without a title is not kept.
     if (m_collection.pendingAdd() != 0 && m_collection.MOV.isBlank(Field::TITLE)) {
-        const UndoStep *step = m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
-        const UndoStep addStep = step ? *step : UndoStep{};
-        DELETEPENDINGADD();
-        showEntryBeforeAdd(step ? &addStep : nullptr);
+        discardPendingAdd();
         return true;
     }
     // 2. A new entry with a title is saved as a live entry.
@@ -305,10 +298,7 @@ bool MainWindow::SAVERECORD()
         box.buttons = Button::Ok;
         box.defaultButton = Button::Ok;
         platform().message(box);
-        NEWSORTKEY.clear();
-        m_clickedPointer = 0;
-        selectEntry(oldPointer);
-        m_window->display();
+        stayOnShownEntry(oldPointer);
         m_window->focus(fieldUseName(Field::TITLE));
         return false;
     }
@@ -318,10 +308,7 @@ bool MainWindow::SAVERECORD()
     ListChanges changes;
     if (const StepResult saved = m_collection.SAVERECORD(shownList(), changes); !saved.done()) {
         CHECKERROR(saved.failedStep, saved.error);
-        NEWSORTKEY.clear();
-        m_clickedPointer = 0;
-        selectEntry(oldPointer);
-        m_window->display();
+        stayOnShownEntry(oldPointer);
         return false;
     }
 
@@ -341,16 +328,21 @@ bool MainWindow::SAVERECORD()
     return true;
 }
 
+void MainWindow::stayOnShownEntry(RecordPosition pointer)
+{
+    NEWSORTKEY.clear();
+    m_clickedPointer = 0;
+    selectEntry(pointer);
+    m_window->display();
+}
+
 void MainWindow::deleteEntry()
 {
     if (PENDINGFIND != 0 || !m_collection.file().isOpen())
         return;
     // 1. A new entry is discarded outright.
     if (m_collection.pendingAdd() != 0) {
-        const UndoStep *step = m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
-        const UndoStep addStep = step ? *step : UndoStep{};
-        DELETEPENDINGADD();
-        showEntryBeforeAdd(step ? &addStep : nullptr);
+        discardPendingAdd();
         return;
     }
     if (m_collection.lists().allRows().empty() || m_collection.CURRENTPOINTER == 0)
@@ -373,6 +365,16 @@ void MainWindow::deleteEntry()
     DISPLAYSELECTION(); // an emptied category tab goes: back to "ALL"
     m_window->display(QStringLiteral("?TOTALENTRIES"));
     m_window->focus(kList);
+}
+
+void MainWindow::discardPendingAdd()
+{
+    // The add's step names the entry to return to; it stays in the undo list, where undoing
+    // it finds its record gone already.
+    const UndoStep *step = m_collection.undoList().pendingAddStep(m_collection.pendingAdd());
+    const UndoStep addStep = step ? *step : UndoStep{};
+    DELETEPENDINGADD();
+    showEntryBeforeAdd(step ? &addStep : nullptr);
 }
 
 void MainWindow::DELETEPENDINGADD()

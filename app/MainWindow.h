@@ -183,6 +183,12 @@ private:
     bool SAVERECORD();     // false when the save was taken back: the form keeps the edits
     bool saveShownEntry(); // Save: a new entry without a title goes, anything else is saved
     void DELETEPENDINGADD();
+    // A new entry without a title goes: its record and row, and the entry shown before the
+    // add comes back.
+    void discardPendingAdd();
+    // A save that did not happen: the view goes back to the entry shown, the form keeps the
+    // edits.
+    void stayOnShownEntry(RecordPosition pointer);
     void discardUndo(); // the steps name positions of a file as it was before a reload
     bool onCategoryTab() const;
     UndoStep undoStepHere(std::uint8_t action) const; // with the key of the entry shown
