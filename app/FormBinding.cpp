@@ -20,13 +20,6 @@ QString shortReport(const FieldCaptions &captions, int slot)
            QStringLiteral(" - Short Report");
 }
 
-// Menu texts take "&" as a mnemonic; a caption's own "&" is shown as it is.
-QString menuText(const QString &text)
-{
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 } // namespace
 
 void MainWindow::bindControls()
@@ -83,8 +76,9 @@ void MainWindow::FIELDPRINTMENU()
         {"?DISKETTE51963", diskette + c.caption(1) + comma + c.caption(15) + comma + c.caption(5) +
                                comma + c.caption(4)},
     };
+    // Menu texts take "&" as a mnemonic; a caption's own "&" is shown as it is.
     for (const auto &[useName, text] : texts)
-        m_window->setText(QString::fromLatin1(useName), menuText(text));
+        m_window->setText(QString::fromLatin1(useName), gui::escapeMnemonics(text));
 }
 
 void MainWindow::BUILDTEMPFIELDQUEUE()

@@ -3,8 +3,8 @@
 #include "data/Cp1252.h"
 #include "platform/PlatformServices.h"
 
-#include <QHeaderView>
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
@@ -15,8 +15,7 @@ namespace vantrel::gui {
 
 TextValidator::TextValidator(int maxLength, QObject *parent)
     : QValidator(parent), m_maxLength(maxLength)
-{
-}
+{}
 
 QValidator::State TextValidator::validate(QString &input, int &) const
 {
@@ -123,8 +122,8 @@ void ListMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *acti
     QMenu::initStyleOption(option, action);
     if (action && action->property("greyed").toBool()) {
         option->palette.setCurrentColorGroup(QPalette::Disabled);
-        for (QPalette::ColorRole role :
-             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText,
+                                         QPalette::HighlightedText})
             option->palette.setColor(QPalette::Active, role,
                                      option->palette.color(QPalette::Disabled, role));
     }

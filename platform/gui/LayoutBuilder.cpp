@@ -87,7 +87,7 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
             QAction *action = menu->addAction(
                 item.shortcutText.isEmpty() ? item.text : item.text + u'\t' + item.shortcutText);
             action->setObjectName(item.useName);
-            action->setIconText(toolBarText(item.text));
+            action->setIconText(withoutMnemonics(item.text));
             action->setProperty("shortcutText", item.shortcutText);
             if (!item.shortcut.isEmpty())
                 action->setShortcut(item.shortcut);

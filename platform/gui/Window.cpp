@@ -55,7 +55,7 @@ QString escapeMnemonics(QString text)
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-QString toolBarText(const QString &itemText)
+QString withoutMnemonics(const QString &itemText)
 {
     QString shown;
     const QString text = itemText.section(u'\t', 0, 0);
@@ -418,7 +418,7 @@ void Window::namePrompted(ControlData &prompt)
 {
     auto *label = qobject_cast<QLabel *>(prompt.widget);
     if (prompt.prompted && prompt.prompted->widget && label)
-        prompt.prompted->widget->setAccessibleName(label->text().remove(QLatin1Char('&')));
+        prompt.prompted->widget->setAccessibleName(withoutMnemonics(label->text()));
 }
 
 void Window::applyFont(QWidget *widget, const FontSpec &layout) const
@@ -883,7 +883,7 @@ void Window::setText(const QString &useName, const QString &text)
     if (QAction *action = menuItem(useName)) {
         const QString shortcutText = action->property("shortcutText").toString();
         action->setText(shortcutText.isEmpty() ? text : text + u'\t' + shortcutText);
-        action->setIconText(toolBarText(text));
+        action->setIconText(withoutMnemonics(text));
         return;
     }
     ControlData *d = data(useName);
@@ -1454,7 +1454,7 @@ void Window::showPicture(ControlData &d, const QString &picture, bool resize,
             button->setAccessibleName(icon.isNull() ? QString()
                                       : d.layout.text.isEmpty()
                                           ? d.layout.tip
-                                          : QString(d.layout.text).remove(QLatin1Char('&')));
+                                          : withoutMnemonics(d.layout.text));
         // Until the picture can be shown, the button shows its text.
         button->setText(icon.isNull() ? (d.layout.text.isEmpty() ? QFileInfo(picture).baseName()
                                                                  : d.layout.text)

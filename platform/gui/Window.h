@@ -279,4 +279,10 @@ private:
     friend class LayoutBuilder;
 };
 
+// A text shown as it stands in a menu item or a tab: an "&" in it is no mnemonic.
+QString escapeMnemonics(QString text);
+// A control's or menu item's text as read out or shown on a tool bar button: no mnemonic
+// ("&&" stands for "&") and no shortcut text after a tab.
+QString withoutMnemonics(const QString &text);
+
 } // namespace vantrel::gui

@@ -51,11 +51,6 @@ private:
     Window &m_window;
 };
 
-// A tab's or option's text is shown as it stands: an "&" in it is no mnemonic.
-QString escapeMnemonics(QString text);
-// A menu item's text as a tool bar button shows it: no mnemonic ("&&" stands for "&") and
-// no shortcut text after it.
-QString toolBarText(const QString &itemText);
 // A text box shows line feeds where the variable holds carriage return and line feed.
 QString crlfToLf(QString text);
 QString lfToCrlf(QString text);

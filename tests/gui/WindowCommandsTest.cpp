@@ -1,5 +1,4 @@
 #include "platform/gui/Window.h"
-
 #include "support/ScriptedPlatform.h"
 
 #include <QAction>
@@ -31,12 +30,12 @@ WindowSpec commandSpec()
     layout.width = 200;
     layout.height = 120;
     layout.modal = false;
-    layout.menus.push_back(MenuSpec{
-        QStringLiteral("&File"),
-        QStringLiteral("?FILE"),
-        {MenuItemSpec::item(QStringLiteral("&Save"), QStringLiteral("?SAVEITEM"),
-                            QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Ctrl S")),
-         MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
+    layout.menus.push_back(
+        MenuSpec{QStringLiteral("&File"),
+                 QStringLiteral("?FILE"),
+                 {MenuItemSpec::item(QStringLiteral("&Save"), QStringLiteral("?SAVEITEM"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Ctrl S")),
+                  MenuItemSpec::item(QStringLiteral("E&xit"), QStringLiteral("?EXIT"))}});
     layout.toolBar = {QStringLiteral("?SAVEITEM"), QString(), QStringLiteral("?EXIT")};
     layout.statusZones = {60, 0};
     layout.controls = {
@@ -85,11 +84,11 @@ TEST_F(WindowCommandsTest, AButtonThatNamesAMenuItemGivesItsCommand)
     QTest::mouseClick(toolButton(QStringLiteral("?SAVEITEM")), Qt::LeftButton);
     QTest::mouseClick(window->control(QStringLiteral("?PRINT")), Qt::LeftButton);
 
-    EXPECT_EQ(accepted, (std::vector<QString>{QStringLiteral("?SAVEITEM"),
-                                              QStringLiteral("?SAVEITEM"),
-                                              QStringLiteral("?SAVEITEM"),
-                                              QStringLiteral("?PRINT")}));
-    EXPECT_EQ(window->command(QStringLiteral("?SAVE")), window->menuItem(QStringLiteral("?SAVEITEM")));
+    EXPECT_EQ(accepted,
+              (std::vector<QString>{QStringLiteral("?SAVEITEM"), QStringLiteral("?SAVEITEM"),
+                                    QStringLiteral("?SAVEITEM"), QStringLiteral("?PRINT")}));
+    EXPECT_EQ(window->command(QStringLiteral("?SAVE")),
+              window->menuItem(QStringLiteral("?SAVEITEM")));
 }
 
 // A tool bar button shows its menu item's text without the mnemonic or the shortcut text,
@@ -182,10 +181,9 @@ WindowSpec noticeSpec(bool modal)
     layout.height = 40;
     layout.modal = modal;
     layout.centred = false;
-    layout.controls = {
-        Control::entry(QStringLiteral("?NAME"), 10, 5, 60, 12, Picture::text(10)),
-        Control::button(QStringLiteral("?OK"), 10, 20, 40, 14, QStringLiteral("OK"))
-            .defaultButton()};
+    layout.controls = {Control::entry(QStringLiteral("?NAME"), 10, 5, 60, 12, Picture::text(10)),
+                       Control::button(QStringLiteral("?OK"), 10, 20, 40, 14, QStringLiteral("OK"))
+                           .defaultButton()};
     return layout;
 }
 
