@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <sqlite3.h>
 #include <string>
 #include <thread>
@@ -130,6 +131,11 @@ struct RecordFile::Impl {
     sqlite3_stmt *count = nullptr;
     sqlite3_stmt *fileScan = nullptr;
     sqlite3_stmt *fileSeek = nullptr;
+    // A file-order read of some fields only (setFileOrder with fields), and its seek form.
+    std::vector<Field> scanFields;
+    bool partial = false; // the read in progress fills scanFields alone
+    sqlite3_stmt *fieldScan = nullptr;
+    sqlite3_stmt *fieldSeek = nullptr;
     std::array<sqlite3_stmt *, kKeyCount> keyScan{};
     std::array<sqlite3_stmt *, kKeyCount> keySeek{};
 
@@ -236,8 +242,8 @@ struct RecordFile::Impl {
     void finalizeAll()
     {
         resetScan();
-        for (sqlite3_stmt **s :
-             {&insert, &update, &remove, &byPosition, &count, &fileScan, &fileSeek})
+        for (sqlite3_stmt **s : {&insert, &update, &remove, &byPosition, &count, &fileScan,
+                                 &fileSeek, &fieldScan, &fieldSeek})
             finalize(*s);
         for (auto &s : keyScan)
             finalize(s);
@@ -247,9 +253,10 @@ struct RecordFile::Impl {
 
     // The row into the buffer; false, with the error set, for a value its field cannot hold
     // (a damaged or crafted file): never a different value in its place.
-    bool fill(sqlite3_stmt *stmt)
+    bool fill(sqlite3_stmt *stmt, std::span<const Field> fields = {})
     {
-        std::string fault = store::decodeRow(stmt, buffer);
+        std::string fault = fields.empty() ? store::decodeRow(stmt, buffer)
+                                           : store::decodeFields(stmt, buffer, fields);
         if (fault.empty() && sqlite3_column_int64(stmt, 0) < 1)
             fault = "a position below 1";
         if (fault.empty())
@@ -331,6 +338,7 @@ struct RecordFile::Impl {
         indexesDropped = false;
         currentPosition = 0;
         order = Order::None;
+        partial = false;
         keysNeedRebuild = false;
     }
 
@@ -571,6 +579,21 @@ int RecordFile::setFileOrder()
         return code;
     d.resetScan();
     d.order = Impl::Order::File;
+    d.partial = false;
+    return d.ok();
+}
+
+int RecordFile::setFileOrder(std::vector<Field> fields)
+{
+    Impl &d = *m_impl;
+    if (int code = setFileOrder())
+        return code;
+    d.partial = !fields.empty();
+    if (fields != d.scanFields) {
+        finalize(d.fieldScan);
+        finalize(d.fieldSeek);
+        d.scanFields = std::move(fields);
+    }
     return d.ok();
 }
 
@@ -585,6 +608,7 @@ int RecordFile::setKeyOrder(KeyId key)
         return d.fail(StoreCode::KeyFileMustBeRebuilt);
     d.resetScan();
     d.order = Impl::Order::Key;
+    d.partial = false;
     d.key = key;
     return d.ok();
 }
@@ -600,10 +624,13 @@ int RecordFile::next()
         const bool seek = !d.resumeAfter.empty();
         const auto slot = static_cast<std::size_t>(d.key) - 1;
         sqlite3_stmt *&stmt = d.order == Impl::Order::File
-                                  ? (seek ? d.fileSeek : d.fileScan)
+                                  ? (d.partial ? (seek ? d.fieldSeek : d.fieldScan)
+                                               : (seek ? d.fileSeek : d.fileScan))
                                   : (seek ? d.keySeek[slot] : d.keyScan[slot]);
-        const std::string sql = d.order == Impl::Order::File ? store::fileOrderSql(seek)
-                                                             : store::keyOrderSql(d.key, seek);
+        const std::string sql =
+            d.order == Impl::Order::File
+                ? (d.partial ? store::fileOrderSql(seek, d.scanFields) : store::fileOrderSql(seek))
+                : store::keyOrderSql(d.key, seek);
         if (int rc = d.prepare(stmt, sql); rc != SQLITE_OK)
             return d.failSqlite(rc);
         for (std::size_t i = 0; i < d.resumeAfter.size(); ++i)
@@ -613,7 +640,8 @@ int RecordFile::next()
     }
     const int rc = sqlite3_step(d.scan);
     if (rc == SQLITE_ROW) {
-        if (!d.fill(d.scan)) {
+        if (!d.fill(d.scan,
+                    d.partial ? std::span<const Field>(d.scanFields) : std::span<const Field>())) {
             // The read stops at the damage, as it does at damage SQLite finds.
             sqlite3_reset(d.scan);
             d.scan = nullptr;
@@ -630,6 +658,99 @@ int RecordFile::next()
         return d.fail(StoreCode::RecordNotAvailable);
     }
     return d.failSqlite(rc);
+}
+
+namespace {
+
+// Positions `low` to `high` of the file read on a connection of their own, each row checked
+// as next() checks it: its fault, the first SQLite failure, or none.
+StoreError checkRecordRange(const QByteArray &name, RecordPosition low, RecordPosition high)
+{
+    sqlite3 *db = nullptr;
+    int rc =
+        sqlite3_open_v2(name.constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = store::configureConnection(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        const std::string sql = "SELECT " + store::selectColumns() +
+                                " FROM entry WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid";
+        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    }
+    StoreError error;
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, low);
+        sqlite3_bind_int64(stmt, 2, high);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const RecordPosition position = sqlite3_column_int64(stmt, 0);
+            std::string fault = store::rowFault(stmt);
+            if (fault.empty() && position < 1)
+                fault = "a position below 1";
+            if (!fault.empty()) {
+                error = storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
+                                   QStringLiteral("record %1: %2")
+                                       .arg(position)
+                                       .arg(QString::fromStdString(fault)));
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE && error.code == 0)
+        error = sqliteError(rc, db);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return error;
+}
+
+} // namespace
+
+StoreError RecordFile::checkRecords(const QString &path, int parts)
+{
+    const QByteArray name = QFile::encodeName(store::canonicalPath(path));
+    sqlite3 *db = nullptr;
+    int rc =
+        sqlite3_open_v2(name.constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = store::configureConnection(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "SELECT min(rowid), max(rowid) FROM entry", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    const RecordPosition first = rc == SQLITE_OK ? sqlite3_column_int64(stmt, 0) : 0;
+    const RecordPosition last = rc == SQLITE_OK ? sqlite3_column_int64(stmt, 1) : 0;
+    StoreError error = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, db);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    if (error.code != 0 || last < first)
+        return error;
+
+    // Equal ranges of positions, the first read here and the others each in a thread; the
+    // fault of the lowest range is the one a read in file order would have met first.
+    const RecordPosition span = last - first + 1;
+    const int count = static_cast<int>(std::clamp<RecordPosition>(parts, 1, span));
+    std::vector<StoreError> results(static_cast<std::size_t>(count));
+    const auto rangeLow = [&](int i) { return first + span / count * i; };
+    const auto rangeHigh = [&](int i) { return i + 1 == count ? last : rangeLow(i + 1) - 1; };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            results[static_cast<std::size_t>(i)] =
+                checkRecordRange(name, rangeLow(i), rangeHigh(i));
+        });
+    }
+    results[0] = checkRecordRange(name, rangeLow(0), rangeHigh(0));
+    for (std::thread &t : threads)
+        t.join();
+    for (const StoreError &e : results) {
+        if (e.code != 0)
+            return e;
+    }
+    return {};
 }
 
 int RecordFile::beginTransaction(int waitSeconds)
