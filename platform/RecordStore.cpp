@@ -134,6 +134,9 @@ struct RecordFile::Impl {
     // A file-order read of some fields only (setFileOrder with fields), and its seek form.
     std::vector<Field> scanFields;
     bool partial = false; // the read in progress fills scanFields alone
+    bool cacheWide = false;
+    static constexpr const char *kNarrowCache = "PRAGMA cache_size = -8192";
+    static constexpr const char *kWideCache = "PRAGMA cache_size = -131072";
     sqlite3_stmt *fieldScan = nullptr;
     sqlite3_stmt *fieldSeek = nullptr;
     std::array<sqlite3_stmt *, kKeyCount> keyScan{};
@@ -219,6 +222,18 @@ struct RecordFile::Impl {
         scan = nullptr;
         atEnd = false;
         clearResume();
+        wideCache(false);
+    }
+
+    // A key-order read visits the table's pages out of order: with room for the whole file of a
+    // large collection, it reads each page only once. The room is given back when the read
+    // ends, so it lasts as long as a printout's read and no longer.
+    void wideCache(bool wide)
+    {
+        if (wide == cacheWide || !db)
+            return;
+        exec(wide ? kWideCache : kNarrowCache);
+        cacheWide = wide;
     }
 
     // Before anything that changes the table or the schema.
@@ -329,6 +344,7 @@ struct RecordFile::Impl {
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
+        cacheWide = false;
         if (!openedAs.isEmpty())
             store::releaseOpen(openedAs, writer);
         openedAs.clear();
@@ -375,10 +391,10 @@ struct RecordFile::Impl {
             return storeError(StoreCode::AccessDenied);
         }
         sqlite3_busy_timeout(db, 1000);
-        // Room for the whole file of a large collection: a key-order read visits the
-        // table's pages out of order and should read each from disk only once. Set before
-        // the page check, so the pages it reads are still at hand for the load that follows.
-        exec("PRAGMA cache_size = -131072");
+        // A small cache while the file is only open: the system keeps the file's pages at
+        // hand as well, and a window that holds a large collection stays small. A key-order
+        // read gets room for the whole file while it runs (wideCache).
+        exec(kNarrowCache);
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
@@ -636,6 +652,7 @@ int RecordFile::next()
         for (std::size_t i = 0; i < d.resumeAfter.size(); ++i)
             sqlite3_bind_value(stmt, static_cast<int>(i + 1), d.resumeAfter[i]);
         d.clearResume();
+        d.wideCache(d.order == Impl::Order::Key);
         d.scan = stmt;
     }
     const int rc = sqlite3_step(d.scan);
@@ -646,6 +663,7 @@ int RecordFile::next()
             sqlite3_reset(d.scan);
             d.scan = nullptr;
             d.atEnd = true;
+            d.wideCache(false);
             return d.error.code;
         }
         d.currentPosition = sqlite3_column_int64(d.scan, 0);
@@ -653,6 +671,7 @@ int RecordFile::next()
     }
     sqlite3_reset(d.scan);
     d.scan = nullptr;
+    d.wideCache(false);
     if (rc == SQLITE_DONE) {
         d.atEnd = true;
         return d.fail(StoreCode::RecordNotAvailable);
