@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <thread>
 #include <unordered_set>
 
@@ -67,7 +68,8 @@ LoadResult Collection::load(ListKey order)
         return result;
     // Every record is checked for damage on connections of its own, side by side with the
     // read below, which takes only the fields the lists need.
-    const int parts = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    // The read below takes a core of its own.
+    const int parts = std::max(1, RecordFile::partsForReading() - 1);
     std::future<StoreError> checked =
         std::async(std::launch::async, [path = KESTRUM.path(), parts] {
             return RecordFile::checkRecords(path, parts);
@@ -334,23 +336,32 @@ StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
 
 std::vector<EntryRow> Collection::findEntries(const TextSearch &search)
 {
-    // Every live entry after the header, as saved.
-    CHG = MOV;
-    std::vector<EntryRow> found;
-    if (KESTRUM.setFileOrder() == StoreCode::NoError &&
-        KESTRUM.next() == StoreCode::NoError) { // the header record
-        while (KESTRUM.next() == StoreCode::NoError) {
-            if (MOV.byteValue(Field::DELETED) != 0 || !search.inRecord(MOV))
-                continue;
+    // Every live entry after the header, as saved, read in parts side by side: the form's
+    // buffer is never touched. Each part's rows come in file order, and so do the parts.
+    const int parts = RecordFile::partsForReading();
+    std::vector<std::vector<EntryRow>> foundInPart(static_cast<std::size_t>(parts));
+    RecordPosition header = 0;
+    if (KESTRUM.setFileOrder({Field::DELETED}) == StoreCode::NoError &&
+        KESTRUM.next() == StoreCode::NoError)
+        header = KESTRUM.position();
+    static_cast<void>(KESTRUM.setFileOrder());
+    // A read that fails ends the search with what it found, as a search in one read would.
+    static_cast<void>(RecordFile::readInParts(
+        KESTRUM.path(), parts,
+        [&](int part, RecordPosition position, const EntryRecord &record) {
+            if (position == header || record.byteValue(Field::DELETED) != 0 ||
+                !search.inRecord(record))
+                return;
             EntryRow row;
-            row.pointer = KESTRUM.position();
-            const bool byTitle = !MOV.isBlank(Field::TITLEKEY);
-            row.sortKey = std::string(MOV.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
+            row.pointer = position;
+            const bool byTitle = !record.isBlank(Field::TITLEKEY);
+            row.sortKey = std::string(record.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
             row.keyType = byTitle ? 1 : 2;
-            found.push_back(std::move(row));
-        }
-    }
-    MOV = CHG;
+            foundInPart[static_cast<std::size_t>(part)].push_back(std::move(row));
+        }));
+    std::vector<EntryRow> found;
+    for (std::vector<EntryRow> &rows : foundInPart)
+        std::move(rows.begin(), rows.end(), std::back_inserter(found));
     std::stable_sort(found.begin(), found.end(), [](const EntryRow &a, const EntryRow &b) {
         return compareText(a.sortKey, b.sortKey) < 0;
     });

@@ -395,6 +395,8 @@ struct RecordFile::Impl {
         // hand as well, and a window that holds a large collection stays small. A key-order
         // read gets room for the whole file while it runs (wideCache).
         exec(kNarrowCache);
+        // Building an index sorts every row: let the sort use the cores there are.
+        exec(("PRAGMA threads = " + std::to_string(RecordFile::partsForReading())).c_str());
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
@@ -682,8 +684,10 @@ int RecordFile::next()
 namespace {
 
 // Positions `low` to `high` of the file read on a connection of their own, each row checked
-// as next() checks it: its fault, the first SQLite failure, or none.
-StoreError checkRecordRange(const QByteArray &name, RecordPosition low, RecordPosition high)
+// as next() checks it and, with a visitor, decoded into `record` and shown to it: the first
+// fault, the first SQLite failure, or none.
+StoreError readRecordRange(const QByteArray &name, RecordPosition low, RecordPosition high,
+                           EntryRecord *record, const RecordFile::PartVisitor &visit, int part)
 {
     sqlite3 *db = nullptr;
     int rc =
@@ -704,7 +708,7 @@ StoreError checkRecordRange(const QByteArray &name, RecordPosition low, RecordPo
         sqlite3_bind_int64(stmt, 2, high);
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const RecordPosition position = sqlite3_column_int64(stmt, 0);
-            std::string fault = store::rowFault(stmt);
+            std::string fault = visit ? store::decodeRow(stmt, *record) : store::rowFault(stmt);
             if (fault.empty() && position < 1)
                 fault = "a position below 1";
             if (!fault.empty()) {
@@ -715,6 +719,8 @@ StoreError checkRecordRange(const QByteArray &name, RecordPosition low, RecordPo
                 rc = SQLITE_DONE;
                 break;
             }
+            if (visit)
+                visit(part, position, *record);
         }
     }
     if (rc != SQLITE_DONE && error.code == 0)
@@ -726,7 +732,7 @@ StoreError checkRecordRange(const QByteArray &name, RecordPosition low, RecordPo
 
 } // namespace
 
-StoreError RecordFile::checkRecords(const QString &path, int parts)
+StoreError RecordFile::readInParts(const QString &path, int parts, const PartVisitor &visit)
 {
     const QByteArray name = QFile::encodeName(store::canonicalPath(path));
     sqlite3 *db = nullptr;
@@ -753,16 +759,18 @@ StoreError RecordFile::checkRecords(const QString &path, int parts)
     const RecordPosition span = last - first + 1;
     const int count = static_cast<int>(std::clamp<RecordPosition>(parts, 1, span));
     std::vector<StoreError> results(static_cast<std::size_t>(count));
+    std::vector<EntryRecord> records(visit ? static_cast<std::size_t>(count) : 0);
     const auto rangeLow = [&](int i) { return first + span / count * i; };
     const auto rangeHigh = [&](int i) { return i + 1 == count ? last : rangeLow(i + 1) - 1; };
+    const auto readPart = [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        results[at] = readRecordRange(name, rangeLow(i), rangeHigh(i),
+                                      visit ? &records[at] : nullptr, visit, i);
+    };
     std::vector<std::thread> threads;
-    for (int i = 1; i < count; ++i) {
-        threads.emplace_back([&, i] {
-            results[static_cast<std::size_t>(i)] =
-                checkRecordRange(name, rangeLow(i), rangeHigh(i));
-        });
-    }
-    results[0] = checkRecordRange(name, rangeLow(0), rangeHigh(0));
+    for (int i = 1; i < count; ++i)
+        threads.emplace_back(readPart, i);
+    readPart(0);
     for (std::thread &t : threads)
         t.join();
     for (const StoreError &e : results) {
@@ -770,6 +778,18 @@ StoreError RecordFile::checkRecords(const QString &path, int parts)
             return e;
     }
     return {};
+}
+
+StoreError RecordFile::checkRecords(const QString &path, int parts)
+{
+    return readInParts(path, parts, {});
+}
+
+int RecordFile::partsForReading()
+{
+    // One part for each core there is, and no more than a few: past that the file's reads
+    // are what the parts wait for.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
 int RecordFile::beginTransaction(int waitSeconds)

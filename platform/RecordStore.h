@@ -173,6 +173,15 @@ public:
     // the first damage a read in file order would meet, or none. It uses no declaration, so
     // it may run on another thread while the file's own declaration reads some fields.
     [[nodiscard]] static StoreError checkRecords(const QString &path, int parts);
+    // The same read with every record decoded and shown to `visit` on the thread of its part
+    // (parts are numbered in file order, and each sees its records in file order), in a
+    // record of that part's own.
+    using PartVisitor =
+        std::function<void(int part, RecordPosition position, const EntryRecord &record)>;
+    [[nodiscard]] static StoreError readInParts(const QString &path, int parts,
+                                                const PartVisitor &visit);
+    // How many parts a read side by side is split into on this machine.
+    static int partsForReading();
 
     const StoreError &error() const;
 
