@@ -5,12 +5,12 @@
 #include "data/StandardDate.h"
 #include "platform/StoreFiles.h"
 #include "platform/StoreLocks.h"
+#include "platform/WriteTargets.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -247,13 +247,16 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         options.collectionOpened(KESTRUM1);
     if (KESTRUM1.setFileOrder() != 0)
         return fail(result, KESTRUM1.error());
+    if (StoreError e = store::checkWriteTarget(csvPath, store::WriteKind::OtherFile); e.code != 0)
+        return failTarget(result, e);
     if (targetBlocked(result, options))
         return result;
 
-    QSaveFile KESTRUMCSV(csvPath);
+    store::ReplacementFile target(csvPath);
     // Unbuffered: the blocks are large already, and a failed write reports its own reason.
-    if (!KESTRUMCSV.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failTarget(result, openError(KESTRUMCSV, csvPath, true));
+    if (StoreError e = target.open(QIODevice::Unbuffered); e.code != 0)
+        return failTarget(result, e);
+    QFile &KESTRUMCSV = target.device();
     // One read transaction: every record comes from the same state of the file.
     if (KESTRUM1.bulkMode() != 0)
         return fail(result, KESTRUM1.error());
@@ -295,9 +298,8 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     static_cast<void>(KESTRUM1.close());
     if (!block.empty() && !writeBlock())
         return failTarget(result, writeError(KESTRUMCSV, writeErrno));
-    errno = 0;
-    if (!KESTRUMCSV.commit())
-        return failTarget(result, writeError(KESTRUMCSV, errno));
+    if (StoreError e = target.commit(); e.code != 0)
+        return failTarget(result, e);
     return result;
 }
 
@@ -313,23 +315,29 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     QFile source(csvPath);
     if (!source.open(QIODevice::ReadOnly))
         return fail(result, openError(source, csvPath, false));
+    if (StoreError e = store::checkWriteTarget(collectionPath, store::WriteKind::Collection);
+        e.code != 0)
+        return failTarget(result, e);
     if (targetBlocked(result, options))
         return result;
+    // The name that is replaced: a link there is replaced itself, never followed.
+    const QString target = store::writtenPath(collectionPath);
     // Held until the new file is in place: the collection the main window (or another copy
     // of the program) has open is never replaced under it.
-    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, kRecoverSeconds);
+    const store::ExclusiveClaim claim = store::claimExclusive(target, kRecoverSeconds);
     if (claim.error.code != 0)
         return failTarget(result, claim.error);
-    removeAbandonedParts(collectionPath);
+    removeAbandonedParts(target);
+    store::removeAbandonedTemporaries(target);
 
-    // Built under a name of its own beside the target; renamed over it when complete.
+    // Built under a name of its own beside the target; put in its place when complete.
     QString partPath;
     {
-        const QFileInfo target(collectionPath);
-        QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') + target.fileName() +
-                                   QStringLiteral(".XXXXXX.part"));
+        const QFileInfo targetInfo(target);
+        QTemporaryFile placeholder(targetInfo.absolutePath() + QLatin1Char('/') +
+                                   targetInfo.fileName() + QStringLiteral(".XXXXXX.part"));
         if (!placeholder.open())
-            return failTarget(result, openError(placeholder, collectionPath, true));
+            return failTarget(result, openError(placeholder, target, true));
         partPath = placeholder.fileName();
     } // the placeholder is removed here; create() makes the collection under its name
 
@@ -355,12 +363,15 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     })
                                 : fileBytes);
 
-    // By value: closing the file resets its error.
-    auto abandon = [&](StoreError error, std::int64_t failedRecord) -> ConversionResult & {
+    // By value: closing the file resets its error. A failure writing the new collection is
+    // the target's, one reading the text file the source's.
+    auto abandon = [&](StoreError error, std::int64_t failedRecord,
+                       bool ofTarget = true) -> ConversionResult & {
         // The work file goes whatever the close says: `error` is the failure to report.
         static_cast<void>(KESTRUM1.close());
         removeCollectionFiles(partPath);
-        return fail(result, error, failedRecord);
+        return ofTarget ? failTarget(result, error, failedRecord)
+                        : fail(result, error, failedRecord);
     };
 
     if (KESTRUM1.create() != 0)
@@ -377,13 +388,13 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         if (status == csv::Reader::Status::End)
             break;
         if (status == csv::Reader::Status::ReadError && decoder.fault().found()) {
-            abandon(StoreError{}, 0);
+            abandon(StoreError{}, 0, false);
             result.outcome = ConversionResult::Outcome::Unencodable;
             result.encodingFault = decoder.fault();
             return result;
         }
         if (status == csv::Reader::Status::ReadError)
-            return abandon(deviceError(source), result.records + 1);
+            return abandon(deviceError(source), result.records + 1, false);
         if (result.records == 0 && !CSV.isBlank(Field::TITLE)) {
             IN = headerRecord();
             if (KESTRUM1.append() != 0)
@@ -402,10 +413,10 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return abandon(KESTRUM1.error(), 0);
     source.close();
 
-    if (StoreError e = store::renameOver(partPath, collectionPath); e.code != 0) {
-        removeCollectionFiles(partPath);
+    // The part's lock went with its close; the part has no side files left to lose.
+    if (StoreError e = store::putInPlace(partPath, target, store::WriteKind::Collection);
+        e.code != 0)
         return failTarget(result, e);
-    }
     return result;
 }
 

@@ -283,6 +283,42 @@ TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
               "Other.VTL.eeeeee.part.lock c.vtl");
 }
 
+// The hidden temporaries of a Save As (or a new collection) killed during its copy go at
+// the next Save As into that folder, once their writer has gone: its lock was left by a
+// process that ended, or it left no lock at all. A copy that still runs keeps its own, and
+// an import's work files are the import's to clean.
+TEST_F(Recovery, ASaveAsRemovesTheTemporariesOfKilledCopies)
+{
+    QDir::setCurrent(folder.path());
+    const QByteArray ended = lockText(endedProcess(), QSysInfo::machineHostName());
+    writeFile(".A.vtl.0123456789abcdef.tmp", QByteArray(8192, 'a'));
+    writeFile(".A.vtl.0123456789abcdef.tmp-journal", "journal");
+    writeFile("A.vtl.lock", ended);
+    writeFile(".B.vtl.1111111111111111.tmp", QByteArray(8192, 'b'));
+    writeFile(".B.vtl.1111111111111111.tmp-journal", "journal");
+    QLockFile running(folder.file("B.vtl.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    writeFile(".C.vtl.2222222222222222.tmp-journal", "journal"); // its file went, not its journal
+    writeFile(".D.VTL.abcdef.part.3333333333333333.tmp", "import");
+    writeFile(".E.vtl.notahexnumber.tmp", "someone else's");
+
+    ASSERT_EQ(RecordFile::copy(path, folder.file("Copy.vtl")).code, 0);
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(),
+              ".B.vtl.1111111111111111.tmp .B.vtl.1111111111111111.tmp-journal "
+              ".D.VTL.abcdef.part.3333333333333333.tmp .E.vtl.notahexnumber.tmp B.vtl.lock "
+              "Copy.vtl c.vtl");
+
+    // Once the other copy has ended, a new collection there takes its leftovers too.
+    running.unlock();
+    RecordFile fresh(rec);
+    fresh.setPath(folder.file("New.vtl"));
+    ASSERT_EQ(fresh.create(), 0);
+    EXPECT_FALSE(QFile::exists(folder.file(".B.vtl.1111111111111111.tmp")));
+    EXPECT_FALSE(QFile::exists(folder.file(".B.vtl.1111111111111111.tmp-journal")));
+}
+
 // Values a field cannot hold, put there by another tool: a read meets them as damage (the
 // window's load then refuses the collection), none reads as another value.
 TEST_F(Recovery, ValuesOutsideTheirFieldAreDamageNeverAnotherValue)
