@@ -7,7 +7,6 @@
 #include "platform/StoreLocks.h"
 #include "platform/WriteTargets.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,25 +134,30 @@ void removeCollectionFiles(const QString &path)
 constexpr int kRecoverSeconds = 10;
 
 // The work files an import of `target` killed on the way left: "NAME.a1b2c3.part" with its
-// journal, lock and the temporary file its creation used. Removed when its lock can be
-// taken (its process has gone, or the lock cannot be verified and has aged), or, without
-// a lock, when the part has not changed for the recovery time.
+// journal, lock and the temporary file its creation used (or that temporary alone, when the
+// import was killed making the part). Called while the target's claim is held, so no import
+// of it runs: a part is removed once its own lock can be taken (its process has gone, or the
+// lock cannot be verified and has aged), or when it has none.
 void removeAbandonedParts(const QString &target)
 {
     const QFileInfo info(target);
     QDir folder(info.absolutePath());
     const QString prefix = info.fileName() + QLatin1Char('.');
-    const QStringList parts = folder.entryList({prefix + QStringLiteral("??????.part")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
+    QStringList parts = folder.entryList({prefix + QStringLiteral("??????.part")},
+                                         QDir::Files | QDir::Hidden | QDir::System);
+    // An import killed while it made its part left the part's temporary alone.
+    for (const QString &temporary :
+         folder.entryList({QLatin1Char('.') + prefix + QStringLiteral("??????.part.*.tmp*")},
+                          QDir::Files | QDir::Hidden)) {
+        const QString part = temporary.mid(1, prefix.size() + 11);
+        if (!parts.contains(part) && !QFileInfo::exists(folder.filePath(part)))
+            parts << part;
+    }
     for (const QString &name : parts) {
         const QString part = folder.filePath(name);
-        const bool hadLock = QFileInfo::exists(part + QStringLiteral(".lock"));
         const store::ExclusiveClaim claim = store::claimExclusive(part, kRecoverSeconds);
         if (claim.error.code != 0)
-            continue; // its import still runs
-        const QDateTime changed = QFileInfo(part).lastModified();
-        if (!hadLock && changed.secsTo(QDateTime::currentDateTime()) < kRecoverSeconds)
-            continue; // between two steps of a running import, perhaps: not yet
+            continue; // something still holds it
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(part + QLatin1String(suffix));
         const QStringList temporaries = folder.entryList(

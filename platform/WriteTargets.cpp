@@ -31,6 +31,8 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+constexpr int kRecoverSeconds = 10;
+
 StoreError refusal(const QString &detail)
 {
     StoreError e = storeError(StoreCode::AccessDenied);
@@ -202,7 +204,9 @@ void removeAbandonedTemporaries(const QString &target)
     for (const auto &[of, names] : byTarget) {
         ExclusiveClaim claim;
         if (of != info.fileName()) {
-            claim = claimExclusive(folder.filePath(of), 0);
+            // As the checked open recovers a lock: one left half-written by a writer killed
+            // as it made it counts as left over once nobody holds it and it has aged.
+            claim = claimExclusive(folder.filePath(of), kRecoverSeconds);
             if (claim.error.code != 0)
                 continue; // its writer still runs
         }

@@ -248,7 +248,8 @@ TEST_F(Recovery, AReadingOpenRollsBackTheJournalOfACrashedSave)
 }
 
 // Work files of an import that was killed go at the next import of the same target,
-// once nothing holds them; a running import's are left alone.
+// once nothing holds them (that import holds the target, so no other import of it runs);
+// a part whose lock is held is left alone, and so are another target's.
 TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
 {
     const QString target = folder.file("List.VTL");
@@ -263,21 +264,21 @@ TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
     QDir::setCurrent(folder.path());
     leave("List.VTL.aaaaaa.part", lockText(endedProcess(), QSysInfo::machineHostName()), 0);
     leave("List.VTL.bbbbbb.part", QByteArray(), 60); // killed before it took its lock
-    leave("List.VTL.cccccc.part", QByteArray(), 0);  // perhaps still starting: kept
+    leave("List.VTL.cccccc.part", QByteArray(), 0);  // killed before it took its lock
     leave("List.VTL.dddddd.part", QByteArray(), 0);
     QLockFile running(folder.file("List.VTL.dddddd.part.lock"));
     ASSERT_TRUE(running.tryLock(0));
     leave("Other.VTL.eeeeee.part", lockText(endedProcess(), QSysInfo::machineHostName()), 0);
+    writeFile(".List.VTL.ffffff.part.0123456789abcdef.tmp", "killed making its part");
 
     const ConversionResult imported = convertFromCsv(folder.file("List.csv"), target);
     ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
     QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left.join(' ').toStdString(),
-              ".List.VTL.cccccc.part.0123456789abcdef.tmp "
               ".List.VTL.dddddd.part.0123456789abcdef.tmp "
               ".Other.VTL.eeeeee.part.0123456789abcdef.tmp "
-              "List.VTL List.VTL.cccccc.part List.VTL.cccccc.part-journal "
+              "List.VTL "
               "List.VTL.dddddd.part List.VTL.dddddd.part-journal List.VTL.dddddd.part.lock "
               "List.csv Other.VTL.eeeeee.part Other.VTL.eeeeee.part-journal "
               "Other.VTL.eeeeee.part.lock c.vtl");
