@@ -352,33 +352,18 @@ TEST(FullDisk, IsToldWithTheFailingStepsErrorNamingTheFileNotWritten)
 {
     faults::install();
     struct Case {
-        const char *name;
-        std::function<void(Scene &)> prepare;
+        const char *name; // the operation above, whose scene it prepares
         // Runs the operation: 0, or its error with the file it blames and its message.
         std::function<int(Scene &, StoreError &, QString &, QString &)> run;
     };
     const std::vector<Case> cases = {
         {"key rebuild",
-         [](Scene &s) {
-             sqlite3 *db = nullptr;
-             sqlite3_open(QFile::encodeName(s.path).constData(), &db);
-             store::configureConnection(db);
-             sqlite3_exec(db, "DROP INDEX entry_titlekeykey", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         },
          [](Scene &s, StoreError &error, QString &, QString &) {
              const int code = s.file.buildKeys();
              error = s.file.error();
              return code;
          }},
         {"CSV import",
-         [](Scene &s) {
-             QFile csv(s.folder.file("In.csv"));
-             ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-             csv.write("\"\"\r\n");
-             for (int i = 0; i < 300; ++i)
-                 csv.write(QByteArray("\"Imported ") + QByteArray::number(i) + "\",\"Cat\"\r\n");
-         },
          [](Scene &s, StoreError &error, QString &blamed, QString &message) {
              const ConversionResult r =
                  convertFromCsv(s.folder.file("In.csv"), s.folder.file("In.VTL"));
@@ -389,12 +374,18 @@ TEST(FullDisk, IsToldWithTheFailingStepsErrorNamingTheFileNotWritten)
          }},
     };
     for (const Case &c : cases) {
+        std::function<void(Scene &)> prepare;
+        for (const Operation &op : operations()) {
+            if (std::string(op.name) == c.name)
+                prepare = op.prepare;
+        }
+        ASSERT_TRUE(prepare) << c.name;
         int failures = 0;
         for (int n = 1; n <= kMostFaults; ++n) {
             SCOPED_TRACE(std::string(c.name) + ", disk full at write " + std::to_string(n));
             Scene scene;
             makeBase(scene.path);
-            c.prepare(scene);
+            prepare(scene);
             StoreError error;
             QString blamed;
             QString message;
