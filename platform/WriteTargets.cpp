@@ -234,7 +234,13 @@ StoreError ReplacementFile::open(QIODevice::OpenMode mode)
     removeAbandonedTemporaries(written);
     m_temporary = temporaryBeside(written);
     m_file.setFileName(m_temporary);
-    if (!m_file.open(mode | QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    const bool opened = m_file.open(mode | QIODevice::WriteOnly | QIODevice::NewOnly);
+    // A file replaced keeps who may read it (a CSV of private notes stays private); a link
+    // replaced gives way to a new file.
+    struct stat old {};
+    if (opened && ::lstat(nativeName(written).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        static_cast<void>(::fchmod(m_file.handle(), old.st_mode & 07777));
+    if (!opened) {
         const StoreError e =
             !QFileInfo(QFileInfo(written).absolutePath()).isWritable()
                 ? storeError(StoreCode::AccessDenied)

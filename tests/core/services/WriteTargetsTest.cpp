@@ -190,3 +190,24 @@ TEST(WriteTargets, EveryWriterRefusesOrReplacesEachCraftedTargetAsItMust)
 }
 
 } // namespace
+
+namespace {
+
+// A CSV written over a file of its name keeps that file's permissions (private notes stay
+// private), as it did when the file was replaced by the system's own safe writer.
+TEST(WriteTargets, AReplacedFileKeepsItsPermissions)
+{
+    TestFolder folder;
+    makeSources(folder.path());
+    const QString target = folder.file("Private.CSV");
+    writeBytes(target, "old\n");
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ConversionOptions options;
+    options.replaceExisting = true;
+    ASSERT_TRUE(convertToCsv(folder.file("Source.vtl"), target, options).ok());
+    // The owner's bits, the group's and everyone's (the "user" bits repeat the owner's).
+    const auto kept = QFile::permissions(target) & QFileDevice::Permissions(0x7077);
+    EXPECT_EQ(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
