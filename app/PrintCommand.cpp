@@ -135,8 +135,10 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         if (const StoreError refused =
                 store::checkWriteTarget(request.pdf, store::WriteKind::OtherFile);
             refused.code != 0)
-            return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") +
-                        store::writeErrorText(refused));
+            return fail(refused.detail.isEmpty() // a detail names the file itself
+                            ? QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") +
+                                  store::writeErrorText(refused)
+                            : refused.detail);
     }
 
     FieldCaptions fieldCaptions;

@@ -104,7 +104,7 @@ StoreError checkWriteTarget(const QString &path, WriteKind kind)
     const QFileInfo info(path);
     if (!QFileInfo(info.absolutePath()).isDir())
         return storeError(StoreCode::PathNotFound);
-    if (StoreError e = checkSideFileName(info.absoluteFilePath()); e.code != 0)
+    if (StoreError e = checkSideFileName(path); e.code != 0)
         return e;
     struct stat st {};
     if (::lstat(nativeName(path).constData(), &st) != 0)
