@@ -206,9 +206,9 @@ int runWithoutWindows(ReportSession &session, const ReportMember &member, int fr
     }
     run.finish();
     run.end();
-    return session.GLOBALRESPONSE;
     if (readError)
         *readError = run.readError();
+    return session.GLOBALRESPONSE;
 }
 
 } // namespace vantrel::reports

@@ -95,11 +95,11 @@ public:
     bool isOver() const { return m_over; }
     // Cancelled, finished, or found nothing: no more entries are printed.
     bool isStopped() const { return m_stopped; }
-
-    // The run's state, under its own names.
     // The error of a record the view could not read (message 35 was shown and the run went
     // on as if the view had ended there); nothing when every record read.
     const std::optional<StoreError> &readError() const { return m_readError; }
+
+    // The run's state, under its own names.
     std::int32_t LOCALRESPONSE = 0;
     std::int32_t RECORDSPROCESSED = 0;
     std::uint8_t PERCENTPROGRESS = 0;
