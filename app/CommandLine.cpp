@@ -35,7 +35,8 @@ constexpr OptionSpec kOptions[] = {
      "(List.csv gives List.VTL)"},
     {"--rebuild-keys", nullptr, "FILE.vtl...", true,
      "build every key (sort order) of each collection afresh from its\n"
-     "records: the repair for \"Key File Must Be Rebuilt\""},
+     "records: the repair for \"Key File Must Be Rebuilt\"; list texts\n"
+     "left blank are made from title and supplier"},
     {"--print", nullptr, "NAME", false,
      "print a printout (its name, e.g. JUSTVALUEREPORT) of\n"
      "COLLECTION.vtl without the window; needs --pdf or --printer"},
@@ -72,8 +73,9 @@ const char kExitStatus[] = "\n"
                            "Exit status:\n"
                            "  0  every conversion or repair succeeded, the printout was made\n"
                            "     (or the window was closed)\n"
-                           "  1  a conversion, repair or printout failed or the arguments were\n"
-                           "     wrong; the reason is on standard error\n"
+                           "  1  a conversion, repair or printout failed (a record of it could\n"
+                           "     not be read) or the arguments were wrong; the reason is on\n"
+                           "     standard error\n"
                            "  2  --print: no entry belongs in the printout (nothing printed)\n";
 
 const OptionSpec *findOption(const QString &arg)
