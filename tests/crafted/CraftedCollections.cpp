@@ -195,11 +195,13 @@ const std::vector<Entry> &entries()
         // Index names made to break out of a statement they might be pasted into.
         {{"index-name-ends-statement.vtl", Outcome::AsksRebuild, "key file is invalid"},
          [](const QString &p) {
-             return collectionThen(p, "CREATE INDEX \"x\"\"; delete from entry; --\" ON entry (songs)");
+             return collectionThen(
+                 p, "CREATE INDEX \"x\"\"; delete from entry; --\" ON entry (songs)");
          }},
         {{"index-name-quotes-brackets.vtl", Outcome::AsksRebuild, "key file is invalid"},
          [](const QString &p) {
-             return collectionThen(p, "CREATE INDEX [a'); drop table entry; --\"] ON entry (title)");
+             return collectionThen(p,
+                                   "CREATE INDEX [a'); drop table entry; --\"] ON entry (title)");
          }},
         {{"index-named-as-ours.vtl", Outcome::AsksRebuild, "key file is invalid"},
          [](const QString &p) {

@@ -179,7 +179,8 @@ TEST_F(StartupTest, AFirstStartWhereNoFileCanBeMadeSaysSoOnceAndOffersNewAndOpen
 
     ASSERT_EQ(scripted.messages.size(), 1u) << scripted.messages.back().caption.toStdString();
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Create Vantrel File"));
-    EXPECT_TRUE(scripted.messages[0].text.startsWith(QStringLiteral("No Vantrel file could be made in")))
+    EXPECT_TRUE(
+        scripted.messages[0].text.startsWith(QStringLiteral("No Vantrel file could be made in")))
         << scripted.messages[0].text.toStdString();
     EXPECT_TRUE(scripted.messages[0].text.contains(
         QStringLiteral("Choose New Vantrel File or Open Vantrel File in the File menu")));

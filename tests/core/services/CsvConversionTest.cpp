@@ -1,7 +1,6 @@
 #include "data/CsvConversion.h"
 
 #include "data/CollectionKeys.h"
-
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
 #include "platform/RecordStore.h"

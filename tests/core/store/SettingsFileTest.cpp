@@ -1,6 +1,5 @@
 #include "platform/SettingsFile.h"
 
-
 #include "support/TempDir.h"
 
 #include <QDir>
