@@ -36,6 +36,16 @@ int scaled(double designValue)
     return static_cast<int>(std::lround(designValue * kLargeScale));
 }
 
+// A box with the exclamation icon and an OK button.
+void warn(const QString &caption, const QString &text)
+{
+    platform().message({.text = text,
+                        .caption = caption,
+                        .icon = MessageIcon::Exclamation,
+                        .buttons = Button::Ok,
+                        .defaultButton = Button::Ok});
+}
+
 } // namespace
 
 MainWindow::MainWindow()
@@ -224,18 +234,12 @@ StoreError MainWindow::makeCollectionFile(QString &failedStep)
 
 void MainWindow::reportNoCollectionMade(const StoreError &error)
 {
-    MessageRequest box;
-    box.caption = QStringLiteral("Can't Create Vantrel File");
-    box.text = QStringLiteral("No Vantrel file could be made in %1:\n%2\n\n"
-                              "Choose New Vantrel File or Open Vantrel File in the File menu "
-                              "to go on.")
-                   .arg(QDir::toNativeSeparators(
-                            QFileInfo(m_collection.KESTRUMFILE.trimmed()).absolutePath()),
-                        standardErrorText(error));
-    box.icon = MessageIcon::Exclamation;
-    box.buttons = Button::Ok;
-    box.defaultButton = Button::Ok;
-    platform().message(box);
+    warn(QStringLiteral("Can't Create Vantrel File"),
+         QStringLiteral("No Vantrel file could be made in %1:\n%2\n\n"
+                        "Choose New Vantrel File or Open Vantrel File in the File menu to go on.")
+             .arg(QDir::toNativeSeparators(
+                      QFileInfo(m_collection.KESTRUMFILE.trimmed()).absolutePath()),
+                  standardErrorText(error)));
 }
 
 void MainWindow::reportSettingsFault()
@@ -243,37 +247,25 @@ void MainWindow::reportSettingsFault()
     const SettingsFile settings(kSettingsFile);
     if (settings.isReadable())
         return;
-    MessageRequest box;
-    box.caption = QStringLiteral("Settings Not Read");
-    box.text =
-        QStringLiteral("The settings file %1 could not be read: %2.\n\n"
-                       "The default field names are used, and neither the field names "
-                       "nor the current Vantrel file are kept for the next start.")
-            .arg(QDir::toNativeSeparators(settings.path()),
-                 settings.fault().isEmpty() ? QStringLiteral("unreadable") : settings.fault());
-    box.icon = MessageIcon::Exclamation;
-    box.buttons = Button::Ok;
-    box.defaultButton = Button::Ok;
-    platform().message(box);
+    warn(QStringLiteral("Settings Not Read"),
+         QStringLiteral("The settings file %1 could not be read: %2.\n\n"
+                        "The default field names are used, and neither the field names nor the "
+                        "current Vantrel file are kept for the next start.")
+             .arg(QDir::toNativeSeparators(settings.path()),
+                  settings.fault().isEmpty() ? QStringLiteral("unreadable") : settings.fault()));
 }
 
 void MainWindow::reportOpenFailure(const StoreError &error)
 {
-    MessageRequest box;
-    box.caption = QStringLiteral("Can't Open Vantrel File");
     // The lock file and its holder, when another copy keeps the file, follow the error.
     QString detail = error.detail;
     if (!detail.isEmpty())
         detail.prepend(QLatin1Char('\n'));
-    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
-                              "Choose New Vantrel File or Open Vantrel File in the File menu "
-                              "to go on.")
-                   .arg(QDir::toNativeSeparators(m_collection.KESTRUMFILE.trimmed()),
-                        standardErrorText(error), detail);
-    box.icon = MessageIcon::Exclamation;
-    box.buttons = Button::Ok;
-    box.defaultButton = Button::Ok;
-    platform().message(box);
+    warn(QStringLiteral("Can't Open Vantrel File"),
+         QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
+                        "Choose New Vantrel File or Open Vantrel File in the File menu to go on.")
+             .arg(QDir::toNativeSeparators(m_collection.KESTRUMFILE.trimmed()),
+                  standardErrorText(error), detail));
 }
 
 void MainWindow::OPENKESTRUM()
