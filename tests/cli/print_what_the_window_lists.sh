@@ -45,6 +45,9 @@ done
 
 # A settings file that is not one: said, the defaults used, never a hang or a swollen run.
 settings="$XDG_CONFIG_HOME/Vantrel.ini"
+# Memory is bounded where the program runs under a bound (a sanitizer build reserves more).
+memory=4000000
+( ulimit -v "$memory"; run --version ) > /dev/null 2>&1 || memory=unlimited
 for kind in pipe device huge folder; do
   rm -rf "$settings"
   case "$kind" in
@@ -54,7 +57,7 @@ for kind in pipe device huge folder; do
     folder) mkdir "$settings" ;;
   esac
   status=0
-  ( ulimit -v 4000000; timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  ( ulimit -v "$memory"; timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
       "$vantrel" --print JUSTVALUEREPORT --pdf settings.pdf List.VTL ) > /dev/null 2> err.txt || status=$?
   [ "$status" = 0 ] || fail "$kind settings file: exit $status (124 is a hang): $(cat err.txt)"
   grep -q 'Vantrel.ini: .*the default field names are used' err.txt || fail "$kind settings file not said: $(cat err.txt)"
