@@ -2,7 +2,6 @@
 
 #include "data/FieldCaptions.h"
 #include "data/StandardMessages.h"
-#include "platform/CollectionMark.h"
 #include "platform/RecordStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/WriteTargets.h"
