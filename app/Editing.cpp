@@ -15,6 +15,7 @@
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -150,6 +151,12 @@ void MainWindow::noticeRefusedTyping()
 
 void MainWindow::tellRefusedTyping()
 {
+    // A box that opens while a mouse button is down takes the release, and the click's
+    // command (Undo, say) would be lost: the word waits until the click is over.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(20, m_window.get(), [this] { tellRefusedTyping(); });
+        return;
+    }
     m_refusalNoticeDue = false;
     if (m_collection.refusedTyping().empty())
         return; // mended or taken back meanwhile
