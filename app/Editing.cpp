@@ -27,6 +27,30 @@ namespace {
 const QString kSheet = QStringLiteral("?SHEET");
 const QString kList = QStringLiteral("?KESTRUMLIST");
 
+// What a field of the form reads typed text as, and the forms it takes.
+struct FieldReading {
+    QString as;
+    QString takes;
+};
+
+FieldReading readingOf(gui::Picture::Kind kind, Field field)
+{
+    switch (kind) {
+    case gui::Picture::Kind::Date:
+        return {QStringLiteral(" as a date"),
+                QStringLiteral("Type the month, the day and the four-digit year, as in "
+                               "3/15/2024, or the year first, as in 2024-03-15.")};
+    case gui::Picture::Kind::Currency:
+        return {QStringLiteral(" as an amount"),
+                QStringLiteral("Type it with a point before the cents and commas only between "
+                               "thousands, as in 1,234.56 or $19.99.")};
+    default:
+        return {QString(), QStringLiteral("It takes at most %1 characters of Western European "
+                                          "text.")
+                               .arg(fieldInfo(field).width)};
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -174,29 +198,10 @@ void MainWindow::tellRefusedTyping()
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
-    const QString takeBack =
-        QStringLiteral("\n\nCorrect it, or press Ctrl+Z to take back what was typed.");
-    switch (kind) {
-    case gui::Picture::Kind::Date:
-        box.text = QStringLiteral("%1 cannot read \"%2\" as a date.\n\nType the month, the day "
-                                  "and the four-digit year, as in 3/15/2024, or the year first, "
-                                  "as in 2024-03-15.")
-                       .arg(caption, refused.typed);
-        break;
-    case gui::Picture::Kind::Currency:
-        box.text = QStringLiteral("%1 cannot read \"%2\" as an amount.\n\nType it with a point "
-                                  "before the cents and commas only between thousands, as in "
-                                  "1,234.56 or $19.99.")
-                       .arg(caption, refused.typed);
-        break;
-    default:
-        box.text =
-            QStringLiteral("%1 cannot hold \"%2\": it takes at most %3 characters of "
-                           "Western European text.")
-                .arg(caption, refused.typed, QString::number(fieldInfo(refused.field).width));
-        break;
-    }
-    box.text += takeBack;
+    const FieldReading reading = readingOf(kind, refused.field);
+    box.text = QStringLiteral("%1 cannot read \"%2\"%3.\n\n%4\n\nCorrect it, or press Ctrl+Z to "
+                              "take back what was typed.")
+                   .arg(caption, refused.typed, reading.as, reading.takes);
     platform().message(box);
     m_window->focus(fieldUseName(refused.field));
 }
