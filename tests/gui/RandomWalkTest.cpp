@@ -1,9 +1,9 @@
 // A seeded random walk of mouse and keyboard actions over a small collection in the
 // main window: rows, letters, tabs, the sort check box, typing, Add, Copy, Save,
-// Delete, Undo, Find, reloading and leaving the program. After every step the window
-// is checked against a small model of the collection (its live entries, the undo
-// steps, the pending new entry, the typed edits) and against itself: the highlighted
-// row is the entry in the form, the lists mirror the file's live records.
+// Delete, Undo, Find, the notes page, reloading and leaving the program. After every step the
+// window is checked against a small model of the collection (its live entries, the undo steps, the
+// pending new entry, the typed edits) and against itself: the highlighted row is the entry in the
+// form, the lists mirror the file's live records.
 //
 // VANTREL_WALK_STEPS and VANTREL_WALK_SEED run a longer walk or replay a failed one;
 // a failure prints the seed and the last actions.
@@ -197,6 +197,32 @@ struct Model {
         return true;
     }
 
+    // The notes page opened and closed on the entry shown at `shown`: saved as it is (an
+    // entry on file even when nothing changed); a new entry without a title waits for one.
+    void notesClosed(RecordPosition shown)
+    {
+        if (findShown || shown == 0)
+            return; // a browse view, or no entry: nothing is saved
+        if (unreadable) {
+            refusalExpected = true;
+            return;
+        }
+        if (pending != 0) {
+            if (form(versions[pending].fields).title.empty()) {
+                editing = true;
+                return;
+            }
+            save(pending);
+            pending = 0;
+            return;
+        }
+        if (!versions[shown].fields.title.empty() && form(versions[shown].fields).title.empty()) {
+            refusalExpected = true;
+            return;
+        }
+        save(shown);
+    }
+
     void newEntry(const Fields &fields, RecordPosition shown)
     {
         pending = add(fields, false);
@@ -306,7 +332,7 @@ void RandomWalkTest::act(std::mt19937 &random)
                                     [](const auto &v) { return v.second.live; });
     if (choice >= 58 && choice < 64 && live < 4)
         choice = 48;
-    if (live == 0 && m_model.pending == 0 && choice < 40 && number(random, 0, 1) == 0)
+    if (live == 0 && m_model.pending == 0 && choice < 38 && number(random, 0, 1) == 0)
         choice = 48; // nothing to click or type into: add something
 
     if (choice < 4) { // Up or Down in the list
@@ -334,13 +360,13 @@ void RandomWalkTest::act(std::mt19937 &random)
         m_model.leave(shown);
         clickRow(row);
         settle();
-    } else if (choice < 40) { // type into a field, or only click into it
+    } else if (choice < 38) { // type into a field, or only click into it
         if (collectionEmpty())
             return note("nothing to type into");
         const TypedField &field = pick(random, typedFields());
         const QString useName =
             QStringLiteral("?MOV:") + QString::fromLatin1(fieldInfo(field.field).name);
-        if (choice >= 36) {
+        if (choice >= 35) {
             note(std::string("click into ") + fieldInfo(field.field).name);
             // Editing starts when a field gets the focus; it may have it already.
             if (!m_model.findShown && window().focusedControl() != useName)
@@ -366,6 +392,11 @@ void RandomWalkTest::act(std::mt19937 &random)
         if (unreadable)
             m_captionsAllowed.push_back(QStringLiteral("Value"));
         type(field.field, QString::fromStdString(value));
+    } else if (choice < 40) { // NOTES: the page opens and is closed again
+        note("NOTES, closed");
+        if (!collectionEmpty()) // else the notice to press Add first
+            m_model.notesClosed(shown);
+        press(QStringLiteral("?COMMENT"));
     } else if (choice < 48) { // Save
         if (!enabled(kSave))
             return note("Save is disabled");
