@@ -182,8 +182,8 @@ void MainWindow::tellRefusedTyping()
         return;
     }
     m_refusalNoticeDue = false;
-    if (m_collection.refusedTyping().empty())
-        return; // mended or taken back meanwhile
+    if (m_collection.refusedTyping().empty() || m_exitRequested)
+        return; // mended or taken back meanwhile, or given up with the run
     const RefusedTyping refused = m_collection.refusedTyping().front();
     const auto f =
         std::find_if(formFields().begin(), formFields().end(),

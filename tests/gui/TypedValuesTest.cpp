@@ -161,6 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Unreadable{Field::BUYPRICE, u"\u20ac19.99", "Buy Price", "1,234.56"},
                       Unreadable{Field::BUYPRICE, u"19.999", "Buy Price", "$19.99"}));
 
+// Exit answered No gives the text up: the run ends without another word.
+TEST_F(TypedValuesTest, ExitAnsweredNoEndsTheRunWithoutAWordMore)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    typeKeys(Field::COPYDATE, QStringLiteral("15.03.2024"));
+    scripted.answerMessage(Button::No);
+    press(kFileExit);
+    settle();
+    EXPECT_TRUE(main->exitRequested());
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
+    EXPECT_EQ(titlesOf(records(), 1).size(), 0u);
+}
+
 // The fields read the forms they offer, and show them as ever.
 TEST_F(TypedValuesTest, ReadsTheOfferedFormsAndShowsThemAsEver)
 {
