@@ -132,6 +132,10 @@ void MainWindow::dispatch(const gui::Event &event)
                 return;
             }
         return;
+    case K::Rejected:
+        // A form field keeps the text it refused (the collection knows it): it says why.
+        noticeRefusedTyping();
+        return;
     default:
         break;
     }
@@ -170,7 +174,7 @@ void MainWindow::notesPage()
         return;
     }
     COMMENTWINDOW(m_collection.MOV, m_window.get());
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::systemPage()
@@ -180,7 +184,7 @@ void MainWindow::systemPage()
         return;
     }
     SONGSWINDOW(m_collection.MOV, m_window.get());
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::printReport(const reports::ReportMember &member)
@@ -209,7 +213,9 @@ void MainWindow::customFields()
     CUSTOMNAMES(m_captions);
     FIELDCOMMA();
     FIELDPRINTMENU();
-    m_window->display();
+    // The captions only: the form's fields keep what is typed into them.
+    for (int slot = 1; slot <= kCaptionSlots; ++slot)
+        m_window->display(captionUseName(slot));
 }
 
 void MainWindow::openProductPage()
