@@ -45,7 +45,8 @@ QStringList wrapped(const QString &text, double width, const ReportFontEngine &f
 {
     QStringList lines;
     QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : normal.split(QLatin1Char('\n'))) {
         QString line;
         for (const QString &word : paragraph.split(QLatin1Char(' '))) {
@@ -86,7 +87,8 @@ bool cutToBottom(PageItem &item, double bottom)
             return true;
         const QFontMetricsF &metrics = reportMetrics(text->font);
         QStringList lines = text->text.split(QLatin1Char('\n'));
-        while (!lines.isEmpty() && text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
+        while (!lines.isEmpty() &&
+               text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
             lines.pop_back();
         if (lines.isEmpty())
             return false;
@@ -109,6 +111,8 @@ ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &
                                PageSink &kept)
     : m_layout(layout), m_captions(captions), m_kept(kept), m_totalled(layout.totalledFields())
 {
+    if (layout.cells)
+        m_cells.emplace(*layout.cells);
 }
 
 void ReportComposer::setPageRange(int from, int to)
@@ -201,9 +205,10 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
         const QPointF at = origin + QPointF(0, shiftAt(c.rect.top()));
         switch (c.kind) {
         case ControlKind::Line:
-            out.push_back(PageLine{QLineF(at + c.rect.topLeft(), at + c.rect.topLeft() +
-                                                                     QPointF(c.rect.width(), c.rect.height())),
-                                   c.penWidth, c.penColor});
+            out.push_back(
+                PageLine{QLineF(at + c.rect.topLeft(),
+                                at + c.rect.topLeft() + QPointF(c.rect.width(), c.rect.height())),
+                         c.penWidth, c.penColor});
             break;
         case ControlKind::Box:
             out.push_back(PageBox{c.rect.translated(at), c.penColor, c.fill, c.penWidth});
@@ -227,7 +232,8 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 // than digits in a proportional face, so the places are measured in digits.
                 text = text.trimmed();
                 if (c.justify == Justify::Left) {
-                    const double places = c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
+                    const double places =
+                        c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
                     if (rect.width() < 0 || places < rect.width())
                         rect.setWidth(places);
                     item.justify = Justify::Right;
@@ -239,7 +245,8 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 rect.setHeight(metrics.height());
             if (c.grows) {
                 item.text = wrappedLines[i].join(QLatin1Char('\n'));
-                rect.setHeight(std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
+                rect.setHeight(
+                    std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
             } else {
                 item.text = fitted(text, rect.width(), font);
             }
@@ -264,7 +271,8 @@ void ReportComposer::startPage()
     m_rowHeight = 0;
     m_rowWidth = 0;
     if (m_layout.pageHeader)
-        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr, m_page.items);
+        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr,
+                   m_page.items);
 }
 
 void ReportComposer::finishPage()
@@ -272,7 +280,8 @@ void ReportComposer::finishPage()
     if (!m_pageOpen)
         return;
     if (m_layout.pageFooter)
-        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr, m_page.items);
+        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr,
+                   m_page.items);
     m_pageOpen = false;
     ++m_pagesMade;
     const bool keep = inRange(m_page.number);
@@ -295,6 +304,10 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
     if (bandName == m_layout.totalsCountedBy)
         for (Field field : m_totalled)
             m_totals[field] += record.decimal(field);
+    if (m_cells) {
+        printCell(*band, record);
+        return;
+    }
     if (!m_pageOpen)
         startPage();
 
@@ -327,6 +340,27 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
     }
     m_rowWidth = x + width;
     m_rowHeight = std::max(m_rowHeight, std::min(height, area.height()));
+}
+
+void ReportComposer::setCellOptions(const CellOptions &options)
+{
+    m_cellOptions = options;
+    if (m_cells)
+        m_nextCell = std::clamp(options.startAt, 1, m_cells->perSheet()) - 1;
+}
+
+void ReportComposer::printCell(const ReportBand &band, const EntryRecord &record)
+{
+    const CellPlace place = m_cells->place(m_nextCell++);
+    if (m_pageOpen && m_page.number - 1 != place.sheet)
+        finishPage();
+    if (!m_pageOpen) {
+        startPage();
+        if (m_cellOptions.outlines)
+            for (const QRectF &cell : m_cells->sheetCells())
+                m_page.items.push_back(PageBox{cell, Qt::black, QColor(), 5});
+    }
+    layoutBand(band, place.rect.topLeft(), &record, m_page.items);
 }
 
 void ReportComposer::endLastPage()

@@ -2,6 +2,7 @@
 
 #include "data/DisplayFormats.h"
 #include "data/EntryRecord.h"
+#include "reports/CellPlacement.h"
 
 #include <QColor>
 #include <QRectF>
@@ -59,14 +60,14 @@ struct ReportControl {
     QRectF rect; // from the band's top-left corner; Line: from its start, rect.size() the run
     // Text
     Content content = Content::Fixed;
-    QString text;             // Fixed; Image: the picture file
-    int slot = 0;             // Caption
+    QString text;               // Fixed; Image: the picture file
+    int slot = 0;               // Caption
     Field field = Field::TITLE; // FieldValue, Total
-    picture::Picture picture; // Caption, FieldValue, Total
+    picture::Picture picture;   // Caption, FieldValue, Total
     bool hasPicture = false;
     ReportFont font;
     Justify justify = Justify::Left;
-    QColor background; // invalid: none
+    QColor background;  // invalid: none
     bool grows = false; // the text wraps at the box's width and the box grows downwards
     // Line, Box
     QColor penColor = Qt::black;
@@ -112,6 +113,9 @@ struct ReportLayout {
     std::vector<ReportBand> bands;
     // Printing this band adds the record's values to the totals its layout shows.
     QString totalsCountedBy = QStringLiteral("detail");
+    // Labels and cards: the bands are cells placed on this sheet's grid (CellPlacement.h)
+    // instead of flowing down the detail area.
+    std::optional<CellSheet> cells;
 
     const ReportBand *band(const QString &bandName) const;
     // The decimal fields whose totals any control of the layout shows.

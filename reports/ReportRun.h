@@ -36,8 +36,7 @@ namespace vantrel::reports {
 struct ReportSession {
     ReportSession(RecordFile &collection, const FieldCaptions &fieldCaptions)
         : KESTRUM(collection), captions(fieldCaptions)
-    {
-    }
+    {}
 
     RecordFile &KESTRUM;
     const FieldCaptions &captions;
@@ -57,9 +56,9 @@ struct ReportMember {
     QString filter;
     ReportLayout layout;
     std::vector<QString> perEntryBands{QStringLiteral("detail")};
-    QString afterLastBand;                   // empty: none
+    QString afterLastBand;                               // empty: none
     QString fetchErrorLabel = QStringLiteral("Kestrum"); // message 35's file label
-    std::vector<std::pair<QString, QString>> bindings; // names the filter may use besides fields
+    std::vector<std::pair<QString, QString>> bindings;   // names the filter may use besides fields
 };
 
 // "  4% Completed": the percent right-aligned in three places.
@@ -85,8 +84,15 @@ public:
     bool finish();
     void end();
 
+    // Labels and cards: where the first entry goes and whether cells are outlined; asked
+    // before beginPrinting().
+    void setCellOptions(const CellOptions &options) { m_cellOptions = options; }
+
     // Called whenever PERCENTPROGRESS reaches the bar (the window shows it).
-    void setProgressShown(std::function<void(int percent)> shown) { m_progressShown = std::move(shown); }
+    void setProgressShown(std::function<void(int percent)> shown)
+    {
+        m_progressShown = std::move(shown);
+    }
     // Sees every page made (tests): its model and whether it was kept.
     void setPageObserver(std::function<void(const Page &, bool kept)> observer);
 
@@ -119,6 +125,7 @@ private:
     std::unique_ptr<ReportComposer> m_composer;
     std::function<void(int)> m_progressShown;
     std::function<void(const Page &, bool)> m_pageObserver;
+    CellOptions m_cellOptions;
     bool m_printing = false;
     bool m_stopped = false;
     bool m_over = false;
@@ -129,7 +136,9 @@ private:
 // asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
 // (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
 // could not be used.
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
-                      const std::function<void(const Page &, bool)> &pageObserver = {});
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      PageSink &sink,
+                      const std::function<void(const Page &, bool)> &pageObserver = {},
+                      const CellOptions &cells = {});
 
 } // namespace vantrel::reports
