@@ -45,8 +45,7 @@ QStringList wrapped(const QString &text, double width, const ReportFontEngine &f
 {
     QStringList lines;
     QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : normal.split(QLatin1Char('\n'))) {
         QString line;
         for (const QString &word : paragraph.split(QLatin1Char(' '))) {
@@ -87,8 +86,7 @@ bool cutToBottom(PageItem &item, double bottom)
             return true;
         const QFontMetricsF &metrics = reportMetrics(text->font);
         QStringList lines = text->text.split(QLatin1Char('\n'));
-        while (!lines.isEmpty() &&
-               text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
+        while (!lines.isEmpty() && text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
             lines.pop_back();
         if (lines.isEmpty())
             return false;
@@ -205,10 +203,9 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
         const QPointF at = origin + QPointF(0, shiftAt(c.rect.top()));
         switch (c.kind) {
         case ControlKind::Line:
-            out.push_back(
-                PageLine{QLineF(at + c.rect.topLeft(),
-                                at + c.rect.topLeft() + QPointF(c.rect.width(), c.rect.height())),
-                         c.penWidth, c.penColor});
+            out.push_back(PageLine{QLineF(at + c.rect.topLeft(), at + c.rect.topLeft() +
+                                                                     QPointF(c.rect.width(), c.rect.height())),
+                                   c.penWidth, c.penColor});
             break;
         case ControlKind::Box:
             out.push_back(PageBox{c.rect.translated(at), c.penColor, c.fill, c.penWidth});
@@ -232,8 +229,7 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 // than digits in a proportional face, so the places are measured in digits.
                 text = text.trimmed();
                 if (c.justify == Justify::Left) {
-                    const double places =
-                        c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
+                    const double places = c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
                     if (rect.width() < 0 || places < rect.width())
                         rect.setWidth(places);
                     item.justify = Justify::Right;
@@ -245,8 +241,7 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 rect.setHeight(metrics.height());
             if (c.grows) {
                 item.text = wrappedLines[i].join(QLatin1Char('\n'));
-                rect.setHeight(
-                    std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
+                rect.setHeight(std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
             } else {
                 item.text = fitted(text, rect.width(), font);
             }
@@ -271,8 +266,7 @@ void ReportComposer::startPage()
     m_rowHeight = 0;
     m_rowWidth = 0;
     if (m_layout.pageHeader)
-        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr,
-                   m_page.items);
+        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr, m_page.items);
 }
 
 void ReportComposer::finishPage()
@@ -280,8 +274,7 @@ void ReportComposer::finishPage()
     if (!m_pageOpen)
         return;
     if (m_layout.pageFooter)
-        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr,
-                   m_page.items);
+        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr, m_page.items);
     m_pageOpen = false;
     ++m_pagesMade;
     const bool keep = inRange(m_page.number);
@@ -349,6 +342,7 @@ void ReportComposer::setCellOptions(const CellOptions &options)
         m_nextCell = std::clamp(options.startAt, 1, m_cells->perSheet()) - 1;
 }
 
+// Each cell at its place on the grid; the first cell of another sheet finishes the page.
 void ReportComposer::printCell(const ReportBand &band, const EntryRecord &record)
 {
     const CellPlace place = m_cells->place(m_nextCell++);

@@ -2,8 +2,8 @@
 
 #include "data/FieldCaptions.h"
 #include "reports/PageModel.h"
-#include "reports/PageSink.h"
 #include "reports/ReportLayout.h"
+#include "reports/PageSink.h"
 
 #include <functional>
 #include <map>

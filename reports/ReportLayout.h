@@ -60,14 +60,14 @@ struct ReportControl {
     QRectF rect; // from the band's top-left corner; Line: from its start, rect.size() the run
     // Text
     Content content = Content::Fixed;
-    QString text;               // Fixed; Image: the picture file
-    int slot = 0;               // Caption
+    QString text;             // Fixed; Image: the picture file
+    int slot = 0;             // Caption
     Field field = Field::TITLE; // FieldValue, Total
-    picture::Picture picture;   // Caption, FieldValue, Total
+    picture::Picture picture; // Caption, FieldValue, Total
     bool hasPicture = false;
     ReportFont font;
     Justify justify = Justify::Left;
-    QColor background;  // invalid: none
+    QColor background; // invalid: none
     bool grows = false; // the text wraps at the box's width and the box grows downwards
     // Line, Box
     QColor penColor = Qt::black;

@@ -11,9 +11,9 @@ QString percentText(int percent)
 
 ReportRun::ReportRun(ReportSession &session, const ReportMember &member, PageSink *sink)
     : m_session(session), m_member(member), m_view(session.KESTRUM),
-      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)),
-      m_sink(sink ? sink : &m_storedSink)
-{}
+      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)), m_sink(sink ? sink : &m_storedSink)
+{
+}
 
 ReportRun::~ReportRun()
 {
@@ -189,9 +189,8 @@ void ReportRun::PROCEDURERETURN()
     m_view.clearBindings();
 }
 
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
-                      PageSink &sink, const std::function<void(const Page &, bool)> &pageObserver,
-                      const CellOptions &cells)
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
+                      const std::function<void(const Page &, bool)> &pageObserver, const CellOptions &cells)
 {
     ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);

@@ -36,7 +36,8 @@ namespace vantrel::reports {
 struct ReportSession {
     ReportSession(RecordFile &collection, const FieldCaptions &fieldCaptions)
         : KESTRUM(collection), captions(fieldCaptions)
-    {}
+    {
+    }
 
     RecordFile &KESTRUM;
     const FieldCaptions &captions;
@@ -56,9 +57,9 @@ struct ReportMember {
     QString filter;
     ReportLayout layout;
     std::vector<QString> perEntryBands{QStringLiteral("detail")};
-    QString afterLastBand;                               // empty: none
+    QString afterLastBand;                   // empty: none
     QString fetchErrorLabel = QStringLiteral("Kestrum"); // message 35's file label
-    std::vector<std::pair<QString, QString>> bindings;   // names the filter may use besides fields
+    std::vector<std::pair<QString, QString>> bindings; // names the filter may use besides fields
 };
 
 // "  4% Completed": the percent right-aligned in three places.
@@ -84,15 +85,12 @@ public:
     bool finish();
     void end();
 
-    // Labels and cards: where the first entry goes and whether cells are outlined; asked
+    // Labels and cards: where the first entry goes and whether cells are outlined; given
     // before beginPrinting().
     void setCellOptions(const CellOptions &options) { m_cellOptions = options; }
 
     // Called whenever PERCENTPROGRESS reaches the bar (the window shows it).
-    void setProgressShown(std::function<void(int percent)> shown)
-    {
-        m_progressShown = std::move(shown);
-    }
+    void setProgressShown(std::function<void(int percent)> shown) { m_progressShown = std::move(shown); }
     // Sees every page made (tests): its model and whether it was kept.
     void setPageObserver(std::function<void(const Page &, bool kept)> observer);
 
@@ -136,8 +134,7 @@ private:
 // asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
 // (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
 // could not be used.
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
-                      PageSink &sink,
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
                       const std::function<void(const Page &, bool)> &pageObserver = {},
                       const CellOptions &cells = {});
 
