@@ -6,6 +6,7 @@
 #include "platform/gui/Window.h"
 
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSpinBox>
 
 namespace vantrel::labels::gui {
@@ -82,12 +83,17 @@ std::optional<StartChoice> askStartLabel(const LabelLayout &layout, QWidget *par
     QObject::connect(spin, &QSpinBox::valueChanged, grid, &CellGridView::setStart);
     QObject::connect(grid, &CellGridView::picked, spin, &QSpinBox::setValue);
 
+    // Escape anywhere in the dialog is Cancel.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    QObject::connect(escape, &QShortcut::activated, &window,
+                     [&window] { window.post(EventKind::CloseWindow); });
+
     bool chosen = false;
     window.setProcedure([&](const Event &event) {
         if (event.kind != EventKind::Accepted)
             return;
         if (event.control == QLatin1String("?OK")) {
-            for (const QString &control : {kStart, kOutlines, kOffsetX, kOffsetY})
+            for (const QString &control : {kStart, kOffsetX, kOffsetY})
                 window.update(control);
             chosen = true;
             window.post(EventKind::CloseWindow);
