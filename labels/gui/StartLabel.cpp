@@ -36,8 +36,9 @@ WindowSpec startLayout(const LabelLayout &layout, int cells)
         Control::text(QStringLiteral("?CELLS"), 102, 10, kAuto, kAuto,
                       QStringLiteral("of %1 on a sheet of %2").arg(cells).arg(kind)),
         Control::panel(kGrid, 10, 26, 138, 164, Bevel::Sunken),
-        Control::text({}, 156, 28, 98, 40,
-                      QStringLiteral("Grey labels are used already: click the label to start at."))
+        Control::text({}, 156, 28, kAuto, kAuto, QStringLiteral("Grey labels are used already."))
+            .withFont(font(QString(), 0, false, QColor(64, 64, 64))),
+        Control::text({}, 156, 40, kAuto, kAuto, QStringLiteral("Click the label to start at."))
             .withFont(font(QString(), 0, false, QColor(64, 64, 64))),
         Control::checkBox(kOutlines, 156, 72, kAuto, kAuto, QStringLiteral("Print cell &outlines")),
         Control::optionGroup(QStringLiteral("?OFFSET"), 156, 88, 98, 64,
