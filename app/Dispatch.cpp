@@ -162,7 +162,8 @@ void MainWindow::disableCommandsToCome()
 {
     for (const Command &command : commands()) {
         const QString control = QString::fromLatin1(command.control);
-        if (!command.handler && !reports::shortReportOfMenuItem(control) && !labels::labelLayoutOfMenuItem(control))
+        if (!command.handler && !reports::shortReportOfMenuItem(control) &&
+            !labels::labelLayoutOfMenuItem(control))
             m_window->setDisabled(control, true);
     }
 }

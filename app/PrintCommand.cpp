@@ -11,8 +11,8 @@
 #include "reports/gui/PrintStoredPages.h"
 
 #include <QDir>
-#include <QPoint>
 #include <QGuiApplication>
+#include <QPoint>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
@@ -75,11 +75,10 @@ QString parse(const QStringList &args, PrintRequest &request)
                 return arg.mid(prefix.size());
             return std::nullopt;
         };
-        const bool takesValue = arg.startsWith(QLatin1String("--print")) ||
-                                arg.startsWith(QLatin1String("--pdf")) ||
-                                arg.startsWith(QLatin1String("--pages")) ||
-                                arg.startsWith(QLatin1String("--start")) ||
-                                arg.startsWith(QLatin1String("--offset"));
+        const bool takesValue =
+            arg.startsWith(QLatin1String("--print")) || arg.startsWith(QLatin1String("--pdf")) ||
+            arg.startsWith(QLatin1String("--pages")) || arg.startsWith(QLatin1String("--start")) ||
+            arg.startsWith(QLatin1String("--offset"));
         if (takesValue) {
             const QString option = arg.section(QLatin1Char('='), 0, 0);
             std::optional<QString> given = value(option.toLatin1().constData());
@@ -108,8 +107,10 @@ QString parse(const QStringList &args, PrintRequest &request)
                 const QRegularExpressionMatch match = pair.match(*given);
                 const int x = match.captured(1).toInt();
                 const int y = match.captured(2).toInt();
-                if (!match.hasMatch() || std::abs(x) > labels::kMaxOffsetThou || std::abs(y) > labels::kMaxOffsetThou)
-                    return QStringLiteral("--offset wants X,Y in thousandths of an inch, each from -%1 to %1")
+                if (!match.hasMatch() || std::abs(x) > labels::kMaxOffsetThou ||
+                    std::abs(y) > labels::kMaxOffsetThou)
+                    return QStringLiteral(
+                               "--offset wants X,Y in thousandths of an inch, each from -%1 to %1")
                         .arg(labels::kMaxOffsetThou);
                 request.offset = QPoint(x, y);
             } else {
@@ -157,10 +158,12 @@ std::optional<int> runPrintCommand(int argc, char **argv)
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
 
     const labels::LabelLayout *label = labels::findLabelLayout(member->procedure);
-    const int cells = label ? reports::CellPlacement(labels::cellSheet(label->stock)).perSheet() : 0;
+    const int cells =
+        label ? reports::CellPlacement(labels::cellSheet(label->stock)).perSheet() : 0;
     if (!label && (request.start || request.outlines || request.offset))
-        return fail(QStringLiteral("--start, --outlines and --offset are for labels; %1 is a report")
-                        .arg(member->procedure));
+        return fail(
+            QStringLiteral("--start, --outlines and --offset are for labels; %1 is a report")
+                .arg(member->procedure));
     if (request.start && *request.start > cells)
         return fail(QStringLiteral("%1 has %2 labels on a sheet: --start takes 1 to %2")
                         .arg(member->procedure)
@@ -200,15 +203,15 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     reports::PdfPageSink pdf(request.pdf, paper);
     // A PDF stays exact unless asked; a printer takes the offset of the settings file.
     const QPoint pdfOffset = request.offset.value_or(QPoint());
-    const QPoint printerOffset =
-        request.offset.value_or(label ? labels::printerOffset(QString::fromLatin1(kSettingsFileName)) : QPoint());
+    const QPoint printerOffset = request.offset.value_or(
+        label ? labels::printerOffset(QString::fromLatin1(kSettingsFileName)) : QPoint());
     pdf.setOffset(pdfOffset);
     reports::StoredPages pages(paper);
     reports::StoredPagesSink stored(pages);
     const bool straightToPdf = !request.printer;
-    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to,
-                                                   straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored,
-                                                   {}, cellOptions);
+    const int outcome = reports::runWithoutWindows(
+        session, *member, request.from, request.to,
+        straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored, {}, cellOptions);
     const bool noneKept = straightToPdf ? pdf.count() == 0 : pages.isEmpty();
     bool written = false;
     bool printed = false;
@@ -219,7 +222,8 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         else if (!request.pdf.isEmpty())
             written = reports::writePdf(pages, request.pdf, &pdfError, pdfOffset);
         if (request.printer)
-            printed = reports::gui::printStoredPages(pages, member->procedure, nullptr, printerOffset);
+            printed =
+                reports::gui::printStoredPages(pages, member->procedure, nullptr, printerOffset);
     }
     if (outcome != 1) {
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));

@@ -69,8 +69,8 @@ ReportFiles measure(const char *printout)
     std::int64_t chars = 0;
     reports::StoredPages pages;
     reports::StoredPagesSink sink(pages);
-    reports::runWithoutWindows(session, *reports::findPrintout(QString::fromLatin1(printout)), -1, -1, sink,
-                               [&](const reports::Page &page, bool) {
+    reports::runWithoutWindows(session, *reports::findPrintout(QString::fromLatin1(printout)), -1,
+                               -1, sink, [&](const reports::Page &page, bool) {
                                    ++made.pages;
                                    for (const reports::PageText *text : page.texts()) {
                                        ++texts;
@@ -81,7 +81,8 @@ ReportFiles measure(const char *printout)
         made.error = std::string(printout) + " made no page";
     } else {
         made.textsPerPage = static_cast<int>((texts + made.pages / 2) / made.pages);
-        made.charsPerText = static_cast<int>((chars + texts / 2) / std::max<std::int64_t>(1, texts));
+        made.charsPerText =
+            static_cast<int>((chars + texts / 2) / std::max<std::int64_t>(1, texts));
     }
     settleDisk();
     return made;
@@ -121,13 +122,14 @@ void timePerPage(benchmark::State &state, const ReportFiles &files, const std::s
 std::string barePdf(const ReportFiles &files, const QString &out)
 {
     return shellQuote(std::string(VANTREL_BARE_PDF)) + " " + std::to_string(files.pages) + " " +
-           std::to_string(files.textsPerPage) + " " + std::to_string(files.charsPerText) + " " + shellQuote(out);
+           std::to_string(files.textsPerPage) + " " + std::to_string(files.charsPerText) + " " +
+           shellQuote(out);
 }
 
 std::string printCommand(const char *printout, const ReportFiles &files, const QString &out)
 {
-    return shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + printout + " --pdf " + shellQuote(out) + " " +
-           shellQuote(files.collection);
+    return shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + printout + " --pdf " +
+           shellQuote(out) + " " + shellQuote(files.collection);
 }
 
 void BM_ReportPdf(benchmark::State &state)

@@ -57,9 +57,10 @@ bool writePdf(const StoredPages &pages, const QString &path, int from, int to, Q
             file.cancelWriting();
             return false;
         }
-        const QRectF target(QPointF(offsetThou.x() * writer.width() / pages.pageSizeThou().width(),
-                                    offsetThou.y() * writer.height() / pages.pageSizeThou().height()),
-                            QSizeF(writer.width(), writer.height()));
+        const QRectF target(
+            QPointF(offsetThou.x() * writer.width() / pages.pageSizeThou().width(),
+                    offsetThou.y() * writer.height() / pages.pageSizeThou().height()),
+            QSizeF(writer.width(), writer.height()));
         for (int page = from; page <= to; ++page) {
             if (page > from)
                 writer.newPage();

@@ -25,7 +25,8 @@ void setUpPdfWriter(QPdfWriter &writer, QSizeF pageSizeThou, const QString &path
 // An offset (thousandths of an inch, right and down) moves every page on its paper.
 bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error,
               QPointF offsetThou = {});
-inline bool writePdf(const StoredPages &pages, const QString &path, QString *error, QPointF offsetThou = {})
+inline bool writePdf(const StoredPages &pages, const QString &path, QString *error,
+                     QPointF offsetThou = {})
 {
     return writePdf(pages, path, 1, pages.count(), error, offsetThou);
 }

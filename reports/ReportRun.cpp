@@ -189,8 +189,9 @@ void ReportRun::PROCEDURERETURN()
     m_view.clearBindings();
 }
 
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
-                      const std::function<void(const Page &, bool)> &pageObserver, const CellOptions &cells)
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      PageSink &sink, const std::function<void(const Page &, bool)> &pageObserver,
+                      const CellOptions &cells)
 {
     ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);

@@ -134,7 +134,8 @@ private:
 // asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
 // (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
 // could not be used.
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      PageSink &sink,
                       const std::function<void(const Page &, bool)> &pageObserver = {},
                       const CellOptions &cells = {});
 
