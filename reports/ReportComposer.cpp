@@ -103,6 +103,34 @@ bool cutToBottom(PageItem &item, double bottom)
     return true;
 }
 
+// A sheet of cells prints the same few fonts in every cell: its texts grouped by font, in the
+// order they came, so a device switches fonts once a sheet rather than in every cell. Cells
+// never overlap, so nothing changes what covers what; boxes (the outlines) stay underneath.
+void groupTextsByFont(std::vector<PageItem> &items)
+{
+    std::vector<PageItem> grouped;
+    std::vector<const ReportFontEngine *> fonts;
+    std::vector<std::vector<PageItem>> texts;
+    grouped.reserve(items.size());
+    for (PageItem &item : items) {
+        const auto *text = std::get_if<PageText>(&item);
+        if (!text) {
+            grouped.push_back(std::move(item));
+            continue;
+        }
+        const ReportFontEngine *font = &reportFont(text->font);
+        const auto run = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+        if (run == fonts.size()) {
+            fonts.push_back(font);
+            texts.emplace_back();
+        }
+        texts[run].push_back(std::move(item));
+    }
+    for (std::vector<PageItem> &run : texts)
+        std::move(run.begin(), run.end(), std::back_inserter(grouped));
+    items = std::move(grouped);
+}
+
 } // namespace
 
 ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &captions,
@@ -346,8 +374,10 @@ void ReportComposer::setCellOptions(const CellOptions &options)
 void ReportComposer::printCell(const ReportBand &band, const EntryRecord &record)
 {
     const CellPlace place = m_cells->place(m_nextCell++);
-    if (m_pageOpen && m_page.number - 1 != place.sheet)
+    if (m_pageOpen && m_page.number - 1 != place.sheet) {
+        groupTextsByFont(m_page.items);
         finishPage();
+    }
     if (!m_pageOpen) {
         startPage();
         if (m_cellOptions.outlines)
@@ -359,6 +389,8 @@ void ReportComposer::printCell(const ReportBand &band, const EntryRecord &record
 
 void ReportComposer::endLastPage()
 {
+    if (m_cells && m_pageOpen)
+        groupTextsByFont(m_page.items);
     finishPage();
 }
 
