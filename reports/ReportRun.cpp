@@ -152,8 +152,10 @@ void ReportRun::GETNEXTRECORD()
 {
     const int code = m_view.next();
     if (code != 0) {
-        if (code != StoreCode::RecordNotAvailable)
+        if (code != StoreCode::RecordNotAvailable) {
+            m_readError = m_view.error();
             STANDARDWARNING(35, m_view.error(), m_member.fetchErrorLabel);
+        }
         LOCALRESPONSE = 2;
         return;
     }
@@ -191,7 +193,7 @@ void ReportRun::PROCEDURERETURN()
 
 int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
                       PageSink &sink, const std::function<void(const Page &, bool)> &pageObserver,
-                      const CellOptions &cells)
+                      std::optional<StoreError> *readError, const CellOptions &cells)
 {
     ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);
@@ -206,6 +208,8 @@ int runWithoutWindows(ReportSession &session, const ReportMember &member, int fr
     }
     run.finish();
     run.end();
+    if (readError)
+        *readError = run.readError();
     return session.GLOBALRESPONSE;
 }
 

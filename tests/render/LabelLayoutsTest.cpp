@@ -28,7 +28,7 @@ protected:
             [this](const Page &page, bool kept) {
                 made.push_back({page, kept});
             },
-            options);
+            nullptr, options);
         keptCount = pages.count();
         return outcome;
     }
