@@ -5,6 +5,8 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/NotesPages.h"
 #include "dialogs/Notices.h"
+#include "labels/LabelLayouts.h"
+#include "labels/gui/LabelPrinting.h"
 #include "platform/PlatformServices.h"
 #include "platform/WebLinks.h"
 #include "reports/ShortReports.h"
@@ -140,12 +142,17 @@ void MainWindow::dispatch(const gui::Event &event)
         break;
     }
 
-    // The short reports: each menu item runs the report of its name.
-    if (event.kind == K::Accepted)
+    // The short reports and the labels: each menu item runs the procedure of its name.
+    if (event.kind == K::Accepted) {
         if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
             printReport(*report);
             return;
         }
+        if (const labels::LabelLayout *label = labels::labelLayoutOfMenuItem(event.control)) {
+            printLabels(*label);
+            return;
+        }
+    }
 
     const Command *command = accepted.value(
         event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
@@ -153,13 +160,14 @@ void MainWindow::dispatch(const gui::Event &event)
         (this->*command->handler)();
 }
 
-// The listings, the custom report and the labels are still to come: their items are greyed
+// The listings and the custom report are still to come: their items are greyed
 // rather than silent when chosen.
 void MainWindow::disableCommandsToCome()
 {
     for (const Command &command : commands()) {
         const QString control = QString::fromLatin1(command.control);
-        if (!command.handler && !reports::shortReportOfMenuItem(control))
+        if (!command.handler && !reports::shortReportOfMenuItem(control) &&
+            !labels::labelLayoutOfMenuItem(control))
             m_window->setDisabled(control, true);
     }
 }
@@ -195,6 +203,15 @@ void MainWindow::printReport(const reports::ReportMember &member)
         return;
     reports::gui::runReport(m_reportSession, member, m_window.get());
     // The run may have closed the collection on its way out.
+    OPENKESTRUM();
+}
+
+void MainWindow::printLabels(const labels::LabelLayout &layout)
+{
+    // As a report: the run uses the form's buffer and the reload shows the first entry.
+    if (!confirmUnsavedEntry())
+        return;
+    labels::gui::printLabels(m_reportSession, layout, m_window.get());
     OPENKESTRUM();
 }
 

@@ -33,6 +33,10 @@
 
 namespace vantrel {
 
+namespace labels {
+struct LabelLayout;
+}
+
 class MainWindow {
 public:
     MainWindow();
@@ -107,6 +111,7 @@ public:
 
     // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
     void printReport(const reports::ReportMember &member);
+    void printLabels(const labels::LabelLayout &layout);
 
     // --- Pictures (Graphic.cpp) ---
     void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
