@@ -30,10 +30,14 @@ fi
 [ "${FUZZ_STEP:-}" != build ] || exit 0
 
 if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+# A slow input is a finding like a crash: one input may take FUZZ_TIMEOUT seconds (default 3);
+# the picture fuzzers also abort by themselves on an input slower than a second.
 for target in $targets; do
   found="$build/corpus/$target"
   mkdir -p "$found" "$build/artifacts"
-  "$build/tests/fuzz/${target}_fuzzer" "${limit[@]}" -print_final_stats=1 -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/${target}-" \
-    "$found" "$root/tests/fuzz/corpus/$target"
+  dict=()
+  [ ! -f "$root/tests/fuzz/$target.dict" ] || dict=(-dict="$root/tests/fuzz/$target.dict")
+  "$build/tests/fuzz/${target}_fuzzer" "${limit[@]}" "${dict[@]}" -print_final_stats=1 \
+    -timeout="${FUZZ_TIMEOUT:-3}" -report_slow_units=1 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/artifacts/${target}-" "$found" "$root/tests/fuzz/corpus/$target"
 done
