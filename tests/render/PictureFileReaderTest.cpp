@@ -485,3 +485,116 @@ TEST(WmfPlayer, SavedStatesAreCappedAndStillRestoreInOrder)
                      .isNull());
     EXPECT_EQ(many.deepestSave, kWmfMaxSavedStates);
 }
+
+namespace {
+
+// A picture with a colour of its own at every place, so that a part decoded wrongly shows.
+QImage gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 2, y * 2, (x + y) & 0xFF));
+    return image;
+}
+
+QByteArray written(const QImage &image, const char *format, bool progressive = false)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image) ? buffer.data() : QByteArray();
+}
+
+} // namespace
+
+TEST(PictureFileReader, FilesCutShortGiveNothingInEveryFormat)
+{
+    TestFolder folder;
+    const QImage picture = gradient(120, 90);
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    Pcx pcx{8, 3, 120, 90, 120, {}, {}};
+    for (int y = 0; y < 90; ++y)
+        for (int plane = 0; plane < 3; ++plane)
+            for (int x = 0; x < 120; ++x)
+                pcx.lines.append(char(qRed(picture.pixel(x, y)) >> (plane * 2)));
+    const struct {
+        const char *format;
+        QByteArray file;
+    } formats[] = {
+        {"24-bit BMP", written(picture, "bmp")},
+        {"8-bit BMP in runs", fixtures::encodeRunLengthBmp(indexed)},
+        {"JPEG", written(picture, "jpeg")},
+        {"progressive JPEG", written(picture, "jpeg", true)},
+        {"GIF", fixtures::encodeGif(indexed)},
+        {"PNG", written(picture, "png")},
+        {"ICO", written(picture, "ico")},
+        {"PCX", fixtures::encodePcx(pcx)},
+        {"XBM", written(picture, "xbm")},
+        {"TIFF", written(picture, "tiff")},
+        {"WebP", written(picture, "webp")},
+    };
+    for (const auto &f : formats) {
+        if (f.file.isEmpty()) {
+            ADD_FAILURE() << "Qt cannot write " << f.format;
+            continue;
+        }
+        const PictureFile whole =
+            readPictureFile(writeFile(folder, QStringLiteral("whole"), f.file));
+        ASSERT_FALSE(whole.isNull()) << f.format << ": " << whole.error.toStdString();
+        EXPECT_EQ(whole.naturalSize, QSize(120, 90)) << f.format;
+        for (const int tenths : {3, 6, 9}) {
+            const QString path =
+                writeFile(folder, QStringLiteral("cut"), f.file.left(f.file.size() * tenths / 10));
+            // The viewer reads the whole picture: nothing. The thumbnail reads only the centre:
+            // nothing, or (where the reader stops below the centre) exactly the whole's centre.
+            const PictureFile cut = readPictureFile(path);
+            EXPECT_TRUE(cut.isNull()) << f.format << " cut to " << tenths << "/10";
+            EXPECT_FALSE(cut.error.isEmpty()) << f.format;
+            const PictureFile centre = readPictureFile(path, QSize(20, 20));
+            if (!centre.isNull()) {
+                EXPECT_EQ(centre.image.convertToFormat(QImage::Format_RGB32),
+                          whole.image.copy(centrePart(whole.naturalSize, QSize(20, 20)))
+                              .convertToFormat(QImage::Format_RGB32))
+                    << f.format << " cut to " << tenths << "/10";
+            }
+        }
+    }
+}
+
+TEST(PictureFileReader, CompleteFilesWithOddEndsStillRead)
+{
+    TestFolder folder;
+    const QImage picture = gradient(31, 7); // rows of 93 bytes, padded to 96 in a BMP
+    const QByteArray bmp = written(picture, "bmp");
+    const QByteArray jpeg = written(picture, "jpeg");
+    const struct {
+        const char *what;
+        QByteArray file;
+    } cases[] = {
+        {"BMP without its last row's padding", bmp.left(bmp.size() - 3)},
+        {"BMP with bytes after its pixels", bmp + QByteArray(100, 'x')},
+        {"JPEG with bytes after its end", jpeg + QByteArray(100, '\xFF')},
+        {"GIF without its trailer",
+         fixtures::encodeGif(picture.convertToFormat(QImage::Format_Indexed8)).chopped(1)},
+    };
+    for (const auto &c : cases) {
+        const PictureFile read = readPictureFile(writeFile(folder, QStringLiteral("odd"), c.file));
+        ASSERT_FALSE(read.isNull()) << c.what << ": " << read.error.toStdString();
+        EXPECT_EQ(read.image.size(), QSize(31, 7)) << c.what;
+    }
+}
+
+TEST(WmfPlayer, AMetafileCutShortShowsWhatItDrewOnWhite)
+{
+    using R = fixtures::WmfRecord;
+    const R red{0x02FC, QList<qint16>{0} + fixtures::colourWords(Qt::red) + QList<qint16>{0}};
+    const QByteArray file = fixtures::encodeWmf(
+        100, 100, {red, {0x012D, {0}}, {0x041B, {50, 100, 0, 0}}, {0x041B, {100, 100, 50, 0}}});
+    // Cut inside the second rectangle: the top half is drawn, the rest stays white.
+    const QImage image = playWmf(file.left(file.size() - 10));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(pixel(image, 50, 25), QColor(Qt::red).rgb());
+    EXPECT_EQ(pixel(image, 50, 75), QColor(Qt::white).rgb());
+}
