@@ -38,11 +38,19 @@ protected:
         return path;
     }
 
-    // Picks `path` through "Add Graphic".
+    // Lets pictures still being decoded arrive.
+    static void decoded()
+    {
+        gui::PictureDecoder::instance().waitForDone();
+        settle();
+    }
+
+    // Picks `path` through "Add Graphic"; its thumbnail is shown.
     void pick(const QString &path)
     {
         scripted.answerFile(path);
         press(QStringLiteral("?ADDBUTTON"));
+        decoded();
     }
 
     QSize box() { return window().position(kBox).size(); }
@@ -69,6 +77,7 @@ protected:
             ASSERT_NE(viewer, nullptr);
             EXPECT_EQ(viewer->objectName(), "P1$GRAPHIC");
             EXPECT_EQ(viewer->windowTitle(), "Display Graphic");
+            decoded();
             const QSize client = viewer->clientSize();
             const QRect ok = viewer->position(QStringLiteral("?OK"));
             seen = {client.width(), client.height(), ok.x(), ok.y()};
