@@ -162,6 +162,9 @@ void MainWindow::CHECKERROR(const QString &caption, const StoreError &error)
     MessageRequest box;
     box.caption = caption;
     box.text = QString(10, QLatin1Char(' ')) + standardErrorText(error);
+    // Why a file was refused, or who holds its lock: the code alone does not say.
+    if (!error.detail.isEmpty())
+        box.text += QLatin1Char('\n') + error.detail;
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;

@@ -1,8 +1,8 @@
 #include "app/PrintCommand.h"
 
 #include "data/FieldCaptions.h"
-#include "platform/CollectionMark.h"
 #include "platform/RecordStore.h"
+#include "platform/WriteTargets.h"
 #include "reports/PagePainter.h"
 #include "reports/PageSink.h"
 #include "reports/Printouts.h"
@@ -129,10 +129,17 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     if (request.printer && QPrinterInfo::defaultPrinter().isNull())
         return fail(QStringLiteral("no printer is installed; --pdf writes the pages to a file"));
 
-    // A PDF written over a collection (the one printed, say) would throw away every entry.
-    if (!request.pdf.isEmpty() && store::isCollectionFile(request.pdf))
-        return fail(QStringLiteral("%1 is a Vantrel collection: the PDF is not written over it")
-                        .arg(QDir::toNativeSeparators(request.pdf)));
+    // A PDF written over a collection (the one printed, say) would throw away every entry, one
+    // onto a device or a collection's lock would do worse: refused before anything is run.
+    if (!request.pdf.isEmpty()) {
+        if (const StoreError refused =
+                store::checkWriteTarget(request.pdf, store::WriteKind::OtherFile);
+            refused.code != 0)
+            return fail(refused.detail.isEmpty() // a detail names the file itself
+                            ? QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") +
+                                  store::writeErrorText(refused)
+                            : refused.detail);
+    }
 
     FieldCaptions fieldCaptions;
     fieldCaptions.load();

@@ -1,11 +1,14 @@
 #include "MainWindowFixture.h"
 #include "app/MainLayout.h"
+#include "platform/StoreLocks.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 
@@ -172,6 +175,48 @@ TEST_F(StartupTest, FailedCopyKeepsTheCurrentCollection)
     EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
 }
 
+// Save As onto a name that must never be replaced: the open collection's own lock (its
+// replacement would let a second copy of the program write the collection), a FIFO, a link
+// to another collection. Refused with the reason; nothing changes, the collection stays.
+TEST_F(StartupTest, SaveAsRefusesTheLockAPipeOrALinkToAnotherCollection)
+{
+    const QString path =
+        makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("One"), QString()}});
+    const QString other =
+        makeCollection(QStringLiteral("other.vtl"), {{QStringLiteral("Other"), QString()}});
+    const QString pipe = folder.file(QStringLiteral("pipe.vtl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = folder.file(QStringLiteral("link.vtl"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("other.vtl"), link));
+    setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
+    start();
+    const std::string otherBefore = readBytes(other);
+    const struct {
+        QString target;
+        const char *says;
+    } cases[] = {
+        {path + QStringLiteral(".lock"), "is the lock file of the Vantrel collection"},
+        {pipe, "not a regular file"},
+        {link, "is a link to the Vantrel collection"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        scripted.messages.clear();
+        scripted.answerFile(c.target);
+        trigger(QStringLiteral("?FILESAVEAS"));
+        ASSERT_EQ(scripted.messages.size(), 1u);
+        EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Copy Vantrel"));
+        EXPECT_TRUE(scripted.messages[0].text.contains(QLatin1String(c.says)))
+            << scripted.messages[0].text.toStdString();
+        EXPECT_EQ(main->collection().KESTRUMFILE, path);
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
+    }
+    EXPECT_TRUE(store::isLockHeld(path + QStringLiteral(".lock"))) << "the lock still holds";
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(other), otherBefore);
+}
+
 TEST_F(StartupTest, OpenAndCancelledDialogs)
 {
     const QString first =
@@ -291,10 +336,10 @@ TEST_F(StartupTest, WindowHasEveryControlAndMenuItemByUseName)
 TEST_F(StartupTest, PrintoutsStillToComeAreGreyedAndTheShortReportsOffered)
 {
     start();
-    for (const char *name : {"?DISKETTE51961", "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160",
-                             "?BUSINESSCARDS5371", "?NOTECARD5315", "?RETURNADDRESS5167",
-                             "?FILEFOLDER5066", "?CUSTOMREPORT", "?PRINTTITLELIST", "?TITLEREPORT",
-                             "?TITLEREVIEWREPORT"})
+    for (const char *name :
+         {"?DISKETTE51961", "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160", "?BUSINESSCARDS5371",
+          "?NOTECARD5315", "?RETURNADDRESS5167", "?FILEFOLDER5066", "?CUSTOMREPORT",
+          "?PRINTTITLELIST", "?TITLEREPORT", "?TITLEREVIEWREPORT"})
         EXPECT_FALSE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT"})
         EXPECT_TRUE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
