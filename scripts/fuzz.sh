@@ -19,7 +19,7 @@ if [ "${FUZZ_STEP:-}" != run ] && [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_FUZZ=ON >/dev/null
 fi
-targets="${3:-csv settings filter record pcx wmf}"
+targets="${3:-csv settings filter record pcx wmf picture}"
 # FUZZ_STEP=build only builds, FUZZ_STEP=run only runs (ctest builds once, then runs the
 # targets side by side).
 if [ "${FUZZ_STEP:-}" != run ]; then
@@ -31,7 +31,7 @@ fi
 
 if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
 # A slow input is a finding like a crash: one input may take FUZZ_TIMEOUT seconds (default 3);
-# the picture fuzzers also abort by themselves on an input slower than a second.
+# the WMF fuzzer also aborts by itself on an input slower than a second.
 for target in $targets; do
   found="$build/corpus/$target"
   mkdir -p "$found" "$build/artifacts"

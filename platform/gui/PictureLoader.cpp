@@ -64,6 +64,13 @@ PictureDecoder::PictureDecoder(QObject *parent) : QObject(parent)
 {
     // One picture for the form and one for the viewer can be decoded side by side.
     m_pool.setMaxThreadCount(2);
+    // Decoders use fonts and image plugins, which the application takes down before its
+    // children: nothing may be decoding by then.
+    if (parent)
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            m_pool.clear();
+            m_pool.waitForDone();
+        });
 }
 
 PictureDecoder::~PictureDecoder()

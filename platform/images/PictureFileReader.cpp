@@ -280,6 +280,11 @@ PictureFile readThroughQt(const QString &path, const QSize &centreAtMost)
 
 } // namespace
 
+bool holdsWholePicture(QByteArrayView data)
+{
+    return Whole(data)();
+}
+
 QRect centrePart(const QSize &natural, const QSize &atMost)
 {
     if (!natural.isValid() || natural.isEmpty())
@@ -306,7 +311,7 @@ PictureFile readPictureFile(const QString &path, const QSize &centreAtMost)
         return readOwnFormat(file, format, centreAtMost);
     {
         const FileBytes bytes(file);
-        if (!Whole(bytes.view())())
+        if (!holdsWholePicture(bytes.view()))
             return failure(QStringLiteral("picture file cut short"));
     }
     file.close();
