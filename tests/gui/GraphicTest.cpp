@@ -325,31 +325,71 @@ TEST_F(GraphicTest, APictureLargerThanTheScreenScrollsInAViewerThatFits)
     }
 }
 
+namespace {
+
+// A metafile of 4096 x 4096 pixels whose ellipses each fill it: a tenth of a second or more
+// to draw, whatever the machine.
+QByteArray slowMetafile()
+{
+    QByteArray out;
+    const auto word = [&out](int value) {
+        out.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    };
+    const auto record = [&](int function, std::initializer_list<int> params) {
+        word(int(3 + params.size())), word(0), word(function);
+        for (int p : params)
+            word(p);
+    };
+    word(0xCDD7), word(0x9AC6), word(0), word(0), word(0), word(4096), word(4096), word(96);
+    word(0), word(0);
+    quint16 sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= quint16(quint8(out[i]) | (quint8(out[i + 1]) << 8));
+    word(sum);
+    word(1), word(9), word(0x0300), word(0), word(0), word(8), word(7), word(0), word(0);
+    record(0x020C, {1, 1}); // a window of one unit
+    for (int i = 0; i < 40; ++i)
+        record(0x0418, {1, 1, 0, 0});
+    record(0, {});
+    return out;
+}
+
+} // namespace
+
 TEST_F(GraphicTest, APictureStillDecodingShowsOnceReadyWithoutHoldingTheWindow)
 {
     open(threeEntries());
-    const QString path = pictureOf({50, 40}, QStringLiteral("late.png"));
+    const QString path = fileOf(slowMetafile(), QStringLiteral("slow.wmf"));
     clickRow("Word (Acme)");
     pick(path);
+    ASSERT_EQ(box(), QSize(80, 100));
     clickRow("Chess (Bits)");
     gui::PictureDecoder &decoder = gui::PictureDecoder::instance();
+    // No waiting at all, as if every picture were slow; the next tests wait as usual again.
+    struct KeepPatience {
+        int milliseconds;
+        ~KeepPatience() { gui::PictureDecoder::instance().setPatience(milliseconds); }
+    } keep{decoder.patience()};
     decoder.setPatience(0);
     // The window goes on at once with the built-in picture; the picture follows.
     clickRow("Word (Acme)");
-    const QSize first = box();
+    EXPECT_EQ(box(), QSize(60, 80));
+    EXPECT_EQ(window().pictureSize(kBox), QSize(60, 80));
     decoder.waitForDone();
     settle();
-    EXPECT_EQ(box(), QSize(50, 40));
-    EXPECT_TRUE(first == QSize(60, 80) || first == QSize(50, 40));
+    EXPECT_EQ(box(), QSize(80, 100));
+    EXPECT_EQ(window().pictureSize(kBox), window().units().toUnits(QSize(4096, 4096)));
 
     // A viewer opened before its picture is ready grows to it.
     const ViewerLayout seen =
         viewerOpenedBy(QStringLiteral("?IMAGEBUTTON"), [&](gui::Window &viewer) {
             decoder.waitForDone();
             settle();
-            EXPECT_EQ(viewer.pictureSize(QStringLiteral("?IMAGE")), QSize(50, 40));
-            EXPECT_EQ(viewer.clientSize(), QSize(100, 90));
+            EXPECT_EQ(viewer.pictureSize(QStringLiteral("?IMAGE")),
+                      window().units().toUnits(QSize(4096, 4096)));
+            auto *view = viewer.findChild<QScrollArea *>(QStringLiteral("pictureView"));
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->widget()->size(), QSize(4096, 4096));
         });
     (void)seen;
-    decoder.setPatience(100);
 }
