@@ -1,5 +1,6 @@
 #include "data/CsvConversion.h"
 
+#include "data/CollectionKeys.h"
 #include "data/Cp1252.h"
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
@@ -406,6 +407,9 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
             result.headerAdded = true;
         }
         ASSIGNRECORD(CSV, IN);
+        // A file from a spreadsheet seldom holds the list strings: without them the entry
+        // would show as a blank line until saved once.
+        deriveBlankListKeys(IN);
         if (KESTRUM1.append() != 0)
             return abandon(KESTRUM1.error(), result.records + 1);
         countConverted(result, options);

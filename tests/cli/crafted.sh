@@ -27,6 +27,29 @@ while read -r name outcome; do
   tried=$((tried + 1))
 done < list.txt
 [ "$tried" -ge 18 ] || fail "only $tried crafted files"
+
+# Each whose keys need rebuilding through --rebuild-keys: every record kept, and the file
+# reads in key order afterwards.
+if command -v sqlite3 > /dev/null; then
+  rebuilt=0
+  while read -r name outcome; do
+    [ "$outcome" = asks ] || continue
+    before="$(sqlite3 "$name" 'select count(*) from entry')"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$vantrel" --rebuild-keys "$name" \
+      > out.txt 2> err.txt || status=$?
+    [ "$status" = 0 ] || fail "$name: --rebuild-keys exit $status: $(cat err.txt)"
+    [ "$(sqlite3 "$name" 'select count(*) from entry')" = "$before" ] ||
+      fail "$name: --rebuild-keys lost records ($before before)"
+    [ "$(sqlite3 "$name" "select count(*) from sqlite_schema where type = 'table' and name = 'entry'")" = 1 ] ||
+      fail "$name: --rebuild-keys dropped the table"
+    # A printout reads in key order, which needs every key.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$vantrel" --print JUSTTITLEREPORT \
+      --pdf "$name.pdf" "$name" > /dev/null 2> err.txt || fail "$name: after --rebuild-keys: $(cat err.txt)"
+    rebuilt=$((rebuilt + 1))
+  done < list.txt
+  [ "$rebuilt" -ge 4 ] || fail "only $rebuilt crafted files to rebuild"
+fi
 echo "crafted collections through the command line: $tried"
 
 # What a folder holds: each name with its kind, a link's target and a regular file's bytes.

@@ -194,6 +194,29 @@ const std::vector<Entry> &entries()
          }},
         {{"foreign-index.vtl", Outcome::AsksRebuild, "key file is invalid"},
          [](const QString &p) { return collectionThen(p, "CREATE INDEX mine ON entry (songs)"); }},
+        // Index names made to break out of a statement they might be pasted into.
+        {{"index-name-ends-statement.vtl", Outcome::AsksRebuild, "key file is invalid"},
+         [](const QString &p) {
+             return collectionThen(
+                 p, "CREATE INDEX \"x\"\"; delete from entry; --\" ON entry (songs)");
+         }},
+        {{"index-name-quotes-brackets.vtl", Outcome::AsksRebuild, "key file is invalid"},
+         [](const QString &p) {
+             return collectionThen(p,
+                                   "CREATE INDEX [a'); drop table entry; --\"] ON entry (title)");
+         }},
+        {{"index-named-as-ours.vtl", Outcome::AsksRebuild, "key file is invalid"},
+         [](const QString &p) {
+             return collectionThen(p, "DROP INDEX entry_titlekeykey; CREATE INDEX "
+                                      "entry_titlekeykey ON entry (songs) WHERE title <> ''");
+         }},
+        {{"index-name-with-nul.vtl", Outcome::Refused, "Invalid Record Declaration"},
+         [](const QString &p) {
+             return collectionThen(p, "CREATE INDEX mine ON entry (songs); "
+                                      "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name "
+                                      "= 'mine' || char(0) || '\"; delete from entry; --' WHERE "
+                                      "name = 'mine'; PRAGMA writable_schema = RESET;");
+         }},
         {{"directory.vtl", Outcome::Refused, "Access Denied"},
          [](const QString &p) { return QDir().mkpath(p); }},
         {{"symlink-loop.vtl", Outcome::Refused, "could not be opened"},

@@ -5,8 +5,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -17,6 +21,36 @@ namespace {
 const QString kCaptionStart = QStringLiteral("'Vantrel'") + QString(31, QLatin1Char(' '));
 
 class StartupTest : public MainWindowFixture {};
+
+// The scripted services, taking a look at the window behind each message box as it opens.
+class LookingPlatform : public PlatformServices {
+public:
+    LookingPlatform(ScriptedPlatform &scripted, std::function<void()> look)
+        : m_scripted(scripted), m_look(std::move(look))
+    {
+        setPlatform(this);
+    }
+    ~LookingPlatform() override { setPlatform(&m_scripted); }
+
+    int message(const MessageRequest &request) override
+    {
+        m_look();
+        return m_scripted.message(request);
+    }
+    bool fileDialog(const FileDialogRequest &request, QString &path) override
+    {
+        return m_scripted.fileDialog(request, path);
+    }
+    void play(Sound sound) override { m_scripted.play(sound); }
+    void setHelpFile(const QString &name) override { m_scripted.setHelpFile(name); }
+    void showHelp(HelpRequest request) override { m_scripted.showHelp(request); }
+    bool openUrl(const QString &url) override { return m_scripted.openUrl(url); }
+    void halt(int exitCode) override { m_scripted.halt(exitCode); }
+
+private:
+    ScriptedPlatform &m_scripted;
+    std::function<void()> m_look;
+};
 
 TEST_F(StartupTest, FirstRunCreatesNewfileWithOnlyItsHeaderAndNamesItInTheSettings)
 {
@@ -105,6 +139,65 @@ TEST_F(StartupTest, CollectionThatCannotBeOpenedIsReportedAndTheWindowStaysUsabl
         main.reset();
         QFile::remove(fresh);
     }
+}
+
+// The box that says a collection could not be opened stands over the finished window: its
+// captions written, its picture box laid out.
+TEST_F(StartupTest, ACollectionThatCannotBeOpenedIsSaidOverTheFinishedWindow)
+{
+    setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"),
+               folder.file(QStringLiteral("gone.vtl")));
+    QStringList captionsSeen;
+    QSize pictureSeen;
+    LookingPlatform looking(scripted, [&] {
+        for (int slot = 1; slot <= 18; ++slot)
+            if (auto *label = window().controlAs<QLabel>(captionUseName(slot)))
+                captionsSeen << label->text();
+        pictureSeen = window().control(QStringLiteral("?IMAGE"))->size();
+    });
+    start();
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Open Vantrel File"));
+    QStringList captions;
+    for (int slot = 1; slot <= 18; ++slot)
+        captions << window().controlAs<QLabel>(captionUseName(slot))->text();
+    EXPECT_EQ(captions.size(), 18);
+    EXPECT_FALSE(captions.contains(QString()));
+    EXPECT_EQ(captionsSeen, captions);
+    EXPECT_FALSE(pictureSeen.isEmpty());
+    EXPECT_EQ(pictureSeen, window().control(QStringLiteral("?IMAGE"))->size());
+}
+
+// A first start in a folder where nothing can be made says so once, with the way on, and
+// does not welcome the user to a collection that is not there.
+TEST_F(StartupTest, AFirstStartWhereNoFileCanBeMadeSaysSoOnceAndOffersNewAndOpen)
+{
+    // The working folder taken away under the program: nothing can be made in it, even as root.
+    const QString gone = folder.file(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkdir(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir().rmdir(gone));
+    start();
+    QDir::setCurrent(folder.path());
+
+    ASSERT_EQ(scripted.messages.size(), 1u) << scripted.messages.back().caption.toStdString();
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Create Vantrel File"));
+    EXPECT_TRUE(
+        scripted.messages[0].text.startsWith(QStringLiteral("No Vantrel file could be made in")))
+        << scripted.messages[0].text.toStdString();
+    EXPECT_TRUE(scripted.messages[0].text.contains(
+        QStringLiteral("Choose New Vantrel File or Open Vantrel File in the File menu")));
+    EXPECT_FALSE(modalsShown.contains(QStringLiteral("P1$NEWFILE")));
+    EXPECT_FALSE(main->isCollectionOpen());
+    EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
+              QStringLiteral("<missing>"));
+
+    // The way on works: a new collection where one can be made.
+    const QString fresh = folder.file(QStringLiteral("fresh.vtl"));
+    scripted.answerFile(fresh);
+    trigger(QStringLiteral("?FILENEW"));
+    EXPECT_TRUE(main->isCollectionOpen());
+    EXPECT_EQ(records(fresh).size(), 1u);
 }
 
 TEST_F(StartupTest, LoadRemovesSupersededAndUntitledRecordsAndNeverListsTheHeader)
