@@ -7,7 +7,7 @@
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
 #include "platform/WebLinks.h"
-#include "reports/ShortReports.h"
+#include "reports/Printouts.h"
 #include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
@@ -136,9 +136,9 @@ void MainWindow::dispatch(const gui::Event &event)
         break;
     }
 
-    // The short reports: each menu item runs the report of its name.
+    // The listings and the short reports: each menu item runs the printout of its name.
     if (event.kind == K::Accepted)
-        if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
+        if (const reports::ReportMember *report = reports::printoutOfMenuItem(event.control)) {
             printReport(*report);
             return;
         }
@@ -149,13 +149,12 @@ void MainWindow::dispatch(const gui::Event &event)
         (this->*command->handler)();
 }
 
-// The listings, the custom report and the labels are still to come: their items are greyed
-// rather than silent when chosen.
+// The labels are still to come: their items are greyed rather than silent when chosen.
 void MainWindow::disableCommandsToCome()
 {
     for (const Command &command : commands()) {
         const QString control = QString::fromLatin1(command.control);
-        if (!command.handler && !reports::shortReportOfMenuItem(control))
+        if (!command.handler && !reports::printoutOfMenuItem(control))
             m_window->setDisabled(control, true);
     }
 }

@@ -12,5 +12,8 @@ namespace vantrel::reports {
 
 const ReportMember *findPrintout(const QString &procedure);
 QStringList printoutNames();
+// The printout a Reports menu item starts ("?TITLEREPORT", "?JUSTLENTDATEREPORT"); nullptr for
+// any other item.
+const ReportMember *printoutOfMenuItem(const QString &useName);
 
 } // namespace vantrel::reports
