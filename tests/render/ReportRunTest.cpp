@@ -138,7 +138,7 @@ TEST_F(ReportRunTest, CancelledRangeOrProgressPrintsNothing)
 TEST_F(ReportRunTest, FetchErrorShowsMessage35AndCompletesWithWhatItHas)
 {
     addNumbered(10);
-    KESTRUM.failNext(StoreOp::Next, StoreCode::FileSystemError, 4);
+    session.cursorOpened = [](RecordFile &file) { file.failNext(StoreOp::Next, StoreCode::FileSystemError, 4); };
     EXPECT_EQ(run(titleReport()), 1);
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
