@@ -3,6 +3,7 @@
 #include "data/FieldCaptions.h"
 #include "platform/CollectionMark.h"
 #include "platform/RecordStore.h"
+#include "reports/CustomReport.h"
 #include "reports/PagePainter.h"
 #include "reports/PageSink.h"
 #include "reports/Printouts.h"
@@ -23,6 +24,8 @@ namespace {
 const char kPrintHelp[] =
     "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
     "       vantrel --print NAME [--pages FROM-TO] --printer COLLECTION.vtl\n"
+    "       vantrel --print CUSTOMREPORT2 --fields 1,3,8,notes,system --sort CAPTION\n"
+    "               [--from LOW] [--to HIGH] --pdf OUT.pdf COLLECTION.vtl\n"
     "  --printer sends the pages to the default printer.\n";
 
 int fail(const QString &text)
@@ -38,7 +41,14 @@ struct PrintRequest {
     int from = -1;
     int to = -1;
     bool printer = false; // to the default printer
+    // The custom report's options, as given.
+    std::optional<QString> fields;
+    std::optional<QString> sort;
+    std::optional<QString> low;
+    std::optional<QString> high;
 };
+
+const char *const kCustomOptions[] = {"--fields", "--sort", "--from", "--to"};
 
 // Empty when the arguments are complete; else what is wrong.
 QString parse(const QStringList &args, PrintRequest &request)
@@ -60,13 +70,18 @@ QString parse(const QStringList &args, PrintRequest &request)
                 return arg.mid(prefix.size());
             return std::nullopt;
         };
-        const bool takesValue = arg.startsWith(QLatin1String("--print")) ||
-                                arg.startsWith(QLatin1String("--pdf")) ||
-                                arg.startsWith(QLatin1String("--pages"));
+        bool takesValue = arg.startsWith(QLatin1String("--print")) ||
+                          arg.startsWith(QLatin1String("--pdf")) ||
+                          arg.startsWith(QLatin1String("--pages"));
+        for (const char *custom : kCustomOptions)
+            takesValue = takesValue || arg.section(QLatin1Char('='), 0, 0) == QLatin1String(custom);
         if (takesValue) {
             const QString option = arg.section(QLatin1Char('='), 0, 0);
             std::optional<QString> given = value(option.toLatin1().constData());
-            if (!given || given->isEmpty())
+            // A range bound may be blank ("--from ''"): no limit on that side.
+            const bool mayBeBlank =
+                option == QLatin1String("--from") || option == QLatin1String("--to");
+            if (!given || (given->isEmpty() && !mayBeBlank))
                 return option + QStringLiteral(" needs a value");
             if (option == QLatin1String("--print")) {
                 if (given->startsWith(QLatin1Char('-'))) // the next option, not a name
@@ -81,6 +96,14 @@ QString parse(const QStringList &args, PrintRequest &request)
                     return QStringLiteral("--pages wants FROM-TO, e.g. 3-4");
                 request.from = match.captured(1).toInt();
                 request.to = match.captured(2).toInt();
+            } else if (option == QLatin1String("--fields")) {
+                request.fields = *given;
+            } else if (option == QLatin1String("--sort")) {
+                request.sort = *given;
+            } else if (option == QLatin1String("--from")) {
+                request.low = *given;
+            } else if (option == QLatin1String("--to")) {
+                request.high = *given;
             } else {
                 return QStringLiteral("unknown option '%1'").arg(arg);
             }
@@ -98,13 +121,60 @@ QString parse(const QStringList &args, PrintRequest &request)
     return {};
 }
 
+// The custom report of the command's options: fields by caption slot (1 to 18) or "notes" and
+// "system", the sort field by its caption. Empty when they make a report; else what is wrong.
+QString customOptions(const PrintRequest &request, const FieldCaptions &captions,
+                      reports::ReportMember &member)
+{
+    reports::CustomReportOptions options;
+    const QString fields = request.fields.value_or(QStringLiteral("1"));
+    for (const QString &given : fields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = given.trimmed();
+        int index = -1;
+        bool isNumber = false;
+        const int slot = name.toInt(&isNumber);
+        for (std::size_t i = 0; i < reports::printFlagRows().size(); ++i) {
+            const reports::PrintFlagRow &row = reports::printFlagRows()[i];
+            const bool matches =
+                isNumber ? row.slot == slot && slot != 0
+                         : (name.compare(QLatin1String("notes"), Qt::CaseInsensitive) == 0 &&
+                            row.field == Field::CONTENTS) ||
+                               (name.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0 &&
+                                row.field == Field::SONGS);
+            if (matches)
+                index = static_cast<int>(i);
+        }
+        if (index < 0)
+            return QStringLiteral("--fields: '%1' is no field (say 1 to 18, notes or system)")
+                .arg(name);
+        options.flags[static_cast<std::size_t>(index)] = 1;
+    }
+    if (request.sort) {
+        if (!reports::sortFieldOf(*request.sort, captions)) {
+            QStringList offered;
+            for (const reports::SortFieldRow &row : reports::sortFieldRows())
+                offered << captions.caption(row.slot);
+            return QStringLiteral("--sort: no field is called '%1' (there are: %2)")
+                .arg(*request.sort, offered.join(QStringLiteral(", ")));
+        }
+        options.CUSTOMKEY = *request.sort;
+    } else if (request.low || request.high) {
+        return QStringLiteral("--from and --to need --sort, the field they bound");
+    }
+    options.RANGELOW = request.low.value_or(QString());
+    options.RANGEHIGH = request.high.value_or(QString());
+    member = reports::customReport(options, captions);
+    return {};
+}
+
 } // namespace
 
 std::optional<int> runPrintCommand(int argc, char **argv)
 {
     bool asked = false;
     for (int i = 1; i < argc && !asked; ++i)
-        asked = std::strncmp(argv[i], "--print", 7) == 0 && (argv[i][7] == '\0' || argv[i][7] == '=');
+        asked =
+            std::strncmp(argv[i], "--print", 7) == 0 && (argv[i][7] == '\0' || argv[i][7] == '=');
     if (!asked)
         return std::nullopt;
 
@@ -120,7 +190,22 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         std::fputs(kPrintHelp, stderr);
         return 1;
     }
-    const reports::ReportMember *member = reports::findPrintout(request.name);
+    FieldCaptions fieldCaptions;
+    fieldCaptions.load();
+
+    reports::ReportMember custom;
+    const reports::ReportMember *member = nullptr;
+    const bool customAsked = request.fields || request.sort || request.low || request.high;
+    if (request.name.compare(QLatin1String("CUSTOMREPORT2"), Qt::CaseInsensitive) == 0) {
+        if (const QString wrong = customOptions(request, fieldCaptions, custom); !wrong.isEmpty())
+            return fail(wrong);
+        member = &custom;
+    } else if (customAsked) {
+        return fail(
+            QStringLiteral("--fields, --sort, --from and --to go with --print CUSTOMREPORT2"));
+    } else {
+        member = reports::findPrintout(request.name);
+    }
     if (!member)
         return fail(QStringLiteral("no printout named '%1' (there are: %2)")
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
@@ -133,9 +218,6 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     if (!request.pdf.isEmpty() && store::isCollectionFile(request.pdf))
         return fail(QStringLiteral("%1 is a Vantrel collection: the PDF is not written over it")
                         .arg(QDir::toNativeSeparators(request.pdf)));
-
-    FieldCaptions fieldCaptions;
-    fieldCaptions.load();
 
     // Opened here, read-only, so a collection that cannot be read is an error of the command
     // (the run itself would offer to create a missing file); another running copy may hold it.
@@ -159,8 +241,9 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     reports::StoredPages pages(paper);
     reports::StoredPagesSink stored(pages);
     const bool straightToPdf = !request.printer;
-    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to,
-                                                   straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored);
+    const int outcome =
+        reports::runWithoutWindows(session, *member, request.from, request.to,
+                                   straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored);
     const bool noneKept = straightToPdf ? pdf.count() == 0 : pages.isEmpty();
     bool written = false;
     bool printed = false;
@@ -178,7 +261,8 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         return 2;
     }
     if (straightToPdf && pdf.failed())
-        return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") + pdf.errorString());
+        return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") +
+                    pdf.errorString());
     if (noneKept)
         return fail(QStringLiteral("no page of %1 lies within %2-%3; nothing written")
                         .arg(member->procedure)

@@ -19,6 +19,7 @@ QStringList printoutNames()
         names.push_back(member.procedure);
     for (const ReportMember &member : shortReports())
         names.push_back(member.procedure);
+    names.push_back(QStringLiteral("CUSTOMREPORT2")); // made from its options
     return names;
 }
 
