@@ -8,6 +8,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/WebLinks.h"
 #include "reports/Printouts.h"
+#include "reports/gui/CustomOptions.h"
 #include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
@@ -54,7 +55,7 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?NOTECARD5315", K::Accepted, nullptr},
         {"?RETURNADDRESS5167", K::Accepted, nullptr},
         {"?FILEFOLDER5066", K::Accepted, nullptr},
-        {"?CUSTOMREPORT", K::Accepted, nullptr},
+        {"?CUSTOMREPORT", K::Accepted, &M::customReport},
         {"?PRINTTITLELIST", K::Accepted, nullptr},
         {"?TITLEREPORT", K::Accepted, nullptr},
         {"?TITLEREVIEWREPORT", K::Accepted, nullptr},
@@ -184,13 +185,28 @@ void MainWindow::systemPage()
 
 void MainWindow::printReport(const reports::ReportMember &member)
 {
-    // The run reads the collection into the form's buffer and the reload afterwards shows the
-    // first entry: an edited entry is saved first, or left as it is, as the user says.
-    if (!confirmUnsavedEntry())
-        return;
+    // The run reads through a cursor of its own: an entry being edited needs no question,
+    // and what was typed comes back after the reload.
+    const FormEdits edits = formEdits();
     reports::gui::runReport(m_reportSession, member, m_window.get());
+    reloadAfterPrintout(edits);
+}
+
+void MainWindow::customReport()
+{
+    BUILDTEMPFIELDQUEUE();
+    const FormEdits edits = formEdits();
+    reports::gui::CUSTOMOPTIONS(m_reportSession, m_customOptions, TEMPFIELDQUEUE, m_window.get());
+    if (m_customOptions.CANCELPRINT == 1)
+        return;
+    reloadAfterPrintout(edits);
+}
+
+void MainWindow::reloadAfterPrintout(const FormEdits &edits)
+{
     // The run may have closed the collection on its way out.
     OPENKESTRUM();
+    restoreFormEdits(edits);
 }
 
 void MainWindow::convertToCsv()
