@@ -1,6 +1,9 @@
 #include "reports/gui/CustomOptions.h"
 
+#include "platform/gui/BuiltInPictures.h"
 #include "platform/gui/Window.h"
+
+#include <QAbstractButton>
 
 namespace vantrel::reports::gui {
 
@@ -97,12 +100,9 @@ WindowSpec customOptionsLayout(const FieldCaptions &captions)
         Control::text({}, 170, 118, kAuto, kAuto, QStringLiteral("To:")).withFont(bold));
     layout.controls.push_back(Control::combo(kHigh, 170, 130, 130, 12, Picture::text(80)).rows(8));
     layout.controls.push_back(
-        Control::button(QStringLiteral("?PRINT2"), 180, 165, 40, 15, QStringLiteral("Print"))
-            .withPicture(QStringLiteral("print.ico"))
-            .defaultButton());
+        Control::button(QStringLiteral("?PRINT2"), 180, 165, 40, 15, QStringLiteral("Print")).defaultButton());
     layout.controls.push_back(
-        Control::button(QStringLiteral("?CANCEL"), 250, 165, 40, 15, QStringLiteral("Cancel"))
-            .withPicture(QStringLiteral("cancel.ico")));
+        Control::button(QStringLiteral("?CANCEL"), 250, 165, 40, 15, QStringLiteral("Cancel")));
     return layout;
 }
 
@@ -173,6 +173,10 @@ void CUSTOMOPTIONS(ReportSession &session, CustomReportOptions &options,
         if (event.kind == EventKind::CloseWindow && !printed)
             options.CANCELPRINT = 1;
     });
+    // Each button shows its picture beside its text.
+    for (const auto &[button, picture] : {std::pair{"?PRINT2", "print.ico"}, std::pair{"?CANCEL", "cancel.ico"}})
+        if (auto *push = window.controlAs<QAbstractButton>(QLatin1String(button)))
+            push->setIcon(pictureIcon(picture));
     window.refreshList(kSortBox);
     window.display();
     window.open();

@@ -288,15 +288,15 @@ TEST_F(StartupTest, WindowHasEveryControlAndMenuItemByUseName)
     EXPECT_EQ(tabs(), QStringList{QStringLiteral("ALL")});
 }
 
-TEST_F(StartupTest, PrintoutsStillToComeAreGreyedAndTheShortReportsOffered)
+TEST_F(StartupTest, PrintoutsStillToComeAreGreyedAndTheReportsOffered)
 {
     start();
     for (const char *name : {"?DISKETTE51961", "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160",
                              "?BUSINESSCARDS5371", "?NOTECARD5315", "?RETURNADDRESS5167",
-                             "?FILEFOLDER5066", "?CUSTOMREPORT", "?PRINTTITLELIST", "?TITLEREPORT",
-                             "?TITLEREVIEWREPORT"})
+                             "?FILEFOLDER5066"})
         EXPECT_FALSE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT"})
+    for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT", "?CUSTOMREPORT",
+                             "?PRINTTITLELIST", "?TITLEREPORT", "?TITLEREVIEWREPORT"})
         EXPECT_TRUE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
