@@ -136,8 +136,10 @@ struct RecordFile::Impl {
     // The sequential read. A write in the middle of it stops the statement and keeps
     // where it was, so the next read goes on from there by a seek: a scan never reads
     // rows through a statement that saw the table change under it.
-    enum class Order { None, File, Key };
+    enum class Order { None, File, Key, Fields };
     Order order = Order::None;
+    std::vector<Field> scanFields; // Order::Fields: the fields read
+    sqlite3_stmt *fieldScan = nullptr; // made for each read of Order::Fields
     KeyId key = KeyId::TITLEKEYKEY;
     sqlite3_stmt *scan = nullptr; // stepping, on a row
     bool atEnd = false;
@@ -237,7 +239,7 @@ struct RecordFile::Impl {
     {
         resetScan();
         for (sqlite3_stmt **s :
-             {&insert, &update, &remove, &byPosition, &count, &fileScan, &fileSeek})
+             {&insert, &update, &remove, &byPosition, &count, &fileScan, &fileSeek, &fieldScan})
             finalize(*s);
         for (auto &s : keyScan)
             finalize(s);
@@ -249,7 +251,8 @@ struct RecordFile::Impl {
     // (a damaged or crafted file): never a different value in its place.
     bool fill(sqlite3_stmt *stmt)
     {
-        std::string fault = store::decodeRow(stmt, buffer);
+        std::string fault = stmt == fieldScan && fieldScan ? store::decodeFields(stmt, buffer, scanFields)
+                                                           : store::decodeRow(stmt, buffer);
         if (fault.empty() && sqlite3_column_int64(stmt, 0) < 1)
             fault = "a position below 1";
         if (fault.empty())
@@ -574,6 +577,17 @@ int RecordFile::setFileOrder()
     return d.ok();
 }
 
+int RecordFile::setFileOrder(const std::vector<Field> &fields)
+{
+    Impl &d = *m_impl;
+    if (int code = d.refuseUnopened())
+        return code;
+    d.resetScan();
+    d.order = Impl::Order::Fields;
+    d.scanFields = fields;
+    return d.ok();
+}
+
 int RecordFile::setKeyOrder(KeyId key)
 {
     Impl &d = *m_impl;
@@ -596,6 +610,20 @@ int RecordFile::next()
         return code;
     if (d.order == Impl::Order::None || d.atEnd)
         return d.fail(StoreCode::RecordNotAvailable);
+    if (!d.scan && d.order == Impl::Order::Fields) {
+        // Made for its fields; a read that a write paused goes on after the last row read.
+        std::string sql = "SELECT rowid";
+        for (Field field : d.scanFields)
+            sql += std::string(", ") + fieldInfo(field).column;
+        sql += std::string(" FROM entry") + (d.resumeAfter.empty() ? "" : " WHERE rowid > ?1") + " ORDER BY rowid";
+        finalize(d.fieldScan);
+        if (int rc = sqlite3_prepare_v2(d.db, sql.c_str(), -1, &d.fieldScan, nullptr); rc != SQLITE_OK)
+            return d.failSqlite(rc);
+        if (!d.resumeAfter.empty())
+            sqlite3_bind_value(d.fieldScan, 1, d.resumeAfter.back());
+        d.clearResume();
+        d.scan = d.fieldScan;
+    }
     if (!d.scan) {
         const bool seek = !d.resumeAfter.empty();
         const auto slot = static_cast<std::size_t>(d.key) - 1;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Indexed record files on SQLite. A RecordFile is a file declaration bound to
 // one record buffer (MOV, IN, ...): every read fills that buffer, every write
@@ -133,6 +134,9 @@ public:
     // between are allowed: the read goes on after the record it read last. get() does not
     // move it.
     [[nodiscard]] int setFileOrder(); // record-position order from the start
+    // The same, reading only `fields` into the buffer (the others keep what they held): a
+    // look at a few fields of every record reads far less.
+    [[nodiscard]] int setFileOrder(const std::vector<Field> &fields);
     // Ascending by the key, ties by position; opt keys leave out all-blank rows; 47 for a
     // dynamic key.
     [[nodiscard]] int setKeyOrder(KeyId key);

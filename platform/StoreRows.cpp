@@ -51,56 +51,80 @@ void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, 
 
 } // namespace
 
+namespace {
+
+// One column into its field.
+std::string decodeField(sqlite3_value *value, const FieldInfo &info, std::uint8_t *out)
+{
+    // The type first: reading a value as another type converts it. Only a value that
+    // does not fit builds the fault's text.
+    const int type = sqlite3_value_type(value);
+    if (info.type == FieldType::Text) {
+        if (type != SQLITE_TEXT)
+            return valueFault(info, type, 0, nullptr, 0);
+        const unsigned char *chars = sqlite3_value_text(value);
+        const int bytes = sqlite3_value_bytes(value);
+        // More bytes than the width may still be few enough characters.
+        if (bytes > static_cast<int>(info.width)) {
+            if (std::string fault = valueFault(info, type, 0, chars, bytes); !fault.empty())
+                return fault;
+        }
+        storeText(out, info.width, chars, bytes);
+        return {};
+    }
+    if (type != SQLITE_INTEGER)
+        return valueFault(info, type, 0, nullptr, 0);
+    const sqlite3_int64 number = sqlite3_value_int64(value);
+    switch (info.type) {
+    case FieldType::Text:
+        break;
+    case FieldType::Decimal:
+        if (number < -kLargestDecimal || number > kLargestDecimal)
+            return valueFault(info, type, number, nullptr, 0);
+        encodePacked(number, out);
+        break;
+    case FieldType::Long: {
+        if (number < INT32_MIN || number > INT32_MAX)
+            return valueFault(info, type, number, nullptr, 0);
+        const auto v = static_cast<std::int32_t>(number);
+        std::memcpy(out, &v, sizeof v);
+        break;
+    }
+    case FieldType::Byte:
+        if (number < 0 || number > 255)
+            return valueFault(info, type, number, nullptr, 0);
+        *out = static_cast<std::uint8_t>(number);
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record)
 {
     std::uint8_t *base = record.data();
     const auto &fields = fieldTable();
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &info = fields[i];
-        std::uint8_t *out = base + info.offset;
         // One look-up of the column; the value's accessors then read it directly. The
         // connection is used by one thread at a time, so the unprotected value is safe.
-        sqlite3_value *value = sqlite3_column_value(stmt, i + 1);
-        // The type first: reading a value as another type converts it. Only a value that
-        // does not fit builds the fault's text.
-        const int type = sqlite3_value_type(value);
-        if (info.type == FieldType::Text) {
-            if (type != SQLITE_TEXT)
-                return valueFault(info, type, 0, nullptr, 0);
-            const unsigned char *chars = sqlite3_value_text(value);
-            const int bytes = sqlite3_value_bytes(value);
-            // More bytes than the width may still be few enough characters.
-            if (bytes > static_cast<int>(info.width)) {
-                if (std::string fault = valueFault(info, type, 0, chars, bytes); !fault.empty())
-                    return fault;
-            }
-            storeText(out, info.width, chars, bytes);
-            continue;
-        }
-        if (type != SQLITE_INTEGER)
-            return valueFault(info, type, 0, nullptr, 0);
-        const sqlite3_int64 number = sqlite3_value_int64(value);
-        switch (info.type) {
-        case FieldType::Text:
-            break;
-        case FieldType::Decimal:
-            if (number < -kLargestDecimal || number > kLargestDecimal)
-                return valueFault(info, type, number, nullptr, 0);
-            encodePacked(number, out);
-            break;
-        case FieldType::Long: {
-            if (number < INT32_MIN || number > INT32_MAX)
-                return valueFault(info, type, number, nullptr, 0);
-            const auto v = static_cast<std::int32_t>(number);
-            std::memcpy(out, &v, sizeof v);
-            break;
-        }
-        case FieldType::Byte:
-            if (number < 0 || number > 255)
-                return valueFault(info, type, number, nullptr, 0);
-            *out = static_cast<std::uint8_t>(number);
-            break;
-        }
+        if (std::string fault = decodeField(sqlite3_column_value(stmt, i + 1), info, base + info.offset);
+            !fault.empty())
+            return fault;
+    }
+    return {};
+}
+
+std::string decodeFields(sqlite3_stmt *stmt, EntryRecord &record, const std::vector<Field> &fields)
+{
+    std::uint8_t *base = record.data();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldInfo &info = fieldInfo(fields[i]);
+        if (std::string fault = decodeField(sqlite3_column_value(stmt, static_cast<int>(i) + 1), info,
+                                            base + info.offset);
+            !fault.empty())
+            return fault;
     }
     return {};
 }

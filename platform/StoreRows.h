@@ -5,6 +5,7 @@
 #include <array>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 // A record as a row of the entry table and back: texts as UTF-8 without their trailing
 // blanks, decimals as whole hundredths, the other numbers as they are.
@@ -15,6 +16,9 @@ namespace vantrel::store {
 // `record`. Empty on success; otherwise what a field could not hold ("a value out of
 // range in deleted"), and `record` is left part-filled.
 [[nodiscard]] std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record);
+// Columns 1 to n of `stmt` into the n `fields` of `record`, checked as decodeRow checks them;
+// the other fields keep what they held.
+[[nodiscard]] std::string decodeFields(sqlite3_stmt *stmt, EntryRecord &record, const std::vector<Field> &fields);
 
 // The fields of `record` as parameters 1 to 31 of `stmt`. Texts that are not ASCII are
 // converted into `scratch`, which must outlive the statement's next step.

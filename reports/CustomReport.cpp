@@ -224,8 +224,9 @@ std::vector<QString> rangeList(const QString &path, const SortFieldRow &row, Sto
     RecordFile file(record);
     file.setPath(path);
     int rc = file.openToScan();
+    // Only what the list needs: whether the entry is live, and the field.
     if (rc == StoreCode::NoError)
-        rc = file.setFileOrder();
+        rc = file.setFileOrder({Field::DELETED, Field::TITLE, row.field});
     // The first record is the header: never an entry.
     if (rc == StoreCode::NoError && (rc = file.next()) == StoreCode::NoError) {
         while ((rc = file.next()) == StoreCode::NoError) {
