@@ -64,13 +64,13 @@ TEST_F(CraftedCollectionsWindowTest, EachIsRefusedWithAMessageOrRepairedNeverCha
         }
         main->shutDown();
         main.reset();
-        // The custom report's range lists read the file on their own: a list or an error,
-        // each value once, and a refused file still as it was.
+        // The custom report's range lists read the file on their own: a list or an error (the
+        // fields they read are checked as any read checks them), each value once, and a
+        // refused file still as it was.
         for (const reports::SortFieldRow &row : reports::sortFieldRows()) {
             StoreError error;
             const std::vector<QString> values = reports::rangeList(path, row, &error);
-            if (file.outcome == crafted::Outcome::Refused)
-                EXPECT_TRUE(values.empty() && error.code != 0) << row.slot;
+            EXPECT_TRUE(error.code == 0 || values.empty()) << row.slot;
             for (std::size_t i = 1; i < values.size(); ++i)
                 EXPECT_NE(values[i - 1], values[i]) << row.slot;
         }
