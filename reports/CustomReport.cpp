@@ -5,6 +5,7 @@
 #include "platform/RecordStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vantrel::reports {
 
@@ -130,12 +131,6 @@ ReportLayout customLayout()
     return layout;
 }
 
-// Equal as the range list counts values: their first 80 characters, trailing blanks aside.
-bool sameValue(const QString &a, const QString &b)
-{
-    return picture::trimBlanks(a.left(80)) == picture::trimBlanks(b.left(80));
-}
-
 } // namespace
 
 const std::array<PrintFlagRow, kPrintFlagCount> &printFlagRows()
@@ -216,10 +211,13 @@ std::vector<QString> rangeList(const QString &path, const SortFieldRow &row, Sto
     struct Value {
         QString text;
         std::string bytes; // as the collection holds it
-        std::string upper;
+        std::string upper; // as the range compares it
         Hundredths amount = 0;
     };
-    std::vector<Value> values;
+    const bool amounts = isAmount(row.field);
+    // Each value once, found by what makes two values one (an amount, a day, a text's first
+    // 80 characters without trailing blanks): most entries repeat a value already seen.
+    std::unordered_map<std::string, Value> distinct;
     EntryRecord record;
     RecordFile file(record);
     file.setPath(path);
@@ -232,15 +230,23 @@ std::vector<QString> rangeList(const QString &path, const SortFieldRow &row, Sto
         while ((rc = file.next()) == StoreCode::NoError) {
             if (record.byteValue(Field::DELETED) != 0 || record.isBlank(Field::TITLE))
                 continue;
-            QString text = rangeValue(row, record);
-            if (text.isEmpty())
+            std::string key;
+            if (amounts)
+                key = std::to_string(record.decimal(row.field));
+            else if (isDate(row.field))
+                key = std::to_string(picture::dayFromField(record.text(row.field)));
+            else
+                key = std::string(record.text(row.field).substr(0, 80));
+            while (!key.empty() && key.back() == ' ')
+                key.pop_back();
+            auto [found, added] = distinct.try_emplace(std::move(key));
+            if (!added)
                 continue;
-            Value value;
-            value.amount = isAmount(row.field) ? record.decimal(row.field) : 0;
-            value.bytes = cp1252::fromQString(text).value_or(std::string());
+            Value &value = found->second;
+            value.text = rangeValue(row, record);
+            value.amount = amounts ? record.decimal(row.field) : 0;
+            value.bytes = cp1252::fromQString(value.text).value_or(std::string());
             value.upper = cp1252::upper(value.bytes);
-            value.text = std::move(text);
-            values.push_back(std::move(value));
         }
     }
     if (rc != StoreCode::RecordNotAvailable) {
@@ -250,17 +256,20 @@ std::vector<QString> rangeList(const QString &path, const SortFieldRow &row, Sto
         return {};
     }
     static_cast<void>(file.close());
-    const bool amounts = isAmount(row.field);
-    std::stable_sort(values.begin(), values.end(), [amounts](const Value &a, const Value &b) {
+    std::vector<Value> values;
+    values.reserve(distinct.size());
+    for (auto &[key, value] : distinct)
+        if (!value.text.isEmpty())
+            values.push_back(std::move(value));
+    std::sort(values.begin(), values.end(), [amounts](const Value &a, const Value &b) {
         if (amounts)
             return a.amount < b.amount;
-        // As the range compares them: upper-cased.
         return a.upper != b.upper ? a.upper < b.upper : a.bytes < b.bytes;
     });
     std::vector<QString> list;
+    list.reserve(values.size());
     for (Value &value : values)
-        if (list.empty() || !sameValue(list.back(), value.text))
-            list.push_back(std::move(value.text));
+        list.push_back(std::move(value.text));
     return list;
 }
 
