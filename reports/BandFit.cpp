@@ -11,32 +11,27 @@ namespace {
 
 constexpr double kSlack = 0.001; // positions are whole thousandths; sums may not be
 
-double topOf(const PageItem &item)
+// How far down the page an item reaches, top and bottom.
+std::pair<double, double> extentOf(const PageItem &item)
 {
-    if (const auto *line = std::get_if<PageLine>(&item))
-        return std::min(line->line.y1(), line->line.y2());
     return std::visit(
-        [](const auto &i) -> double {
+        [](const auto &i) -> std::pair<double, double> {
             if constexpr (std::is_same_v<std::decay_t<decltype(i)>, PageLine>)
-                return 0;
+                return std::minmax(i.line.y1(), i.line.y2());
             else
-                return i.rect.top();
+                return {i.rect.top(), i.rect.bottom()};
         },
         item);
 }
 
+double topOf(const PageItem &item)
+{
+    return extentOf(item).first;
+}
+
 double bottomOf(const PageItem &item)
 {
-    if (const auto *line = std::get_if<PageLine>(&item))
-        return std::max(line->line.y1(), line->line.y2());
-    return std::visit(
-        [](const auto &i) -> double {
-            if constexpr (std::is_same_v<std::decay_t<decltype(i)>, PageLine>)
-                return 0;
-            else
-                return i.rect.bottom();
-        },
-        item);
+    return extentOf(item).second;
 }
 
 void moveUp(PageItem &item, double by)

@@ -194,10 +194,7 @@ const std::vector<ReportMember> &listings()
 
 const ReportMember *findListing(const QString &procedure)
 {
-    for (const ReportMember &member : listings())
-        if (member.procedure.compare(procedure, Qt::CaseInsensitive) == 0)
-            return &member;
-    return nullptr;
+    return findMember(listings(), procedure);
 }
 
 const ReportMember *listingOfMenuItem(const QString &useName)

@@ -4,6 +4,14 @@
 
 namespace vantrel::reports {
 
+const ReportMember *findMember(const std::vector<ReportMember> &members, const QString &procedure)
+{
+    for (const ReportMember &member : members)
+        if (member.procedure.compare(procedure, Qt::CaseInsensitive) == 0)
+            return &member;
+    return nullptr;
+}
+
 QString percentText(int percent)
 {
     return QStringLiteral("%1% Completed").arg(percent, 3);

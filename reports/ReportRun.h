@@ -66,6 +66,9 @@ struct ReportMember {
     std::vector<std::pair<QString, QString>> bindings; // names the filter may use besides fields
 };
 
+// The member of that procedure name (any case) among `members`; nullptr when none has it.
+const ReportMember *findMember(const std::vector<ReportMember> &members, const QString &procedure);
+
 // "  4% Completed": the percent right-aligned in three places.
 QString percentText(int percent);
 
