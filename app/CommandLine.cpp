@@ -3,6 +3,7 @@
 #include "app/PrintCommand.h"
 #include "data/CsvConversion.h"
 #include "platform/RecordStore.h"
+#include "reports/Printouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,10 +39,18 @@ constexpr OptionSpec kOptions[] = {
      "records: the repair for \"Key File Must Be Rebuilt\"; list texts\n"
      "left blank are made from title and supplier"},
     {"--print", nullptr, "NAME", false,
-     "print a printout (its name, e.g. JUSTVALUEREPORT, or labels such\n"
-     "as AVERY5160) of COLLECTION.vtl without the window; needs --pdf\n"
-     "or --printer"},
+     "print a printout (NAME: one of those listed below) of\n"
+     "COLLECTION.vtl without the window; needs --pdf or --printer"},
     {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
+    {"--fields", nullptr, "LIST", false,
+     "with --print CUSTOMREPORT2: the lines to print, by caption slot\n"
+     "(1 to 18) and notes, system; e.g. 1,3,8,notes (default 1)"},
+    {"--sort", nullptr, "CAPTION", false,
+     "with --print CUSTOMREPORT2: the field to sort by, by its caption"},
+    {"--from", nullptr, "LOW", false,
+     "with --print CUSTOMREPORT2 --sort: the lowest value to print\n"
+     "(dates as yyyy/mm/dd); none: no lower limit"},
+    {"--to", nullptr, "HIGH", false, "likewise the highest; none: no upper limit"},
     {"--pdf", nullptr, "OUT.pdf", false, "with --print: write the pages to this PDF"},
     {"--printer", nullptr, nullptr, false, "with --print: send the pages to the default printer"},
     {"--start", nullptr, "N", false,
@@ -74,6 +83,8 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "               COLLECTION.vtl\n"
                       "   or: vantrel --print LABELS [--start N] [--outlines] [--pages A-B]\n"
                       "               [--offset X,Y] --pdf OUT.pdf|--printer COLLECTION.vtl\n"
+                      "   or: vantrel --print CUSTOMREPORT2 --fields 1,3,8,notes,system --sort CAPTION\n"
+                      "               [--from LOW] [--to HIGH] --pdf OUT.pdf COLLECTION.vtl\n"
                       "Keeps the inventory of a software collection.\n"
                       "\n"
                       "With COLLECTION.vtl the window opens that collection and makes it the\n"
@@ -129,6 +140,17 @@ void printHelp()
                         lines[i].toLocal8Bit().constData());
         }
     }
+    // Every printout by the name --print takes, as many to a line as fit 72 columns.
+    std::fputs("\nPrintouts:\n", stdout);
+    QString line;
+    for (const QString &name : reports::printoutNames()) {
+        if (!line.isEmpty() && line.size() + 1 + name.size() > 72) {
+            std::printf("%s\n", qPrintable(line));
+            line.clear();
+        }
+        line += (line.isEmpty() ? QStringLiteral("  ") : QStringLiteral(" ")) + name;
+    }
+    std::printf("%s\n", qPrintable(line));
     std::fputs(kExitStatus, stdout);
 }
 
@@ -400,7 +422,7 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return 0;
     }
     // --print takes these before this table is read: here they stand without it.
-    for (const char *printOnly : {"--pages", "--pdf", "--printer"})
+    for (const char *printOnly : {"--pages", "--pdf", "--printer", "--fields", "--sort", "--from", "--to"})
         if (args.has(printOnly))
             return usageError(QStringLiteral("%1 goes with --print NAME").arg(printOnly));
     if (!args.positional.isEmpty())

@@ -9,6 +9,7 @@
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
+#include "reports/CustomReport.h"
 #include "reports/ReportRun.h"
 
 #include <QSize>
@@ -109,9 +110,12 @@ public:
     void find(const QString &text, bool ignoreCase);
     const FindState &findState() const { return m_find; }
 
-    // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
+    // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection; an entry
+    // being edited keeps what was typed into it ---
     void printReport(const reports::ReportMember &member);
     void printLabels(const labels::LabelLayout &layout);
+    void customReport(); // the custom report's options, then the report; no reload on Cancel
+    const reports::CustomReportOptions &customReportOptions() const { return m_customOptions; }
 
     // --- Pictures (Graphic.cpp) ---
     void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
@@ -251,6 +255,18 @@ private:
     // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
     FieldCaptions m_captions; // FIELD1 .. FIELD18 and DEF1 .. DEF18
     reports::ReportSession m_reportSession{m_collection.file(), m_captions};
+    // The custom report's fields, sort field and range: kept while the program runs.
+    reports::CustomReportOptions m_customOptions;
+    // What the form holds across the reload after a printout.
+    struct FormEdits {
+        bool typed = false;      // edits not saved, or a new entry
+        bool newEntry = false;   // the pending add
+        RecordPosition pointer = 0;
+        EntryRecord record;
+    };
+    FormEdits formEdits() const;
+    void restoreFormEdits(const FormEdits &edits);
+    void reloadAfterPrintout(const FormEdits &edits);
 
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;
