@@ -6,6 +6,7 @@
 #include "data/FieldCaptions.h"
 #include "data/RecentCollections.h"
 #include "data/gui/CsvConversionWindows.h"
+#include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
@@ -137,6 +138,7 @@ private:
 
     FindState m_find;                // the last search; the find dialog opens on it
     CsvConversionState m_conversion; // the conversion commands' last files
+    SpreadsheetState m_spreadsheets; // the spreadsheet commands' last files
     std::vector<QString> TEMPFIELDQUEUE;
 
     void bindControls(); // the form's controls on MOV and FC (FormBinding.cpp)
@@ -215,6 +217,8 @@ private:
     void fileExit();
     void convertToCsv();
     void convertFromCsv();
+    void exportSpreadsheet();
+    void importSpreadsheet();
     void tabChange();
     void rowChange();
     void letterJump();

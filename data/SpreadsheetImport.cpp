@@ -4,6 +4,7 @@
 #include "data/CsvFormat.h"
 #include "data/DisplayFormats.h"
 #include "data/StandardDate.h"
+#include "platform/SettingsFile.h"
 #include "platform/StoreFiles.h"
 
 #include <QDir>
@@ -357,6 +358,75 @@ SheetPreview previewSheet(const QString &path, csv::Encoding encoding,
     if (preview.dayFirstSeen && !preview.monthFirstSeen)
         preview.settings.dateOrder = DateOrder::DayFirst;
     return preview;
+}
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("SpreadsheetImport");
+
+// What the remembered settings belong to: the heading row, or the number of columns.
+QString sheetLayout(const SheetPreview &preview, bool headingRow)
+{
+    if (!headingRow || preview.rows.empty())
+        return QStringLiteral("columns:%1").arg(preview.columnCount);
+    // As the settings file can hold it: one line, read back trimmed and cut.
+    QString layout = QStringLiteral("headings:") + preview.rows.front().join(QLatin1Char('|'));
+    layout.replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return layout.trimmed().left(kSettingsValueLimit);
+}
+
+} // namespace
+
+bool recallSettings(const SheetPreview &preview, ImportSettings &settings,
+                    const QString &settingsFile)
+{
+    const SettingsFile file(settingsFile);
+    const QString layout = file.value(kSettingsSection, QStringLiteral("Layout"));
+    const bool headingRow =
+        file.value(kSettingsSection, QStringLiteral("HeadingRow")) == QLatin1String("1");
+    if (layout.isEmpty() || layout != sheetLayout(preview, headingRow))
+        return false;
+    const QStringList columns =
+        file.value(kSettingsSection, QStringLiteral("Columns")).split(QLatin1Char(','));
+    ColumnMap map(static_cast<std::size_t>(preview.columnCount), kNoField);
+    std::array<bool, kSheetFieldCount> taken{};
+    for (qsizetype c = 0; c < columns.size() && c < preview.columnCount; ++c) {
+        bool number = false;
+        const int field = columns[c].toInt(&number);
+        if (!number || field < 0 || field >= kSheetFieldCount ||
+            taken[static_cast<std::size_t>(field)])
+            continue;
+        taken[static_cast<std::size_t>(field)] = true;
+        map[static_cast<std::size_t>(c)] = field;
+    }
+    settings.map = map;
+    settings.headingRow = headingRow;
+    const QString order = file.value(kSettingsSection, QStringLiteral("DateOrder"));
+    if (order == QLatin1String("dmy"))
+        settings.dateOrder = DateOrder::DayFirst;
+    else if (order == QLatin1String("mdy"))
+        settings.dateOrder = DateOrder::MonthFirst;
+    return true;
+}
+
+bool rememberSettings(const SheetPreview &preview, const ImportSettings &settings,
+                      const QString &settingsFile)
+{
+    QStringList columns;
+    for (const int field : settings.map)
+        columns << QString::number(field);
+    SettingsFile file(settingsFile);
+    return file.setValue(kSettingsSection, QStringLiteral("Layout"),
+                         sheetLayout(preview, settings.headingRow)) &&
+           file.setValue(kSettingsSection, QStringLiteral("HeadingRow"),
+                         settings.headingRow ? QStringLiteral("1") : QStringLiteral("0")) &&
+           file.setValue(kSettingsSection, QStringLiteral("Columns"),
+                         columns.join(QLatin1Char(','))) &&
+           file.setValue(kSettingsSection, QStringLiteral("DateOrder"),
+                         settings.dateOrder == DateOrder::DayFirst ? QStringLiteral("dmy")
+                                                                   : QStringLiteral("mdy")) &&
+           file.save();
 }
 
 QString SheetImportResult::message() const

@@ -57,6 +57,14 @@ struct SheetPreview {
 SheetPreview previewSheet(const QString &path, csv::Encoding encoding,
                           const FieldCaptions &captions);
 
+// The settings chosen last for a sheet whose columns look the same (the same heading row,
+// or as many columns without one), from the settings file; false when there are none.
+bool recallSettings(const SheetPreview &preview, ImportSettings &settings,
+                    const QString &settingsFile = QString::fromLatin1(kSettingsFileName));
+// Keeps them there for the next such sheet; false when the file could not be written.
+bool rememberSettings(const SheetPreview &preview, const ImportSettings &settings,
+                      const QString &settingsFile = QString::fromLatin1(kSettingsFileName));
+
 // A value that cannot be imported as it stands.
 struct ValueProblem {
     std::int64_t line = 0; // of the file, from 1 (a row with line breaks spans several)
