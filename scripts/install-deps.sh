@@ -16,6 +16,7 @@ PACKAGES=(
   poppler-utils
   cups cups-client cups-pdf
   desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev file python3
+  libreoffice-calc-nogui lintian
 )
 
 missing=()
