@@ -118,6 +118,10 @@ public:
     void attachGraphic(const QString &path);
 
 private:
+    // The screen and restored size of the window, kept in the settings between runs.
+    void restoreWindowPlace();
+    void keepWindowPlace();
+
     // The open collection comes first: the report session and the list sources refer to it.
     Collection m_collection;
 

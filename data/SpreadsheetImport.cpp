@@ -233,7 +233,12 @@ public:
         }
         if (rec.isBlank(Field::TITLE)) {
             if (titleProblem < problems.size()) {
-                problems[titleProblem].reason += QStringLiteral("; the row is left out");
+                // Without its title the row makes no entry at all.
+                QString &reason = problems[titleProblem].reason;
+                const QString valueLeftOut = QStringLiteral("; left out");
+                if (reason.endsWith(valueLeftOut))
+                    reason.chop(valueLeftOut.size());
+                reason += QStringLiteral("; the row is left out");
             } else {
                 problems.push_back(
                     {line,
