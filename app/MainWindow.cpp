@@ -156,16 +156,20 @@ void MainWindow::restoreWindowPlace()
         return;
     const QByteArray place = QByteArray::fromBase64(
         readSetting(kWindowSection, kWindowPlaceKey, QString(), kSettingsFile).toLatin1());
-    // A place that does not read, or lies on a screen that has gone, is not taken.
-    if (place.isEmpty() || !m_window->restoreGeometry(place))
+    if (place.isEmpty())
         return;
-    if (!m_window->isMaximized())
+    // Restored first, so that the place is what the window goes back to from maximised
+    // (restoreGeometry moves it there, to its screen, and maximises it again). A place that
+    // does not read is passed over; one on a screen that has gone comes onto one that is there.
+    m_window->showNormal();
+    if (!m_window->restoreGeometry(place) || !m_window->isMaximized())
         m_window->showMaximized();
 }
 
 void MainWindow::keepWindowPlace()
 {
-    if (!m_window || m_openSize.isValid() || !m_window->isVisible())
+    // The window has been hidden by now; it keeps the place it had.
+    if (!m_window || m_openSize.isValid())
         return;
     // A failed write loses only the place.
     static_cast<void>(writeSetting(kWindowSection, kWindowPlaceKey,

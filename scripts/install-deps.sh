@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth x11-utils
   poppler-utils
   cups cups-client cups-pdf
   desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev file python3

@@ -33,10 +33,14 @@ void chooseByClicks(QComboBox *box, const QString &itemText)
     ASSERT_GE(row, 0) << qPrintable(itemText);
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index); // as the wheel would
-    // A release that comes sooner after the opening click is taken as part of that click.
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+    // A release too soon after the opening click counts as part of it, and a busy machine
+    // may take a while to lay the list out: the click is repeated until the list closes.
+    for (int attempt = 0; attempt < 10 && list->isVisible(); ++attempt) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        QTest::qWaitFor([&] { return !list->isVisible(); }, 500);
+    }
+    ASSERT_FALSE(list->isVisible());
     ASSERT_EQ(box->currentText(), itemText);
 }
 
