@@ -16,6 +16,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantrel::sheet {
 
@@ -120,6 +121,19 @@ template <typename Visit> void forEachRow(const QByteArray &bytes, Visit visit)
         if (!visit(line, cells, truncated))
             return;
     }
+}
+
+// The rows that may hold entries: every row but the heading row, when there is one.
+template <typename Visit>
+void forEachDataRow(const QByteArray &bytes, const ImportSettings &settings, Visit visit)
+{
+    bool first = true;
+    forEachRow(bytes,
+               [&](std::int64_t line, const std::vector<std::string> &cells, bool truncated) {
+                   if (std::exchange(first, false) && settings.headingRow)
+                       return true;
+                   return visit(line, cells, truncated);
+               });
 }
 
 // A cell's text for showing, however it is encoded.
@@ -472,22 +486,17 @@ SheetImportResult importSheet(const QString &sheetPath, const QString &collectio
     // The check: every row read, nothing kept but what could not be read.
     EntryRecord rec;
     std::vector<ValueProblem> problems;
-    bool first = true;
-    forEachRow(sheet.bytes,
-               [&](std::int64_t line, const std::vector<std::string> &cells, bool truncated) {
-                   const bool skip = first && settings.headingRow;
-                   first = false;
-                   if (skip)
+    forEachDataRow(sheet.bytes, settings,
+                   [&](std::int64_t line, const std::vector<std::string> &cells, bool truncated) {
+                       problems.clear();
+                       if (rows.read(line, cells, truncated, rec, problems))
+                           ++result.entries;
+                       result.problemCount += static_cast<std::int64_t>(problems.size());
+                       for (ValueProblem &problem : problems)
+                           if (result.problems.size() < SheetImportResult::kProblemsKept)
+                               result.problems.push_back(std::move(problem));
                        return true;
-                   problems.clear();
-                   if (rows.read(line, cells, truncated, rec, problems))
-                       ++result.entries;
-                   result.problemCount += static_cast<std::int64_t>(problems.size());
-                   for (ValueProblem &problem : problems)
-                       if (result.problems.size() < SheetImportResult::kProblemsKept)
-                           result.problems.push_back(std::move(problem));
-                   return true;
-               });
+                   });
     if (result.problemCount > 0 && !(leaveOut && leaveOut(result))) {
         result.cancelled = true;
         return result;
@@ -512,22 +521,18 @@ SheetImportResult importSheet(const QString &sheetPath, const QString &collectio
     }
     std::string block;
     bool written = true;
-    first = true;
-    forEachRow(
-        sheet.bytes, [&](std::int64_t line, const std::vector<std::string> &cells, bool truncated) {
-            const bool skip = first && settings.headingRow;
-            first = false;
-            if (skip)
-                return true;
-            problems.clear();
-            if (rows.read(line, cells, truncated, rec, problems))
-                csv::appendLine(rec, block);
-            if (block.size() >= (std::size_t(1) << 20)) {
-                written = records.write(block.data(), qint64(block.size())) == qint64(block.size());
-                block.clear();
-            }
-            return written;
-        });
+    forEachDataRow(sheet.bytes, settings,
+                   [&](std::int64_t line, const std::vector<std::string> &cells, bool truncated) {
+                       problems.clear();
+                       if (rows.read(line, cells, truncated, rec, problems))
+                           csv::appendLine(rec, block);
+                       if (block.size() >= (std::size_t(1) << 20)) {
+                           written = records.write(block.data(), qint64(block.size())) ==
+                                     qint64(block.size());
+                           block.clear();
+                       }
+                       return written;
+                   });
     if (written && !block.empty())
         written = records.write(block.data(), qint64(block.size())) == qint64(block.size());
     if (!written || !records.flush()) {
