@@ -40,7 +40,9 @@ constexpr OptionSpec kOptions[] = {
     {"--from-spreadsheet", nullptr, "IN.csv", false,
      "make a new collection of a spreadsheet's rows (IN.VTL beside\n"
      "it); columns matched by their headings or by --map"},
-    {"--out", nullptr, "FILE", false, "with a spreadsheet: the file to write instead"},
+    {"--out", nullptr, "FILE", false,
+     "with a spreadsheet: the file to write instead (a name ending\n"
+     "in .xlsx gets an Excel workbook)"},
     {"--map", nullptr, "\"FIELD=N,...\"", false,
      "with --from-spreadsheet: the column (from 1) of each field,\n"
      "e.g. \"Title=1,Supplier=3\""},
@@ -76,8 +78,8 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "   or: vantrel [--replace] [--encoding ENC] --from-csv FILE.csv...\n"
                       "   or: vantrel --rebuild-keys FILE.vtl...\n"
                       "   or: vantrel [--replace] --to-spreadsheet FILE.vtl [--out OUT.csv]\n"
-                      "   or: vantrel [--replace] --from-spreadsheet IN.csv [--map \"FIELD=N,...\"]\n"
-                      "               [--out OUT.VTL]\n"
+                      "   or: vantrel [--replace] --from-spreadsheet IN.csv\n"
+                      "               [--map \"FIELD=N,...\"] [--out OUT.VTL]\n"
                       "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf|--printer\n"
                       "               COLLECTION.vtl\n"
                       "Keeps the inventory of a software collection.\n"
@@ -354,8 +356,7 @@ std::optional<int> runCommandLine(int argc, char **argv)
             return usageError(QStringLiteral("%1 goes with --print NAME").arg(printOnly));
     for (const char *sheetOnly : {"--out", "--map", "--date-order", "--skip-unreadable"})
         if (args.has(sheetOnly))
-            return usageError(
-                QStringLiteral("%1 goes with --to-spreadsheet or --from-spreadsheet").arg(sheetOnly));
+            return usageError(QStringLiteral("%1 goes with a spreadsheet option").arg(sheetOnly));
     if (!args.positional.isEmpty())
         return usageError(QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
                               .arg(args.positional.constFirst()));

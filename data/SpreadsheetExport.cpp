@@ -2,20 +2,43 @@
 
 #include "data/Cp1252.h"
 #include "data/CsvEncoding.h"
+#include "data/DisplayFormats.h"
 #include "data/EntryLists.h"
 #include "data/SpreadsheetColumns.h"
 #include "data/SpreadsheetValues.h"
+#include "data/StandardDate.h"
 #include "platform/StoreFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace vantrel::sheet {
 
 namespace {
+
+StoreError deviceError(const QFileDevice &file)
+{
+    return store::storeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
+                             file.errorString());
+}
+
+// Where the rows go: a heading row, then one row per entry, then the end that puts the
+// file in place. Each step gives the error that stopped it, or none.
+class SheetWriter {
+public:
+    virtual ~SheetWriter() = default;
+    virtual StoreError headings(const QStringList &names) = 0;
+    virtual StoreError entry(const EntryRecord &rec) = 0;
+    virtual StoreError finish() = 0;
+};
 
 void appendQuoted(std::string &out, std::string_view utf8)
 {
@@ -28,27 +51,197 @@ void appendQuoted(std::string &out, std::string_view utf8)
     out.push_back('"');
 }
 
-void appendRow(const EntryRecord &rec, std::string &out)
-{
-    for (int i = 0; i < kSheetFieldCount; ++i) {
-        if (i > 0)
-            out.push_back(',');
-        const SheetField &column = sheetField(i);
-        switch (column.kind) {
-        case ValueKind::Amount:
-            out.append(plainAmount(rec.decimal(column.field)).toStdString());
-            break;
-        case ValueKind::Date:
-            out.append(isoDateOfField(rec.raw(column.field)).toUtf8().toStdString());
-            break;
-        case ValueKind::Text:
-        case ValueKind::LongText:
-            appendQuoted(out, cp1252::toUtf8(rec.text(column.field)));
-            break;
+// Comma-delimited UTF-8 after a byte-order mark, lines ending in CR LF; text always quoted,
+// so that a spreadsheet told to keep quoted cells as text keeps "0012" as it is.
+class CsvSheetWriter : public SheetWriter {
+public:
+    explicit CsvSheetWriter(const QString &path) : m_file(path) {}
+
+    StoreError headings(const QStringList &names) override
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            return deviceError(m_file);
+        m_block.assign(csv::kUtf8Mark);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                m_block.push_back(',');
+            appendQuoted(m_block, names[i].toUtf8().toStdString());
         }
+        m_block.append("\r\n");
+        return {};
     }
-    out.append("\r\n");
-}
+
+    StoreError entry(const EntryRecord &rec) override
+    {
+        for (int i = 0; i < kSheetFieldCount; ++i) {
+            if (i > 0)
+                m_block.push_back(',');
+            const SheetField &column = sheetField(i);
+            switch (column.kind) {
+            case ValueKind::Amount:
+                m_block.append(plainAmount(rec.decimal(column.field)).toStdString());
+                break;
+            case ValueKind::Date:
+                m_block.append(isoDateOfField(rec.raw(column.field)).toUtf8().toStdString());
+                break;
+            case ValueKind::Text:
+            case ValueKind::LongText:
+                appendQuoted(m_block, cp1252::toUtf8(rec.text(column.field)));
+                break;
+            }
+        }
+        m_block.append("\r\n");
+        return m_block.size() >= kBlock ? writeBlock() : StoreError{};
+    }
+
+    StoreError finish() override
+    {
+        if (StoreError e = writeBlock(); e.code != 0)
+            return e;
+        return m_file.commit() ? StoreError{} : deviceError(m_file);
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+    StoreError writeBlock()
+    {
+        const bool written =
+            m_file.write(m_block.data(), qint64(m_block.size())) == qint64(m_block.size());
+        m_block.clear();
+        return written ? StoreError{} : deviceError(m_file);
+    }
+
+    QSaveFile m_file;
+    std::string m_block;
+};
+
+// An Excel workbook (Office Open XML): dates as date cells, amounts as numbers with two
+// decimals, the heading row bold, frozen and filtered. Written under a name of its own
+// beside the target and renamed over it when whole.
+class XlsxSheetWriter : public SheetWriter {
+public:
+    explicit XlsxSheetWriter(const QString &path) : m_target(path) {}
+
+    ~XlsxSheetWriter() override
+    {
+        if (m_book)
+            workbook_close(m_book); // only after a failure: nothing of it is kept
+        if (!m_part.isEmpty())
+            QFile::remove(m_part);
+    }
+
+    StoreError headings(const QStringList &names) override
+    {
+        {
+            const QFileInfo target(m_target);
+            QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') +
+                                       target.fileName() + QStringLiteral(".XXXXXX.part"));
+            if (!placeholder.open())
+                return deviceError(placeholder);
+            m_part = placeholder.fileName();
+        } // removed: the workbook is made afresh under its name, with a new file's permissions
+        m_book = workbook_new(QFile::encodeName(m_part).constData());
+        m_sheet = m_book ? workbook_add_worksheet(m_book, "Entries") : nullptr;
+        if (!m_sheet)
+            return failure(LXW_ERROR_CREATING_XLSX_FILE);
+        m_bold = workbook_add_format(m_book);
+        format_set_bold(m_bold);
+        m_date = workbook_add_format(m_book);
+        format_set_num_format(m_date, "yyyy-mm-dd");
+        m_amount = workbook_add_format(m_book);
+        format_set_num_format(m_amount, "0.00");
+        m_wrapped = workbook_add_format(m_book);
+        format_set_text_wrap(m_wrapped);
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const SheetField &column = sheetField(static_cast<int>(c));
+            const double width = column.kind == ValueKind::LongText ? 40 : c == 0 ? 30 : 14;
+            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+            if (lxw_error e = worksheet_write_string(m_sheet, 0, lxw_col_t(c),
+                                                     names[c].toUtf8().constData(), m_bold))
+                return failure(e);
+        }
+        worksheet_freeze_panes(m_sheet, 1, 0);
+        return {};
+    }
+
+    StoreError entry(const EntryRecord &rec) override
+    {
+        ++m_row;
+        for (int c = 0; c < kSheetFieldCount; ++c) {
+            if (lxw_error e = cell(rec, c))
+                return failure(e);
+        }
+        return {};
+    }
+
+    StoreError finish() override
+    {
+        worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row), lxw_col_t(kSheetFieldCount - 1));
+        const lxw_error closed = workbook_close(std::exchange(m_book, nullptr));
+        if (closed != LXW_NO_ERROR)
+            return failure(closed);
+        if (StoreError e = store::renameOver(m_part, m_target); e.code != 0)
+            return e;
+        m_part.clear();
+        return {};
+    }
+
+private:
+    lxw_error cell(const EntryRecord &rec, int c)
+    {
+        const SheetField &column = sheetField(c);
+        const lxw_row_t row = lxw_row_t(m_row);
+        switch (column.kind) {
+        case ValueKind::Amount: {
+            const Hundredths value = rec.decimal(column.field);
+            return value == 0 ? LXW_NO_ERROR
+                              : worksheet_write_number(m_sheet, row, lxw_col_t(c),
+                                                       double(value) / 100.0, m_amount);
+        }
+        case ValueKind::Date: {
+            const QDate date = dateFromStandard(picture::dayFromField(rec.raw(column.field)));
+            // Workbooks count their dates from 1900; an earlier one, or a field that holds
+            // no day, is written as the text the CSV sheet has.
+            if (date.isValid() && date.year() >= 1900) {
+                lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0.0};
+                return worksheet_write_datetime(m_sheet, row, lxw_col_t(c), &when, m_date);
+            }
+            const QString text = isoDateOfField(rec.raw(column.field));
+            return text.isEmpty() ? LXW_NO_ERROR
+                                  : worksheet_write_string(m_sheet, row, lxw_col_t(c),
+                                                           text.toUtf8().constData(), nullptr);
+        }
+        case ValueKind::Text:
+        case ValueKind::LongText: {
+            if (rec.isBlank(column.field))
+                return LXW_NO_ERROR;
+            // Line breaks as a workbook keeps them inside a cell: LF alone.
+            std::string text = cp1252::toUtf8(rec.text(column.field));
+            std::erase(text, '\r');
+            return worksheet_write_string(m_sheet, row, lxw_col_t(c), text.c_str(),
+                                          column.kind == ValueKind::LongText ? m_wrapped : nullptr);
+        }
+        }
+        return LXW_NO_ERROR;
+    }
+
+    StoreError failure(lxw_error error) const
+    {
+        return store::storeError(StoreCode::FileSystemError, static_cast<int>(error),
+                                 QString::fromUtf8(lxw_strerror(error)));
+    }
+
+    QString m_target;
+    QString m_part;
+    lxw_workbook *m_book = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_bold = nullptr;
+    lxw_format *m_date = nullptr;
+    lxw_format *m_amount = nullptr;
+    lxw_format *m_wrapped = nullptr;
+    std::int64_t m_row = 0;
+};
 
 ConversionResult failed(ConversionResult &result, const StoreError &error, bool target = false)
 {
@@ -56,12 +249,6 @@ ConversionResult failed(ConversionResult &result, const StoreError &error, bool 
     result.error = error;
     result.targetFailed = target;
     return result;
-}
-
-StoreError deviceError(const QFileDevice &file)
-{
-    return store::storeError(StoreCode::FileSystemError, static_cast<int>(file.error()),
-                             file.errorString());
 }
 
 } // namespace
@@ -72,13 +259,18 @@ QString spreadsheetTargetName(const QString &collectionPath)
     return upper.left(upper.size() - 3) + QStringLiteral("csv");
 }
 
-ConversionResult exportSheet(const QString &collectionPath, const QString &csvPath,
+bool isWorkbookName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
+ConversionResult exportSheet(const QString &collectionPath, const QString &sheetPath,
                              const FieldCaptions &captions, const ConversionOptions &options)
 {
     ConversionResult result;
     result.source = collectionPath;
-    result.target = csvPath;
-    if (sameFile(collectionPath, csvPath)) {
+    result.target = sheetPath;
+    if (sameFile(collectionPath, sheetPath)) {
         result.outcome = ConversionResult::Outcome::SameFile;
         return result;
     }
@@ -89,7 +281,7 @@ ConversionResult exportSheet(const QString &collectionPath, const QString &csvPa
         return failed(result, KESTRUM1.error());
     if (options.collectionOpened)
         options.collectionOpened(KESTRUM1);
-    if (!options.replaceExisting && QFileInfo::exists(csvPath)) {
+    if (!options.replaceExisting && QFileInfo::exists(sheetPath)) {
         result.outcome = ConversionResult::Outcome::TargetExists;
         return result;
     }
@@ -114,33 +306,25 @@ ConversionResult exportSheet(const QString &collectionPath, const QString &csvPa
     }
     sortRows(rows, ListKey::TitleKey);
 
-    QSaveFile out(csvPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(result, deviceError(out), true);
-    std::string block(csv::kUtf8Mark);
-    const QStringList headings = headingRow(captions);
-    for (qsizetype i = 0; i < headings.size(); ++i) {
-        if (i > 0)
-            block.push_back(',');
-        appendQuoted(block, headings[i].toUtf8().toStdString());
-    }
-    block.append("\r\n");
+    std::unique_ptr<SheetWriter> writer;
+    if (isWorkbookName(sheetPath))
+        writer = std::make_unique<XlsxSheetWriter>(sheetPath);
+    else
+        writer = std::make_unique<CsvSheetWriter>(sheetPath);
+    if (StoreError e = writer->headings(headingRow(captions)); e.code != 0)
+        return failed(result, e, true);
     for (const EntryRow &row : rows) {
         if (KESTRUM1.get(row.pointer) != 0)
             return failed(result, KESTRUM1.error());
-        appendRow(IN, block);
+        if (StoreError e = writer->entry(IN); e.code != 0)
+            return failed(result, e, true);
         ++result.records;
         if (options.progress)
             options.progress(result.records);
-        if (block.size() >= (std::size_t(1) << 20)) {
-            if (out.write(block.data(), qint64(block.size())) != qint64(block.size()))
-                return failed(result, deviceError(out), true);
-            block.clear();
-        }
     }
     static_cast<void>(KESTRUM1.close());
-    if (out.write(block.data(), qint64(block.size())) != qint64(block.size()) || !out.commit())
-        return failed(result, deviceError(out), true);
+    if (StoreError e = writer->finish(); e.code != 0)
+        return failed(result, e, true);
     return result;
 }
 

@@ -219,7 +219,8 @@ void exportForSpreadsheet(const QString &collectionPath, const FieldCaptions &ca
     Q_UNUSED(parent);
     FileDialogRequest dialog;
     dialog.title = kExportCaption;
-    dialog.filter = QStringLiteral("Spreadsheet (comma-delimited)|*.csv|ALL|*.*");
+    dialog.filter =
+        QStringLiteral("Spreadsheet (comma-delimited)|*.csv|Excel workbook|*.xlsx|ALL|*.*");
     dialog.save = true;
     QString chosen = state.exportPath.isEmpty() ? sheet::spreadsheetTargetName(collectionPath)
                                                 : state.exportPath;

@@ -49,7 +49,7 @@ given twice|--from-spreadsheet names.csv --map Title=1,Name=2
 mdy or dmy|--from-spreadsheet names.csv --date-order ymd
 unknown encoding|--from-spreadsheet names.csv --encoding ebcdic
 go with --from-spreadsheet|--to-spreadsheet My.List.vtl --map Title=1
-goes with --to-spreadsheet|--out x.csv --to-csv My.List.vtl
+goes with a spreadsheet option|--out x.csv --to-csv My.List.vtl
 one spreadsheet at a time|--from-spreadsheet names.csv other.csv
 EOF
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A real spreadsheet program on the other end: LibreOffice Calc, run headless, opens the
-# export, saves it as OpenDocument (whose cells are read here with Python) and as CSV again,
+# export (the CSV and the Excel workbook), saves it as OpenDocument (whose cells are read
+# here with Python, with their types) and as CSV again,
 # and the CSV it saved imports with the right fields: with its heading row, without one
 # through --map, and with values that cannot be read (listed; nothing written unless told).
 # Skipped only where LibreOffice is not installed.
@@ -32,9 +33,13 @@ head -c 3 List.csv | cmp -s - <(printf '\xef\xbb\xbf') || fail "no byte-order ma
 
 soffice_run --infilter='CSV:44,34,76,1,,1033,true,true' --convert-to ods --outdir ods List.csv
 [ -f ods/List.ods ] || fail "LibreOffice made no .ods"
+run --to-spreadsheet List.vtl --out Book.xlsx > /dev/null || fail "--to-spreadsheet to a workbook"
+soffice_run --convert-to ods --outdir ods Book.xlsx
+[ -f ods/Book.ods ] || fail "LibreOffice could not read the workbook"
 
-# The cells as LibreOffice holds them: their types and values.
-python3 - ods/List.ods << 'EOF' || fail "the cells LibreOffice read"
+# The cells as LibreOffice holds them: their types and values, the same from either file.
+for book in ods/List.ods ods/Book.ods; do
+python3 - "$book" << 'EOF' || fail "the cells LibreOffice read from $book"
 import sys, zipfile, xml.etree.ElementTree as ET
 T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
 O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
@@ -69,6 +74,7 @@ check('picture', zeta[20], ('string', 'zeta.png'))
 check('requirements', alpha[19], ('string', '4 MB'))
 check('blank amount', alpha[7][0], None)
 EOF
+done
 
 # Back to CSV as LibreOffice writes it (UTF-8, no mark, LF line ends), then imported.
 soffice_run --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir saved ods/List.ods

@@ -7,6 +7,8 @@
 #include "platform/RecordStore.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -109,6 +111,23 @@ TEST(SpreadsheetExport, ValuesAsASpreadsheetReadsThem)
     EXPECT_EQ(
         sheet::exportSheet(folder.file(QStringLiteral("none.vtl")), out, FieldCaptions{}).outcome,
         ConversionResult::Outcome::Failed);
+}
+
+TEST(SpreadsheetExport, AWorkbookIsWrittenWholeOrNotAtAll)
+{
+    TestFolder folder;
+    const QString path = makeCollection(folder, {{"Word", "Acme"}});
+    const QString book = folder.file(QStringLiteral("List.XLSX"));
+    EXPECT_TRUE(sheet::isWorkbookName(book));
+    ASSERT_TRUE(sheet::exportSheet(path, book, FieldCaptions{}).ok());
+    EXPECT_EQ(readBytes(book).substr(0, 2), "PK"); // a zip file, as workbooks are
+
+    const ConversionResult failed =
+        sheet::exportSheet(path, folder.file(QStringLiteral("missing/List.xlsx")), FieldCaptions{});
+    EXPECT_EQ(failed.outcome, ConversionResult::Outcome::Failed);
+    EXPECT_TRUE(failed.targetFailed);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("List.vtl"), QStringLiteral("List.XLSX")}));
 }
 
 } // namespace
