@@ -164,6 +164,7 @@ SpreadsheetColumnsWindow::SpreadsheetColumnsWindow(const QString &sheetPath,
     m_headingRow->setChecked(start.headingRow);
     m_dateOrder->setCurrentIndex(start.dateOrder == sheet::DateOrder::DayFirst ? 1 : 0);
     showMap(start.map);
+    markHeadingRow(start.headingRow);
     connect(m_headingRow, &QCheckBox::toggled, this, [this](bool on) { headingRowToggled(on); });
     resize(std::min(900, 140 + 120 * columns), 420);
 }
@@ -183,13 +184,20 @@ void SpreadsheetColumnsWindow::headingRowToggled(bool on)
                                        [](QComboBox *box) { return box->currentIndex() > 0; });
     if (on && !anyChosen && !m_preview.rows.empty())
         showMap(sheet::matchHeadings(m_preview.rows.front(), m_captions));
-    if (!m_preview.rows.empty() && m_table->rowCount() > 1) {
-        for (int c = 0; c < m_table->columnCount(); ++c) {
-            if (QTableWidgetItem *cell = m_table->item(1, c)) {
-                QFont font = cell->font();
-                font.setStrikeOut(on);
-                cell->setFont(font);
-            }
+    markHeadingRow(on);
+}
+
+// The heading row is shown crossed out: it names the columns and is not imported.
+void SpreadsheetColumnsWindow::markHeadingRow(bool on)
+{
+    if (m_table->rowCount() < 2)
+        return;
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        if (QTableWidgetItem *cell = m_table->item(1, c)) {
+            QFont font = cell->font();
+            font.setStrikeOut(on);
+            font.setItalic(on);
+            cell->setFont(font);
         }
     }
 }

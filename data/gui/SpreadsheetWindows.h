@@ -46,6 +46,7 @@ public:
 
 private:
     void headingRowToggled(bool on);
+    void markHeadingRow(bool on);
     void showMap(const sheet::ColumnMap &map);
 
     const sheet::SheetPreview &m_preview;
