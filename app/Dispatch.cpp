@@ -209,6 +209,9 @@ void MainWindow::convertFromCsv()
 
 void MainWindow::exportSpreadsheet()
 {
+    // The sheet is made from the file: an entry changed in the form goes in once saved.
+    if (!confirmUnsavedEntry())
+        return;
     exportForSpreadsheet(m_collection.KESTRUMFILE.trimmed(), m_captions, m_spreadsheets,
                          m_window.get());
 }

@@ -31,7 +31,10 @@ for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -n 1 "$work/display")"
 
 cd "$work"
-env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$work/config" "$vantrel" \
+# Under AddressSanitizer, strict string checks take libxkbcommon-x11's strndup of a counted,
+# unterminated keymap name (read within its bounds) for an overflow: not ours to check here.
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$work/config" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}strict_string_checks=0" "$vantrel" \
   > "$work/program.log" 2>&1 &
 program=$!
 found=""
