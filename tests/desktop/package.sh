@@ -17,7 +17,7 @@ deb="$(ls "$work"/out/vantrel_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 # libqt6sql6-sqlite: the help window's guide is read through that plugin, which nothing
 # else brings in for certain.
-for library in libqt6widgets6 libqt6svg6 libsqlite3-0 shared-mime-info libqt6sql6-sqlite; do
+for library in libqt6widgets6 libqt6svg6 libsqlite3-0 shared-mime-info libqt6sql6-sqlite libxlsxwriter; do
   grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
 done
 
