@@ -14,7 +14,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,16 +30,6 @@ StoreError deviceError(const QFileDevice &file)
                              file.errorString());
 }
 
-// Where the rows go: a heading row, then one row per entry, then the end that puts the
-// file in place. Each step gives the error that stopped it, or none.
-class SheetWriter {
-public:
-    virtual ~SheetWriter() = default;
-    virtual StoreError headings(const QStringList &names) = 0;
-    virtual StoreError entry(const EntryRecord &rec) = 0;
-    virtual StoreError finish() = 0;
-};
-
 void appendQuoted(std::string &out, std::string_view utf8)
 {
     out.push_back('"');
@@ -51,13 +41,39 @@ void appendQuoted(std::string &out, std::string_view utf8)
     out.push_back('"');
 }
 
-// Comma-delimited UTF-8 after a byte-order mark, lines ending in CR LF; text always quoted,
-// so that a spreadsheet told to keep quoted cells as text keeps "0012" as it is.
-class CsvSheetWriter : public SheetWriter {
+// An entry as a line of the comma-delimited sheet: text always quoted, so that a spreadsheet
+// told to keep quoted cells as text keeps "0012" as it is; dates and amounts bare.
+std::string csvLine(const EntryRecord &rec)
+{
+    std::string out;
+    for (int i = 0; i < kSheetFieldCount; ++i) {
+        if (i > 0)
+            out.push_back(',');
+        const SheetField &column = sheetField(i);
+        switch (column.kind) {
+        case ValueKind::Amount:
+            if (const Hundredths value = rec.decimal(column.field); value != 0)
+                out.append(picture::plainNumber(value));
+            break;
+        case ValueKind::Date:
+            out.append(isoDateOfField(rec.raw(column.field)).toUtf8().toStdString());
+            break;
+        case ValueKind::Text:
+        case ValueKind::LongText:
+            appendQuoted(out, cp1252::toUtf8(rec.text(column.field)));
+            break;
+        }
+    }
+    out.append("\r\n");
+    return out;
+}
+
+// Comma-delimited UTF-8 after a byte-order mark, lines ending in CR LF.
+class CsvSheetWriter {
 public:
     explicit CsvSheetWriter(const QString &path) : m_file(path) {}
 
-    StoreError headings(const QStringList &names) override
+    StoreError headings(const QStringList &names)
     {
         if (!m_file.open(QIODevice::WriteOnly))
             return deviceError(m_file);
@@ -71,30 +87,14 @@ public:
         return {};
     }
 
-    StoreError entry(const EntryRecord &rec) override
+    // A row made by csvLine.
+    StoreError line(std::string_view bytes)
     {
-        for (int i = 0; i < kSheetFieldCount; ++i) {
-            if (i > 0)
-                m_block.push_back(',');
-            const SheetField &column = sheetField(i);
-            switch (column.kind) {
-            case ValueKind::Amount:
-                m_block.append(plainAmount(rec.decimal(column.field)).toStdString());
-                break;
-            case ValueKind::Date:
-                m_block.append(isoDateOfField(rec.raw(column.field)).toUtf8().toStdString());
-                break;
-            case ValueKind::Text:
-            case ValueKind::LongText:
-                appendQuoted(m_block, cp1252::toUtf8(rec.text(column.field)));
-                break;
-            }
-        }
-        m_block.append("\r\n");
+        m_block.append(bytes);
         return m_block.size() >= kBlock ? writeBlock() : StoreError{};
     }
 
-    StoreError finish() override
+    StoreError finish()
     {
         if (StoreError e = writeBlock(); e.code != 0)
             return e;
@@ -119,11 +119,11 @@ private:
 // An Excel workbook (Office Open XML): dates as date cells, amounts as numbers with two
 // decimals, the heading row bold, frozen and filtered. Written under a name of its own
 // beside the target and renamed over it when whole.
-class XlsxSheetWriter : public SheetWriter {
+class XlsxSheetWriter {
 public:
     explicit XlsxSheetWriter(const QString &path) : m_target(path) {}
 
-    ~XlsxSheetWriter() override
+    ~XlsxSheetWriter()
     {
         if (m_book)
             workbook_close(m_book); // only after a failure: nothing of it is kept
@@ -131,7 +131,7 @@ public:
             QFile::remove(m_part);
     }
 
-    StoreError headings(const QStringList &names) override
+    StoreError headings(const QStringList &names)
     {
         {
             const QFileInfo target(m_target);
@@ -165,7 +165,7 @@ public:
         return {};
     }
 
-    StoreError entry(const EntryRecord &rec) override
+    StoreError entry(const EntryRecord &rec)
     {
         ++m_row;
         for (int c = 0; c < kSheetFieldCount; ++c) {
@@ -175,7 +175,7 @@ public:
         return {};
     }
 
-    StoreError finish() override
+    StoreError finish()
     {
         worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row), lxw_col_t(kSheetFieldCount - 1));
         const lxw_error closed = workbook_close(std::exchange(m_book, nullptr));
@@ -286,8 +286,12 @@ ConversionResult exportSheet(const QString &collectionPath, const QString &sheet
         return result;
     }
 
-    // The live entries, the header record left out, in the order of the list's titles.
+    // The live entries, the header record left out, in the order of the list's titles. A CSV
+    // sheet's lines are made as the file is read in its own order (a read by position for
+    // each entry costs far more); then a row's pointer is the number of its line.
+    const bool workbook = isWorkbookName(sheetPath);
     std::vector<EntryRow> rows;
+    std::vector<std::string> lines;
     bool header = true;
     for (;;) {
         const int code = KESTRUM1.next();
@@ -300,30 +304,39 @@ ConversionResult exportSheet(const QString &collectionPath, const QString &sheet
         if (IN.byteValue(Field::DELETED) != 0 || IN.isBlank(Field::TITLE))
             continue;
         EntryRow row;
-        row.pointer = KESTRUM1.position();
+        row.pointer = workbook ? KESTRUM1.position() : RecordPosition(lines.size());
         row.titleKey = std::string(IN.text(Field::TITLEKEY));
         rows.push_back(std::move(row));
+        if (!workbook)
+            lines.push_back(csvLine(IN));
     }
     sortRows(rows, ListKey::TitleKey);
 
-    std::unique_ptr<SheetWriter> writer;
-    if (isWorkbookName(sheetPath))
-        writer = std::make_unique<XlsxSheetWriter>(sheetPath);
+    std::optional<CsvSheetWriter> csvSheet;
+    std::optional<XlsxSheetWriter> book;
+    if (workbook)
+        book.emplace(sheetPath);
     else
-        writer = std::make_unique<CsvSheetWriter>(sheetPath);
-    if (StoreError e = writer->headings(headingRow(captions)); e.code != 0)
+        csvSheet.emplace(sheetPath);
+    const QStringList names = headingRow(captions);
+    if (StoreError e = workbook ? book->headings(names) : csvSheet->headings(names); e.code != 0)
         return failed(result, e, true);
     for (const EntryRow &row : rows) {
-        if (KESTRUM1.get(row.pointer) != 0)
+        StoreError e;
+        if (!workbook)
+            e = csvSheet->line(lines[static_cast<std::size_t>(row.pointer)]);
+        else if (KESTRUM1.get(row.pointer) != 0)
             return failed(result, KESTRUM1.error());
-        if (StoreError e = writer->entry(IN); e.code != 0)
+        else
+            e = book->entry(IN);
+        if (e.code != 0)
             return failed(result, e, true);
         ++result.records;
         if (options.progress)
             options.progress(result.records);
     }
     static_cast<void>(KESTRUM1.close());
-    if (StoreError e = writer->finish(); e.code != 0)
+    if (StoreError e = workbook ? book->finish() : csvSheet->finish(); e.code != 0)
         return failed(result, e, true);
     return result;
 }

@@ -236,11 +236,4 @@ QString isoDateOfField(std::string_view fieldText)
     return date.toString(Qt::ISODate);
 }
 
-QString plainAmount(Hundredths value)
-{
-    if (value == 0)
-        return {};
-    return QString::fromStdString(picture::plainNumber(value));
-}
-
 } // namespace vantrel::sheet

@@ -38,7 +38,4 @@ DateHint slashDateHint(const QString &text);
 // field that holds anything but a day number is given as it is.
 QString isoDateOfField(std::string_view fieldText);
 
-// An amount as a plain number with a point ("1234.50"); blank for 0.
-QString plainAmount(Hundredths value);
-
 } // namespace vantrel::sheet

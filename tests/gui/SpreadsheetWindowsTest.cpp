@@ -38,7 +38,7 @@ void chooseByClicks(QComboBox *box, const QString &itemText)
     for (int attempt = 0; attempt < 10 && list->isVisible(); ++attempt) {
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        QTest::qWaitFor([&] { return !list->isVisible(); }, 500);
+        static_cast<void>(QTest::qWaitFor([&] { return !list->isVisible(); }, 500));
     }
     ASSERT_FALSE(list->isVisible());
     ASSERT_EQ(box->currentText(), itemText);

@@ -101,15 +101,12 @@ TEST(DateHints, OnlyANumberAboveTwelveSaysWhichComesFirst)
     EXPECT_EQ(slashDateHint(QStringLiteral("2024-04-13")), DateHint::None);
 }
 
-TEST(ExportValues, DatesAndAmountsAsSpreadsheetsReadThem)
+TEST(ExportValues, DatesAsSpreadsheetsReadThem)
 {
     EXPECT_EQ(isoDateOfField("72687"), QStringLiteral("2000-01-01"));
     EXPECT_EQ(isoDateOfField(""), QString());
     EXPECT_EQ(isoDateOfField("0"), QString());
     EXPECT_EQ(isoDateOfField("soon"), QStringLiteral("soon")); // kept, not lost
-    EXPECT_EQ(plainAmount(0), QString());
-    EXPECT_EQ(plainAmount(123450), QStringLiteral("1234.50"));
-    EXPECT_EQ(plainAmount(-300), QStringLiteral("-3.00"));
 }
 
 TEST(Headings, CaptionsDefaultsExportNamesAndCommonNamesFindTheirFields)
