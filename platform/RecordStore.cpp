@@ -296,16 +296,73 @@ struct RecordFile::Impl {
         return SQLITE_OK;
     }
 
-    // Every index dropped and built afresh from the rows, foreign ones removed.
+    // Entries whose list strings were left blank (a file made by another program) get them
+    // derived from title and supplier. A row that does not read is left as it is: the reads
+    // report it, and a repair of the keys never writes a value in place of one it could not read.
+    int mendListKeys()
+    {
+        const std::string select =
+            "SELECT rowid FROM entry NOT INDEXED WHERE title <> '' AND deleted = 0 AND "
+            "(titlekey = '' OR (artistkey = '' AND artist <> ''))";
+        std::vector<sqlite3_int64> positions;
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, select.c_str(), -1, &stmt, nullptr);
+        while (rc == SQLITE_OK) {
+            const int step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW)
+                positions.push_back(sqlite3_column_int64(stmt, 0));
+            else
+                rc = step == SQLITE_DONE ? SQLITE_DONE : step;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            return rc;
+        if (positions.empty())
+            return SQLITE_OK;
+        sqlite3_stmt *read = nullptr;
+        sqlite3_stmt *write = nullptr;
+        rc = sqlite3_prepare_v2(db, store::selectByPositionSql().c_str(), -1, &read, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, store::updateSql().c_str(), -1, &write, nullptr);
+        EntryRecord row;
+        std::array<std::string, kFieldCount> scratch;
+        for (std::size_t i = 0; rc == SQLITE_OK && i < positions.size(); ++i) {
+            sqlite3_bind_int64(read, 1, positions[i]);
+            const int step = sqlite3_step(read);
+            if (step == SQLITE_ROW && store::decodeRow(read, row).empty() &&
+                deriveBlankListKeys(row)) {
+                store::bindRow(write, row, scratch);
+                sqlite3_bind_int64(write, kFieldCount + 1, positions[i]);
+                const int written = sqlite3_step(write);
+                rc = written == SQLITE_DONE ? SQLITE_OK : written;
+                sqlite3_reset(write);
+            } else if (step != SQLITE_ROW && step != SQLITE_DONE) {
+                rc = step;
+            }
+            sqlite3_reset(read);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        return rc;
+    }
+
+    // Every index dropped and built afresh from the rows, foreign ones removed; blank list
+    // strings derived.
     int rebuildIndexes(const std::vector<std::string> &foreign)
     {
         pauseScan();
         const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
         int rc = ownTransaction ? exec("BEGIN IMMEDIATE") : SQLITE_OK;
+        // The names come out of the file: quoted as identifiers, never pasted in as SQL.
         for (const std::string &name : foreign) {
-            if (rc == SQLITE_OK)
-                rc = exec(("DROP INDEX IF EXISTS \"" + name + "\"").c_str());
+            if (rc != SQLITE_OK)
+                break;
+            char *sql = sqlite3_mprintf("DROP INDEX IF EXISTS \"%w\"", name.c_str());
+            rc = sql ? exec(sql) : SQLITE_NOMEM;
+            sqlite3_free(sql);
         }
+        if (rc == SQLITE_OK)
+            rc = mendListKeys();
         if (rc == SQLITE_OK)
             rc = dropIndexes();
         if (rc == SQLITE_OK)

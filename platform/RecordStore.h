@@ -109,15 +109,18 @@ public:
     // obstacle, as such a read never uses them; a key order on it gives 46.
     [[nodiscard]] int openToScan();
     // An empty file with every key, put in place of a file of that name in one step; stays
-    // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.
+    // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it;
+    // 5 for a name no writer may replace (WriteTargets.h: a folder, a device or pipe, a link to
+    // a collection, a collection's lock or journal).
     [[nodiscard]] int create();
     // Inside a transaction: rolled back. In bulk mode: flushed first. Closing a closed file is no
     // error.
     [[nodiscard]] int close();
     // Copies a closed file: to a temporary file in the target's folder, synced, renamed into
     // place. Copying a file onto itself (under any name) does nothing; the source is checked
-    // as by open(); 52 when the target is open here, 32 when another copy holds it. The
-    // error is the caller's alone: no file declaration holds it.
+    // as by open(), the target as by create(); 52 when the target is open here, 32 when
+    // another copy holds it. The temporaries of copies killed on the way are removed once
+    // their writer has gone. The error is the caller's alone: no file declaration holds it.
     [[nodiscard]] static StoreError copy(const QString &from, const QString &to);
 
     // Writes: 37 when not open, 5 when opened read-only. put and deleteCurrent give 35 with

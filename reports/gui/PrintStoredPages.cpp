@@ -1,7 +1,7 @@
 #include "reports/gui/PrintStoredPages.h"
 
 #include "platform/PlatformServices.h"
-#include "platform/CollectionMark.h"
+#include "platform/WriteTargets.h"
 #include "reports/PagePainter.h"
 
 #include <QDir>
@@ -65,13 +65,12 @@ bool savePagesAsPdf(const StoredPages &pages, QString &path)
     QString chosen = path;
     if (!platform().fileDialog(request, chosen))
         return false;
-    if (store::isCollectionFile(chosen)) {
+    if (const StoreError refused = store::checkWriteTarget(chosen, store::WriteKind::OtherFile);
+        refused.code != 0) {
         MessageRequest refusal;
         refusal.caption = QStringLiteral("Save as PDF");
-        refusal.text =
-            QStringLiteral("%1 is a Vantrel collection: the report is not saved over it. "
-                           "Choose another name for the PDF file.")
-                .arg(QDir::toNativeSeparators(chosen));
+        refusal.text = store::writeErrorText(refused) +
+                       QStringLiteral("\nChoose another name for the PDF file.");
         refusal.icon = MessageIcon::Stop;
         platform().message(refusal);
         return false;
