@@ -8,11 +8,10 @@
 #include "data/SpreadsheetValues.h"
 #include "data/StandardDate.h"
 #include "platform/StoreFiles.h"
+#include "platform/WriteTargets.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <optional>
 #include <string>
@@ -75,8 +74,8 @@ public:
 
     StoreError headings(const QStringList &names)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            return deviceError(m_file);
+        if (StoreError e = m_file.open(); e.code != 0)
+            return e;
         m_block.assign(csv::kUtf8Mark);
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (i > 0)
@@ -98,7 +97,7 @@ public:
     {
         if (StoreError e = writeBlock(); e.code != 0)
             return e;
-        return m_file.commit() ? StoreError{} : deviceError(m_file);
+        return m_file.commit();
     }
 
 private:
@@ -106,42 +105,35 @@ private:
 
     StoreError writeBlock()
     {
+        QFile &file = m_file.device();
         const bool written =
-            m_file.write(m_block.data(), qint64(m_block.size())) == qint64(m_block.size());
+            file.write(m_block.data(), qint64(m_block.size())) == qint64(m_block.size());
         m_block.clear();
-        return written ? StoreError{} : deviceError(m_file);
+        return written ? StoreError{} : deviceError(file);
     }
 
-    QSaveFile m_file;
+    store::ReplacementFile m_file; // put in place as every file the program writes
     std::string m_block;
 };
 
 // An Excel workbook (Office Open XML): dates as date cells, amounts as numbers with two
-// decimals, the heading row bold, frozen and filtered. Written under a name of its own
-// beside the target and renamed over it when whole.
+// decimals, the heading row bold, frozen and filtered. The library writes the file it is
+// given by name: the temporary file of the replacement, which then puts it in place.
 class XlsxSheetWriter {
 public:
-    explicit XlsxSheetWriter(const QString &path) : m_target(path) {}
+    explicit XlsxSheetWriter(const QString &path) : m_file(path) {}
 
     ~XlsxSheetWriter()
     {
         if (m_book)
-            workbook_close(m_book); // only after a failure: nothing of it is kept
-        if (!m_part.isEmpty())
-            QFile::remove(m_part);
+            workbook_close(m_book); // only after a failure: the replacement drops it
     }
 
     StoreError headings(const QStringList &names)
     {
-        {
-            const QFileInfo target(m_target);
-            QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') +
-                                       target.fileName() + QStringLiteral(".XXXXXX.part"));
-            if (!placeholder.open())
-                return deviceError(placeholder);
-            m_part = placeholder.fileName();
-        } // removed: the workbook is made afresh under its name, with a new file's permissions
-        m_book = workbook_new(QFile::encodeName(m_part).constData());
+        if (StoreError e = m_file.open(); e.code != 0)
+            return e;
+        m_book = workbook_new(QFile::encodeName(m_file.device().fileName()).constData());
         m_sheet = m_book ? workbook_add_worksheet(m_book, "Entries") : nullptr;
         if (!m_sheet)
             return failure(LXW_ERROR_CREATING_XLSX_FILE);
@@ -181,10 +173,7 @@ public:
         const lxw_error closed = workbook_close(std::exchange(m_book, nullptr));
         if (closed != LXW_NO_ERROR)
             return failure(closed);
-        if (StoreError e = store::renameOver(m_part, m_target); e.code != 0)
-            return e;
-        m_part.clear();
-        return {};
+        return m_file.commit();
     }
 
 private:
@@ -232,8 +221,7 @@ private:
                                  QString::fromUtf8(lxw_strerror(error)));
     }
 
-    QString m_target;
-    QString m_part;
+    store::ReplacementFile m_file;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_bold = nullptr;
