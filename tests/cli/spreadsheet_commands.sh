@@ -33,6 +33,11 @@ run --from-spreadsheet My.List.csv > /dev/null || fail "--from-spreadsheet"
 [ "$(sqlite3 My.List.VTL "select title || '/' || artist from entry where rowid > 1")" = 'Word/Acme' ] \
   || fail "the round trip: $(sqlite3 My.List.VTL 'select * from entry')"
 run --from-spreadsheet My.List.csv 2> /dev/null && fail "an existing collection was replaced"
+# A sheet is never written over a collection, --replace or not.
+cp My.List.VTL kept.vtl
+run --replace --to-spreadsheet My.List.vtl --out My.List.VTL 2> /dev/null && fail "a sheet replaced a collection"
+run --replace --to-spreadsheet My.List.vtl --out My.List.VTL.xlsx > /dev/null || fail "a workbook beside it"
+cmp -s kept.vtl My.List.VTL || fail "the collection was changed"
 no_work_files
 
 # Arguments that do not fit.
