@@ -148,13 +148,13 @@ void MainWindow::attachGraphic(const QString &path)
     }
     m_collection.MOV.setText(Field::GRAPHICFILE, *bytes);
     // Saved at once, as a new version with its undo step; the save shows the new thumbnail.
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::viewGraphic()
 {
     VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::viewGraphicOnly()

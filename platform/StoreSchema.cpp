@@ -383,6 +383,15 @@ std::string fileOrderSql(bool seek)
            " ORDER BY rowid";
 }
 
+std::string fileOrderSql(bool seek, const std::vector<Field> &fields)
+{
+    std::string columns = "rowid";
+    for (const Field f : fields)
+        columns += std::string(", ") + fieldInfo(f).column;
+    return "SELECT " + columns + " FROM entry" + (seek ? " WHERE rowid > ?1" : "") +
+           " ORDER BY rowid";
+}
+
 int writeEmptyLayout(sqlite3 *db)
 {
     int rc = exec(db, "PRAGMA journal_mode = DELETE");

@@ -3,6 +3,7 @@
 
 #include "EditingFixture.h"
 #include "MainWindowFixture.h"
+#include "support/ModalScript.h"
 #include "support/ReportFixture.h"
 
 #include <QAbstractButton>
@@ -21,68 +22,6 @@ using namespace vantrel;
 using namespace vantrel::reports;
 
 namespace {
-
-// Acts on modal windows, one step each, as they become the active modal window: the way a
-// user answers a window that a run opens while it runs.
-class ModalScript {
-public:
-    using Match = std::function<bool(QWidget *)>;
-    using Act = std::function<void(QWidget *)>;
-
-    ModalScript()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-
-    // When the window of that layout name is the active modal window and `ready` holds.
-    void on(const QString &layout, Act act, Match ready = {})
-    {
-        m_steps.push_back({[layout, ready](QWidget *w) { return w->objectName() == layout && (!ready || ready(w)); },
-                           std::move(act)});
-    }
-    void onAny(Match match, Act act) { m_steps.push_back({std::move(match), std::move(act)}); }
-
-    bool done() const { return m_steps.empty(); }
-    QStringList seen; // layout names of the modal windows met, in order, each once in a row
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (seen.isEmpty() || seen.back() != modal->objectName())
-            seen << modal->objectName();
-        if (!m_steps.empty() && m_steps.front().first(modal)) {
-            const Act act = std::move(m_steps.front().second);
-            m_steps.pop_front();
-            act(modal);
-        }
-    }
-
-    QTimer m_timer;
-    std::deque<std::pair<Match, Act>> m_steps;
-};
-
-void click(QWidget *window, const char *useName)
-{
-    auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(useName));
-    ASSERT_NE(button, nullptr) << useName;
-    ASSERT_TRUE(button->isEnabled()) << useName;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void typeInto(QWidget *window, const char *useName, const char *text)
-{
-    auto *entry = window->findChild<QLineEdit *>(QString::fromLatin1(useName));
-    ASSERT_NE(entry, nullptr) << useName;
-    ASSERT_TRUE(entry->isEnabled()) << useName;
-    QTest::mouseClick(entry, Qt::LeftButton);
-    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(entry, QString::fromLatin1(text));
-}
 
 QWidget *progressWindow()
 {
