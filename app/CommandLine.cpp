@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/PrintCommand.h"
+#include "app/SpreadsheetCommand.h"
 #include "data/CsvConversion.h"
 #include "platform/RecordStore.h"
 #include "reports/Printouts.h"
@@ -34,6 +35,24 @@ constexpr OptionSpec kOptions[] = {
     {"--from-csv", nullptr, "FILE.csv...", true,
      "convert each comma-delimited file to a new collection beside it\n"
      "(List.csv gives List.VTL)"},
+    {"--to-spreadsheet", nullptr, "FILE.vtl", false,
+     "write the live entries for a spreadsheet: a heading row, dates\n"
+     "as yyyy-mm-dd, UTF-8 (List.vtl gives List.csv)"},
+    {"--from-spreadsheet", nullptr, "IN.csv", false,
+     "make a new collection of a spreadsheet's rows (IN.VTL beside\n"
+     "it); columns matched by their headings or by --map"},
+    {"--out", nullptr, "FILE", false,
+     "with a spreadsheet: the file to write instead (a name ending\n"
+     "in .xlsx gets an Excel workbook)"},
+    {"--map", nullptr, "\"FIELD=N,...\"", false,
+     "with --from-spreadsheet: the column (from 1) of each field,\n"
+     "e.g. \"Title=1,Supplier=3\""},
+    {"--date-order", nullptr, "mdy|dmy", false,
+     "with --from-spreadsheet: month or day first in dates such as\n"
+     "3/4/2024 (month first unless the sheet shows otherwise)"},
+    {"--skip-unreadable", nullptr, nullptr, false,
+     "with --from-spreadsheet: import without the values that cannot\n"
+     "be read (they are listed; otherwise nothing is imported)"},
     {"--rebuild-keys", nullptr, "FILE.vtl...", true,
      "build every key (sort order) of each collection afresh from its\n"
      "records: the repair for \"Key File Must Be Rebuilt\"; list texts\n"
@@ -79,6 +98,9 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "   or: vantrel [--replace] [--encoding ENC] --to-csv FILE.vtl...\n"
                       "   or: vantrel [--replace] [--encoding ENC] --from-csv FILE.csv...\n"
                       "   or: vantrel --rebuild-keys FILE.vtl...\n"
+                      "   or: vantrel [--replace] --to-spreadsheet FILE.vtl [--out OUT.csv]\n"
+                      "   or: vantrel [--replace] --from-spreadsheet IN.csv\n"
+                      "               [--map \"FIELD=N,...\"] [--out OUT.VTL]\n"
                       "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf|--printer\n"
                       "               COLLECTION.vtl\n"
                       "   or: vantrel --print LABELS [--start N] [--outlines] [--pages A-B]\n"
@@ -396,6 +418,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
 {
     if (const std::optional<int> printed = runPrintCommand(argc, argv))
         return printed;
+    if (const std::optional<int> sheet = runSpreadsheetCommand(argc, argv))
+        return sheet;
     bool any = false;
     for (int i = 1; i < argc && !any; ++i)
         any = isOurs(argv[i]);
@@ -425,6 +449,9 @@ std::optional<int> runCommandLine(int argc, char **argv)
     for (const char *printOnly : {"--pages", "--pdf", "--printer", "--fields", "--sort", "--from", "--to"})
         if (args.has(printOnly))
             return usageError(QStringLiteral("%1 goes with --print NAME").arg(printOnly));
+    for (const char *sheetOnly : {"--out", "--map", "--date-order", "--skip-unreadable"})
+        if (args.has(sheetOnly))
+            return usageError(QStringLiteral("%1 goes with a spreadsheet option").arg(sheetOnly));
     if (!args.positional.isEmpty())
         return usageError(QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
                               .arg(args.positional.constFirst()));

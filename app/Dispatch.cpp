@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/CustomNames.h"
+#include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/NotesPages.h"
 #include "dialogs/Notices.h"
@@ -35,6 +36,8 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?FILESAVEAS", K::Accepted, &M::fileSaveAs},
         {"?CONVERTTOCSV", K::Accepted, &M::convertToCsv},
         {"?CONVERTFROMCSV", K::Accepted, &M::convertFromCsv},
+        {"?EXPORTSPREADSHEET", K::Accepted, &M::exportSpreadsheet},
+        {"?IMPORTSPREADSHEET", K::Accepted, &M::importSpreadsheet},
         {"?FILEEXIT", K::Accepted, &M::fileExit},
         {"?KESTRUMNEW", K::Accepted, &M::addEntry},
         {"?NEW", K::Accepted, &M::addEntry},
@@ -238,6 +241,20 @@ void MainWindow::convertToCsv()
 void MainWindow::convertFromCsv()
 {
     FROMCSV(m_conversion);
+}
+
+void MainWindow::exportSpreadsheet()
+{
+    // The sheet is made from the file: an entry changed in the form goes in once saved.
+    if (!confirmUnsavedEntry())
+        return;
+    exportForSpreadsheet(m_collection.KESTRUMFILE.trimmed(), m_captions, m_spreadsheets,
+                         m_window.get());
+}
+
+void MainWindow::importSpreadsheet()
+{
+    importFromSpreadsheet(m_captions, m_spreadsheets, m_window.get());
 }
 
 void MainWindow::customFields()

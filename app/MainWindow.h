@@ -6,6 +6,7 @@
 #include "data/FieldCaptions.h"
 #include "data/RecentCollections.h"
 #include "data/gui/CsvConversionWindows.h"
+#include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
@@ -127,6 +128,10 @@ public:
     void attachGraphic(const QString &path);
 
 private:
+    // The screen and restored size of the window, kept in the settings between runs.
+    void restoreWindowPlace();
+    void keepWindowPlace();
+
     // The open collection comes first: the report session and the list sources refer to it.
     Collection m_collection;
 
@@ -147,6 +152,7 @@ private:
 
     FindState m_find;                // the last search; the find dialog opens on it
     CsvConversionState m_conversion; // the conversion commands' last files
+    SpreadsheetState m_spreadsheets; // the spreadsheet commands' last files
     std::vector<QString> TEMPFIELDQUEUE;
 
     void bindControls(); // the form's controls on MOV and FC (FormBinding.cpp)
@@ -239,6 +245,8 @@ private:
     void fileExit();
     void convertToCsv();
     void convertFromCsv();
+    void exportSpreadsheet();
+    void importSpreadsheet();
     void tabChange();
     void rowChange();
     void letterJump();
