@@ -102,7 +102,6 @@ const ReportFiles &labelFiles()
 
 void timePerPage(benchmark::State &state, const ReportFiles &files, const std::string &command)
 {
-    const ReportFiles &files = reportFiles();
     timeCommandPerPage(state, command, files.pages, files.error);
     state.counters["texts/page"] = files.textsPerPage;
     state.counters["chars/text"] = files.charsPerText;
