@@ -209,6 +209,18 @@ void Collection::removeEntryRows(RecordPosition pointer, const EntryRecord &vers
                             shown.categoryTab);
 }
 
+ListChanges Collection::replaceEntryRows(RecordPosition pointer, const EntryRecord &version,
+                                         const ShownList &shown)
+{
+    const bool tabToo = shown.categoryTab && sameText(MOV.text(Field::CATEGORY), shown.category);
+    m_lists.replaceEntryRows(pointer, version.text(keyFieldOf(shown.order)), currentRecordRow(),
+                             shown.order, PENDINGADD, shown.categoryTab, tabToo);
+    ListChanges changes;
+    changes.newCategory = m_lists.INSERTCATEGORY(MOV.text(Field::CATEGORY));
+    changes.newSupplier = m_lists.INSERTARTIST(MOV.text(Field::ARTIST));
+    return changes;
+}
+
 ListChanges Collection::listCurrentRecord(const ShownList &shown)
 {
     const bool tabToo = shown.categoryTab && sameText(MOV.text(Field::CATEGORY), shown.category);
@@ -285,8 +297,7 @@ StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
 
     // Only now do the lists change: the old rows leave, the new one comes in its sorted
     // place.
-    removeEntryRows(oldPointer, CURRENTRECORD, shown);
-    changes = listCurrentRecord(shown);
+    changes = replaceEntryRows(oldPointer, CURRENTRECORD, shown);
 
     CURRENTPOINTER = KESTRUM.position();
     m_undo.push(
@@ -367,9 +378,8 @@ StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
             return r;
         // The new version's rows leave; the previous version's come back, with its category
         // and supplier.
-        removeEntryRows(step.pointer, newVersion, shown);
+        changes = replaceEntryRows(step.pointer, newVersion, shown);
         CURRENTPOINTER = step.oldPointer;
-        changes = listCurrentRecord(shown);
         // The entry restored is the one to show: its own text in the list's order.
         CURRENTSORTKEY = std::string(MOV.text(keyFieldOf(shown.order)));
         CURRENTKEYTYPE = 0;

@@ -155,6 +155,10 @@ public:
     std::vector<EntryRow> findEntries(const TextSearch &search);
 
     // The file's current record (in MOV) into the lists: its rows, its category and supplier.
+    // The rows of the version at `pointer` give way to the current record's, each moved only
+    // as far as its new sorted place: a save's list change.
+    ListChanges replaceEntryRows(RecordPosition pointer, const EntryRecord &version,
+                                 const ShownList &shown);
     ListChanges listCurrentRecord(const ShownList &shown);
     // The rows of the entry at `pointer`, found by the key they have in `version`, leave.
     void removeEntryRows(RecordPosition pointer, const EntryRecord &version,

@@ -179,6 +179,36 @@ void eraseRow(std::vector<EntryRow> &rows, ListKey key, std::string_view keyText
     std::erase_if(rows, [pointer](const EntryRow &row) { return row.pointer == pointer; });
 }
 
+void replaceRow(std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
+                RecordPosition pointer, EntryRow row, RecordPosition pending)
+{
+    const auto sortedCount = sortedEnd(rows, pending) - rows.cbegin();
+    auto old = rows.begin() + (firstNotBefore(rows, key, keyText, pending) - rows.cbegin());
+    const auto end = rows.begin() + sortedCount;
+    while (old != end && sameText(displayedKey(*old, key), keyText) && old->pointer != pointer)
+        ++old;
+    if (old == end || old->pointer != pointer) {
+        // Not among the sorted rows where its key says (a pending add's row, or a key text out
+        // of date): taken out wherever it is.
+        eraseRow(rows, key, keyText, pointer, pending);
+        insertSortedRow(rows, key, std::move(row), pending);
+        return;
+    }
+    // After the rows of an equal key, as an insert would put it; the old row, still in its
+    // place, counts among those before the new place when it stands before it.
+    const auto at =
+        std::upper_bound(rows.begin(), end, row, [key](const EntryRow &a, const EntryRow &b) {
+            return compareText(displayedKey(a, key), displayedKey(b, key)) < 0;
+        });
+    if (at > old) {
+        std::move(old + 1, at, old);
+        *(at - 1) = std::move(row);
+    } else {
+        std::move_backward(at, old, old + 1);
+        *at = std::move(row);
+    }
+}
+
 std::int64_t firstRowOf(const std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
                         RecordPosition pending)
 {
@@ -271,6 +301,23 @@ void EntryLists::removeEntryRows(RecordPosition pointer, std::string_view keyTex
     eraseRow(ALLQUEUE, order, keyText, pointer, pending);
     if (tabToo)
         eraseRow(TABQUEUE, order, keyText, pointer, pending);
+}
+
+void EntryLists::replaceEntryRows(RecordPosition pointer, std::string_view keyText,
+                                  const EntryRow &row, ListKey order, RecordPosition pending,
+                                  bool inTab, bool intoTab)
+{
+    if (intoTab) {
+        EntryRow tabRow = row;
+        tabRow.category.clear(); // TABQUEUE rows carry no category
+        if (inTab)
+            replaceRow(TABQUEUE, order, keyText, pointer, std::move(tabRow), pending);
+        else
+            insertSortedRow(TABQUEUE, order, std::move(tabRow), pending);
+    } else if (inTab) {
+        eraseRow(TABQUEUE, order, keyText, pointer, pending);
+    }
+    replaceRow(ALLQUEUE, order, keyText, pointer, row, pending);
 }
 
 void EntryLists::sortAllQueue(ListKey order)

@@ -53,6 +53,10 @@ void insertSortedRow(std::vector<EntryRow> &rows, ListKey key, EntryRow row,
 // Removes the row of `pointer`, looked for among the rows of `keyText` first.
 void eraseRow(std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
               RecordPosition pointer, RecordPosition pending);
+// The row of `pointer` (whose key is `keyText`) gives way to `row` in its sorted place, as an
+// eraseRow and an insertSortedRow would leave them, moving only the rows between the two places.
+void replaceRow(std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
+                RecordPosition pointer, EntryRow row, RecordPosition pending);
 // The position of the first row whose key is `keyText`, or -1.
 std::int64_t firstRowOf(const std::vector<EntryRow> &rows, ListKey key, std::string_view keyText,
                         RecordPosition pending);
@@ -105,6 +109,10 @@ public:
     // ALLQUEUE (and TABQUEUE when `tabToo`).
     void removeEntryRows(RecordPosition pointer, std::string_view keyText, ListKey order,
                          RecordPosition pending, bool tabToo);
+    // The rows of the entry at `pointer` (list key `keyText`) replaced by `row`: in ALLQUEUE, and
+    // in TABQUEUE as far as the tab held the old one (`inTab`) and takes the new (`intoTab`).
+    void replaceEntryRows(RecordPosition pointer, std::string_view keyText, const EntryRow &row,
+                          ListKey order, RecordPosition pending, bool inTab, bool intoTab);
     void sortAllQueue(ListKey order);
 
 private:

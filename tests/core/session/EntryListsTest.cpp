@@ -79,6 +79,39 @@ TEST(EntryListsTest, ARowIsRemovedByItsPointerEvenWhereItsKeyNoLongerSays)
     EXPECT_EQ(pointers(rows), (std::vector<RecordPosition>{2, 4}));
 }
 
+// A save's row moves straight to its new place: the list ends as a removal and a sorted insert
+// would leave it, whichever way the row moves and among rows of equal keys.
+TEST(EntryListsTest, AReplacedRowEndsWhereARemovalAndAnInsertWouldPutIt)
+{
+    const std::vector<EntryRow> start = {row(1, "Apple"), row(2, "Fig"), row(3, "Fig"),
+                                         row(4, "Kiwi"), row(5, "Pear"), row(9, "")};
+    struct Case {
+        RecordPosition pointer;
+        const char *oldKey;
+        const char *newKey;
+        RecordPosition pending;
+    };
+    const Case cases[] = {
+        {4, "Kiwi", "Kiwi", 0},   // the same key: it stays after its equals
+        {2, "Fig", "Fig", 0},     // moves behind the other "Fig"
+        {5, "Pear", "Banana", 0}, // to the left
+        {1, "Apple", "Melon", 0}, // to the right
+        {1, "Apple", "Zz", 9},    // to the end of the sorted rows, before a pending add's row
+        {9, "", "Grape", 9},      // the pending add's row itself
+        {4, "Stale", "Date", 0},  // a key text out of date
+        {7, "Gone", "Plum", 0},   // no such row: only the insert
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.oldKey) + " -> " + c.newKey);
+        std::vector<EntryRow> expected = start;
+        eraseRow(expected, ListKey::TitleKey, c.oldKey, c.pointer, c.pending);
+        insertSortedRow(expected, ListKey::TitleKey, row(20, c.newKey), c.pending);
+        std::vector<EntryRow> replaced = start;
+        replaceRow(replaced, ListKey::TitleKey, c.oldKey, c.pointer, row(20, c.newKey), c.pending);
+        EXPECT_EQ(pointers(replaced), pointers(expected));
+    }
+}
+
 TEST(EntryListsTest, ALoadSortsRowsAndTextsAndTheListsFollowEachChange)
 {
     EntryLists lists;
