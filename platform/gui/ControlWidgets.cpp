@@ -30,6 +30,21 @@ QValidator::State TextValidator::validate(QString &input, int &) const
     return Acceptable;
 }
 
+DigitsValidator::DigitsValidator(int maxDigits, QObject *parent)
+    : QValidator(parent), m_maxDigits(maxDigits)
+{}
+
+QValidator::State DigitsValidator::validate(QString &input, int &) const
+{
+    const bool digits =
+        std::all_of(input.cbegin(), input.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits || (m_maxDigits > 0 && input.size() > m_maxDigits)) {
+        platform().play(Sound::Beep);
+        return Invalid;
+    }
+    return Acceptable;
+}
+
 namespace {
 
 // Line breaks of any kind as the text box holds them: one line feed each.

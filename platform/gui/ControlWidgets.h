@@ -23,6 +23,18 @@ private:
     int m_maxLength;
 };
 
+// Refuses, with a beep, whatever is not a whole number of at most `maxDigits` digits 0 to 9
+// (a number entry's picture): no sign, no space, no other script's digits.
+class DigitsValidator : public QValidator {
+public:
+    DigitsValidator(int maxDigits, QObject *parent);
+
+    State validate(QString &input, int &) const override;
+
+private:
+    int m_maxDigits;
+};
+
 // The multi-line text box. It takes what its variable can hold: a key that would go past the
 // variable's length, or a character outside Windows-1252, is refused with a beep before it
 // reaches the text, so the box's undo history stays whole. A paste (or a drop) brings in what

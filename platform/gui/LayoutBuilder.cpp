@@ -160,9 +160,13 @@ void LayoutBuilder::connectTyping(ControlData &control, QLineEdit *edit)
     ControlData *d = &control;
     const QString name = control.layout.useName;
     const int length = typedLength(control.layout);
-    edit->setValidator(new TextValidator(length, edit));
-    if (length > 0)
-        edit->setMaxLength(length);
+    if (control.layout.entryPicture.kind == Picture::Kind::Number) {
+        edit->setValidator(new DigitsValidator(control.layout.entryPicture.length, edit));
+    } else {
+        edit->setValidator(new TextValidator(length, edit));
+        if (length > 0)
+            edit->setMaxLength(length);
+    }
     QObject::connect(edit, &QLineEdit::textEdited, w, [w, d] { w->edited(*d); });
     QObject::connect(edit, &QLineEdit::editingFinished, w, [w, d, name] {
         if (d->dirty && w->m_programChange == 0)

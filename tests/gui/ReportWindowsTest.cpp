@@ -1,13 +1,13 @@
-#include "reports/ShortReports.h"
-#include "reports/gui/ReportProcedure.h"
-
 #include "EditingFixture.h"
 #include "MainWindowFixture.h"
+#include "reports/ShortReports.h"
+#include "reports/gui/ReportProcedure.h"
 #include "support/ReportFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -39,7 +39,9 @@ public:
     // When the window of that layout name is the active modal window and `ready` holds.
     void on(const QString &layout, Act act, Match ready = {})
     {
-        m_steps.push_back({[layout, ready](QWidget *w) { return w->objectName() == layout && (!ready || ready(w)); },
+        m_steps.push_back({[layout, ready](QWidget *w) {
+                               return w->objectName() == layout && (!ready || ready(w));
+                           },
                            std::move(act)});
     }
     void onAny(Match match, Act act) { m_steps.push_back({std::move(match), std::move(act)}); }
@@ -102,8 +104,11 @@ protected:
             previewed.push_back(pages.count());
             if (QWidget *progress = progressWindow()) {
                 progressTitle = progress->windowTitle();
-                percentShown = progress->findChild<QLabel *>(QStringLiteral("?PROGRESS:PCTTEXT"))->text();
-                barShown = progress->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value();
+                percentShown =
+                    progress->findChild<QLabel *>(QStringLiteral("?PROGRESS:PCTTEXT"))->text();
+                barShown =
+                    progress->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))
+                        ->value();
             }
             return choosePrint;
         };
@@ -111,7 +116,8 @@ protected:
             printed.push_back(pages.count());
             return true;
         };
-        reports::gui::runReport(session, *findShortReport(QString::fromLatin1(procedure)), nullptr, output);
+        reports::gui::runReport(session, *findShortReport(QString::fromLatin1(procedure)), nullptr,
+                                output);
     }
 
     ModalScript script;
@@ -160,7 +166,8 @@ TEST_F(ReportWindowsTest, PercentTextAndBarFollowTheEntriesFetched)
         int bar;
     };
     int added = 0;
-    for (const Case &c : {Case{4, "0% Completed", 0}, Case{5, "  1% Completed", 1}, Case{2000, "100% Completed", 100}}) {
+    for (const Case &c : {Case{4, "0% Completed", 0}, Case{5, "  1% Completed", 1},
+                          Case{2000, "100% Completed", 100}}) {
         addNumbered(c.entries - added);
         added = c.entries;
         script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
@@ -203,6 +210,63 @@ TEST_F(ReportWindowsTest, RangeTypedInTheDialogKeepsThosePagesForPreviewAndPrint
     EXPECT_EQ(session.PRINTPROPTO, -1);
 }
 
+// The page boxes take digits only, six at most: a letter, a sign or a seventh digit is refused
+// with a beep as it is typed (or pasted), so what the run gets is what the boxes show.
+TEST_F(ReportWindowsTest, PageBoxesTakeUpToSixDigitsOnly)
+{
+    addNumbered(180); // six pages
+    struct Case {
+        const char *typed;  // UTF-8
+        const char *shown;  // in From after typing it key by key
+        const char *pasted; // in To after pasting it whole
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"x2", "2", "", true},
+        {"-3", "3", "", true},
+        {"1234567", "123456", "", true},
+        {"2 ", "2", "", true},
+        {"1e3", "13", "", true},
+        {"0x10", "010", "", true},
+        {"\xc2\xb2", "", "", true}, // a superscript two is no digit
+        {"\xd9\xa3", "", "", true}, // nor is an Arabic-Indic three
+        {"000004", "000004", "000004", false},
+        {"3", "3", "3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString fromShown;
+        QString toPasted;
+        scripted.sounds.clear();
+        script.on(QStringLiteral("PRINTPAGES"), [&](QWidget *w) {
+            click(w, "?RANGE");
+            auto *from = w->findChild<QLineEdit *>(QStringLiteral("?FROMPAGE"));
+            QTest::mouseClick(from, Qt::LeftButton);
+            QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(from, Qt::Key_Backspace);
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, from, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            fromShown = from->text();
+            auto *to = w->findChild<QLineEdit *>(QStringLiteral("?TOPAGE"));
+            QTest::mouseClick(to, Qt::LeftButton);
+            QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(to, Qt::Key_Backspace);
+            QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+            toPasted = to->text();
+            typeInto(w, "?TOPAGE", "6");
+            click(w, "?OK");
+        });
+        runReport("JUSTTITLEREPORT");
+        EXPECT_EQ(fromShown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(!scripted.sounds.empty(), c.beeps);
+        EXPECT_EQ(toPasted, QString::fromLatin1(c.pasted));
+        EXPECT_EQ(session.PRINTPROPFROM, QString::fromLatin1(c.shown).toInt());
+        EXPECT_EQ(session.PRINTPROPTO, 6);
+    }
+}
+
 TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)
 {
     addNumbered(3);
@@ -212,7 +276,8 @@ TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)
             if (leave == Leave::CloseBox)
                 w->close();
             else if (leave == Leave::Escape)
-                QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("?ALLPAGES")), Qt::Key_Escape);
+                QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("?ALLPAGES")),
+                                Qt::Key_Escape);
             else
                 click(w, "?CANCEL");
         });
@@ -232,7 +297,10 @@ TEST_F(ReportWindowsTest, CancelInTheProgressWindowAfterSomePagesPrintsNothing)
     script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
     script.on(
         QStringLiteral("PROGRESS"), [](QWidget *w) { click(w, "?PROGRESS:CANCEL"); },
-        [](QWidget *w) { return w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value() >= 10; });
+        [](QWidget *w) {
+            return w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value() >=
+                   10;
+        });
     runReport("JUSTTITLEREPORT");
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(previewed.empty());
@@ -247,7 +315,8 @@ class ReportsMenuTest : public MainWindowFixture {};
 
 TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
 {
-    const QString path = makeCollection(QStringLiteral("Menu.vtl"), {{"Alpha", "Acme", "Games"}, {"Beta", "Bolt", "Tools"}});
+    const QString path = makeCollection(QStringLiteral("Menu.vtl"),
+                                        {{"Alpha", "Acme", "Games"}, {"Beta", "Bolt", "Tools"}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
     start();
     setAutoCloseModals(false);
@@ -258,7 +327,10 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
     bool previewShown = false;
     script.onAny(
-        [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+        [](QWidget *w) {
+            return qobject_cast<QMainWindow *>(w) &&
+                   w->findChild<QAction *>(QStringLiteral("?EXIT"));
+        },
         [&previewShown](QWidget *w) {
             previewShown = true;
             w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger();
@@ -266,7 +338,8 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     trigger(QStringLiteral("?JUSTARTISTREPORT"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
     EXPECT_TRUE(previewShown);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
     EXPECT_TRUE(main->isCollectionOpen());
     EXPECT_EQ(rows().size(), 2);
 }
