@@ -1,7 +1,7 @@
 #include "reports/gui/PrintStoredPages.h"
 
-#include "platform/PlatformServices.h"
 #include "platform/CollectionMark.h"
+#include "platform/PlatformServices.h"
 #include "reports/PagePainter.h"
 
 #include <QDir>
@@ -39,6 +39,16 @@ bool printStoredPages(const StoredPages &pages, QPrinter &printer)
 
 namespace {
 
+// A PDF never takes the place of a collection (the open one, chosen by mistake, above all).
+QString pdfTargetRefusal(const QString &path)
+{
+    if (!store::isCollectionFile(path))
+        return {};
+    return QStringLiteral("%1 is a Vantrel collection: the report is not saved over it. "
+                          "Choose another name for the PDF file.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 bool offerPdfInstead(const StoredPages &pages)
 {
     MessageRequest question;
@@ -62,18 +72,17 @@ bool savePagesAsPdf(const StoredPages &pages, QString &path)
     request.title = QStringLiteral("Save the Report as PDF");
     request.filter = QStringLiteral("PDF files|*.pdf|All files|*.*");
     request.save = true;
+    request.refuse = pdfTargetRefusal; // said in the dialog, before it asks to replace the file
     QString chosen = path;
     if (!platform().fileDialog(request, chosen))
         return false;
-    if (store::isCollectionFile(chosen)) {
-        MessageRequest refusal;
-        refusal.caption = QStringLiteral("Save as PDF");
-        refusal.text =
-            QStringLiteral("%1 is a Vantrel collection: the report is not saved over it. "
-                           "Choose another name for the PDF file.")
-                .arg(QDir::toNativeSeparators(chosen));
-        refusal.icon = MessageIcon::Stop;
-        platform().message(refusal);
+    // A dialog that could not say it (one without windows) gave the path back all the same.
+    if (const QString refusal = pdfTargetRefusal(chosen); !refusal.isEmpty()) {
+        MessageRequest box;
+        box.caption = QStringLiteral("Save as PDF");
+        box.text = refusal;
+        box.icon = MessageIcon::Stop;
+        platform().message(box);
         return false;
     }
     QString error;
