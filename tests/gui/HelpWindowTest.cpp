@@ -1,10 +1,13 @@
 #include "platform/gui/HelpWindow.h"
 
+#include "data/FieldCaptions.h"
+#include "dialogs/FindDialog.h"
 #include "platform/gui/Window.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -17,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -299,6 +303,44 @@ TEST_F(HelpWindowTest, OpensOverAModalWindowAndOutlivesIt)
     EXPECT_EQ(help->parentWidget(), nullptr);
     clickLink(QStringLiteral("index.html"));
     EXPECT_EQ(pageName(), "index.html");
+}
+
+// The guide quotes the windows as they read: the Find dialog's check box by its text, an example
+// caption that the field names take whole, the keys that close the picture viewer.
+TEST_F(HelpWindowTest, TheGuideQuotesTheWindowsAsTheyRead)
+{
+    const auto pageText = [this](const char *name) {
+        const QByteArray html = help->engine()->fileData(
+            QUrl(QStringLiteral("qthelp://org.vantrel.guide/guide/html/") + QLatin1String(name)));
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(html));
+        return document.toPlainText().simplified();
+    };
+
+    QString ignoreCase;
+    QTimer::singleShot(0, [&ignoreCase] {
+        QWidget *find = QApplication::activeModalWidget();
+        ASSERT_NE(find, nullptr);
+        auto *box = find->findChild<QCheckBox *>(QString::fromLatin1(vantrel::kIgnoreCaseControl));
+        ASSERT_NE(box, nullptr);
+        ignoreCase = vantrel::gui::withoutMnemonics(box->text());
+        find->close();
+    });
+    vantrel::FindState state;
+    vantrel::GETFINDSTRING(state);
+    ASSERT_FALSE(ignoreCase.isEmpty());
+    EXPECT_TRUE(pageText("undo.html").contains(QStringLiteral("Tick ") + ignoreCase))
+        << pageText("undo.html").toStdString();
+
+    const QString settings = pageText("settings.html");
+    const qsizetype at = settings.indexOf(QStringLiteral("f5="));
+    ASSERT_GE(at, 0);
+    const QString example = settings.mid(at + 3).section(u' ', 0, 1).trimmed();
+    EXPECT_LE(example.size(), vantrel::captionWidth(5)) << example.toStdString();
+
+    const QString pictures = pageText("pictures.html");
+    for (const char *key : {"Enter", "Escape"})
+        EXPECT_TRUE(pictures.contains(QLatin1String(key))) << key;
 }
 
 TEST(HelpDocumentation, OnlyAGuideThatExistsIsFound)
