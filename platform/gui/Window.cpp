@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -473,6 +474,7 @@ void Window::open()
     if (m_opened && isVisible())
         return;
     m_ending = false;
+    m_exposed = false;
     if (m_layout.modal) {
         setWindowModality(Qt::ApplicationModal);
         QWidget *active = QApplication::activeWindow();
@@ -501,6 +503,8 @@ void Window::open()
     // A window manager gives a window that opens the keyboard; without one it stays
     // with whatever had it, and the focus given to a control reports nothing.
     activateWindow();
+    if (windowHandle())
+        windowHandle()->installEventFilter(this); // to see it exposed
     m_opened = true;
     post(EventKind::OpenWindow);
 }
@@ -532,6 +536,13 @@ void Window::end()
     if (m_loop)
         m_loop->quit();
     hide();
+    // Closed before it was ever on the screen (a printout that finds nothing closes its progress
+    // window in its first event): the platform has put off the activation that showing asked
+    // for until the window is mapped, and would make it then, after the close, leaving the
+    // window below without the keyboard (its Alt keys would type into a field). The window's
+    // platform window goes, and that activation with it; showing it again makes a new one.
+    if (!m_exposed && windowHandle())
+        destroy();
     // The window it was opened over takes the keyboard back. A window manager would hand
     // it over; a closing dialog does not, and without one nothing would.
     if (m_returnTo && m_returnTo->isVisible())
@@ -721,6 +732,11 @@ void Window::resizeEvent(QResizeEvent *event)
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed())
+            m_exposed = true;
+        return false;
+    }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget)
         return false;

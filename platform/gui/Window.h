@@ -263,7 +263,7 @@ private:
     QHash<const QObject *, ControlData *> m_owners;
     std::vector<std::shared_ptr<ControlData>> m_order;
     std::deque<Event> m_pending;
-    QPointer<QEventLoop> m_loop; // a window that is not modal runs a loop of its own
+    QPointer<QEventLoop> m_loop;  // a window that is not modal runs a loop of its own
     QPointer<QWidget> m_returnTo; // a modal window: the window that was active when it opened
     bool m_running = false;
     bool m_showing = false; // QDialog is showing the window: its focus hand-over is no selection
@@ -274,6 +274,7 @@ private:
     bool m_keepOpen = false;
     bool m_ending = false;
     bool m_windowAlertsMouse = false;
+    bool m_exposed = false; // on the screen since it was last opened
 
     friend class ProgramChange;
     friend class LayoutBuilder;
