@@ -79,6 +79,19 @@ WindowSpec sampleSpec()
     return layout;
 }
 
+// A small modal window with one button.
+WindowSpec oneButtonModal(const char *label, const char *button, const char *text)
+{
+    WindowSpec layout;
+    layout.label = QString::fromLatin1(label);
+    layout.width = 80;
+    layout.height = 40;
+    layout.modal = true;
+    layout.controls = {
+        Control::button(QString::fromLatin1(button), 10, 10, 40, 14, QString::fromLatin1(text))};
+    return layout;
+}
+
 struct Recorder {
     std::vector<Event> events;
     std::vector<QString> names() const
@@ -424,13 +437,7 @@ TEST_F(WindowTest, AnOpenedWindowTakesTheKeyboard)
 // its Alt keys typing letters into the field instead of opening the menus.
 TEST_F(WindowTest, AModalWindowThatClosesAtOnceNeverTakesTheKeyboard)
 {
-    WindowSpec brief;
-    brief.label = QStringLiteral("P1$BRIEF");
-    brief.width = 80;
-    brief.height = 40;
-    brief.modal = true;
-    brief.controls = {
-        Control::button(QStringLiteral("?CANCEL"), 10, 10, 40, 14, QStringLiteral("Cancel"))};
+    const WindowSpec brief = oneButtonModal("P1$BRIEF", "?CANCEL", "Cancel");
     auto *name = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
     name->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
@@ -468,13 +475,7 @@ TEST_F(WindowTest, AModalWindowThatClosesAtOnceNeverTakesTheKeyboard)
 // next click there is a new selection: no window manager needs to hand the focus back.
 TEST_F(WindowTest, AModalWindowGivesTheKeyboardBackWhenItCloses)
 {
-    WindowSpec notice;
-    notice.label = QStringLiteral("P1$NOTICE");
-    notice.width = 80;
-    notice.height = 40;
-    notice.modal = true;
-    notice.controls = {
-        Control::button(QStringLiteral("?OK"), 10, 10, 40, 14, QStringLiteral("OK"))};
+    const WindowSpec notice = oneButtonModal("P1$NOTICE", "?OK", "OK");
     Window modal(notice, window.get());
     modal.setProcedure([&modal](const Event &e) {
         if (e.kind == EventKind::Accepted)
