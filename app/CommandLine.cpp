@@ -35,7 +35,8 @@ constexpr OptionSpec kOptions[] = {
      "(List.csv gives List.VTL)"},
     {"--rebuild-keys", nullptr, "FILE.vtl...", true,
      "build every key (sort order) of each collection afresh from its\n"
-     "records: the repair for \"Key File Must Be Rebuilt\""},
+     "records: the repair for \"Key File Must Be Rebuilt\"; list texts\n"
+     "left blank are made from title and supplier"},
     {"--print", nullptr, "NAME", false,
      "print a printout (its name, e.g. JUSTVALUEREPORT) of\n"
      "COLLECTION.vtl without the window; needs --pdf or --printer"},
@@ -72,8 +73,9 @@ const char kExitStatus[] = "\n"
                            "Exit status:\n"
                            "  0  every conversion or repair succeeded, the printout was made\n"
                            "     (or the window was closed)\n"
-                           "  1  a conversion, repair or printout failed or the arguments were\n"
-                           "     wrong; the reason is on standard error\n"
+                           "  1  a conversion, repair or printout failed (a record of it could\n"
+                           "     not be read) or the arguments were wrong; the reason is on\n"
+                           "     standard error\n"
                            "  2  --print: no entry belongs in the printout (nothing printed)\n";
 
 const OptionSpec *findOption(const QString &arg)
@@ -205,6 +207,59 @@ bool parse(const QStringList &args, Arguments &parsed, int &status)
     return true;
 }
 
+// The options the application object takes for itself ("-platform offscreen", also spelt
+// with two dashes): the window's arguments once it has taken them. Said here so that the
+// rest can be judged before there is an application object, which needs a display.
+QStringList withoutToolkitOptions(int argc, char **argv)
+{
+    static const char *const withValue[] = {"platform",
+                                            "platformpluginpath",
+                                            "platformtheme",
+                                            "plugin",
+                                            "qmljsdebugger",
+                                            "qwindowgeometry",
+                                            "qwindowicon",
+                                            "qwindowtitle",
+                                            "session",
+                                            "display",
+                                            "geometry",
+                                            "style",
+                                            "stylesheet",
+                                            "name",
+                                            "title",
+                                            "visual",
+                                            "ncols",
+                                            "cmap",
+                                            "im",
+                                            "inputstyle"};
+    static const char *const switches[] = {"reverse", "widgetcount", "nograb",
+                                           "dograb",  "sync",        "testability"};
+    auto among = [](const QString &name, const auto &names) {
+        for (const char *n : names)
+            if (name == QLatin1String(n))
+                return true;
+        return false;
+    };
+    QStringList kept;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (i > 0 && arg.startsWith(QLatin1Char('-')) && !findOption(arg)) {
+            QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+            const bool valueAttached = name.contains(QLatin1Char('='));
+            name = name.section(QLatin1Char('='), 0, 0);
+            if (among(name, switches))
+                continue;
+            if (among(name, withValue)) {
+                if (!valueAttached)
+                    ++i;
+                continue;
+            }
+        }
+        kept << arg;
+    }
+    return kept;
+}
+
 enum class Direction { ToCsv, FromCsv, RebuildKeys };
 
 struct Job {
@@ -309,8 +364,13 @@ std::optional<int> runCommandLine(int argc, char **argv)
     bool any = false;
     for (int i = 1; i < argc && !any; ++i)
         any = isOurs(argv[i]);
-    if (!any)
+    if (!any) {
+        // For the window: a wrong argument is said before anything needs a display.
+        if (const WindowStart start = windowStart(withoutToolkitOptions(argc, argv));
+            start.exitStatus)
+            return start.exitStatus;
         return std::nullopt;
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));

@@ -36,6 +36,16 @@ int scaled(double designValue)
     return static_cast<int>(std::lround(designValue * kLargeScale));
 }
 
+// A box with the exclamation icon and an OK button.
+void warn(const QString &caption, const QString &text)
+{
+    platform().message({.text = text,
+                        .caption = caption,
+                        .icon = MessageIcon::Exclamation,
+                        .buttons = Button::Ok,
+                        .defaultButton = Button::Ok});
+}
+
 } // namespace
 
 MainWindow::MainWindow()
@@ -102,6 +112,7 @@ void MainWindow::startUp()
 
     // 11, 12. The collection named in the settings, else the example, else a new file.
     bool newFile = false;
+    std::optional<StoreError> notMade;
     m_collection.KESTRUMFILE =
         readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile);
     if (!takeStartCollection() && m_collection.KESTRUMFILE.trimmed().isEmpty()) {
@@ -113,18 +124,31 @@ void MainWindow::startUp()
             m_collection.KESTRUMFILE = kNewFile;
             // An existing "Newfile.vtl" holds somebody's entries: open it, never replace it.
             if (!QFileInfo::exists(m_collection.KESTRUMFILE)) {
-                createCollectionFile();
-                setAddEnabled(true);
-                newFile = true;
+                QString failedStep;
+                const StoreError made = makeCollectionFile(failedStep);
+                if (made.code == StoreCode::NoError ||
+                    QFileInfo::exists(m_collection.KESTRUMFILE)) {
+                    // A file that was made, though its header could not be written, is opened.
+                    CHECKERROR(failedStep, made);
+                    setAddEnabled(true);
+                    newFile = true;
+                } else {
+                    notMade = made; // said once below, over the finished window
+                }
             }
         }
     }
 
-    // 13 - 15.
-    OPENKESTRUM();
+    // 13 - 15. What went wrong is said over the finished window, never over a half-built one.
+    const std::optional<StoreError> openFailure = reloadCollection();
     m_window->focus(QStringLiteral("?NEW"));
     m_window->display();
-    if (newFile)
+    if (notMade)
+        reportNoCollectionMade(*notMade);
+    else if (openFailure)
+        reportOpenFailure(*openFailure);
+    reportSettingsFault();
+    if (newFile && !openFailure)
         NEWFILEOPENED(m_window.get());
 }
 
@@ -162,6 +186,9 @@ void MainWindow::CHECKERROR(const QString &caption, const StoreError &error)
     MessageRequest box;
     box.caption = caption;
     box.text = QString(10, QLatin1Char(' ')) + standardErrorText(error);
+    // Why a file was refused, or who holds its lock: the code alone does not say.
+    if (!error.detail.isEmpty())
+        box.text += QLatin1Char('\n') + error.detail;
     box.icon = MessageIcon::Exclamation;
     box.buttons = Button::Ok;
     box.defaultButton = Button::Ok;
@@ -170,53 +197,87 @@ void MainWindow::CHECKERROR(const QString &caption, const StoreError &error)
 
 void MainWindow::createCollectionFile()
 {
-    if (m_collection.file().close() != StoreCode::NoError) {
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-        return;
-    }
-    m_collection.file().setPath(m_collection.KESTRUMFILE);
+    QString failedStep;
+    const StoreError made = makeCollectionFile(failedStep);
+    CHECKERROR(failedStep, made);
+}
+
+StoreError MainWindow::makeCollectionFile(QString &failedStep)
+{
+    RecordFile &file = m_collection.file();
+    auto failed = [&](const char *step) {
+        failedStep = QString::fromLatin1(step);
+        return file.error();
+    };
+    if (file.close() != StoreCode::NoError)
+        return failed("Can't Close Vantrel");
+    file.setPath(m_collection.KESTRUMFILE);
     // A step that failed ends it: opening or writing a file that was not made new would
     // put a header record into whatever file already had that name.
-    if (m_collection.file().create() != StoreCode::NoError) {
-        CHECKERROR(QStringLiteral("Can't Create File"), m_collection.file().error());
-        return;
-    }
-    if (m_collection.file().open(kOpenReadWriteDenyWrite) != StoreCode::NoError) {
-        CHECKERROR(QStringLiteral("Can't Open New File"), m_collection.file().error());
-        return;
-    }
+    if (file.create() != StoreCode::NoError)
+        return failed("Can't Create File");
+    if (file.open(kOpenReadWriteDenyWrite) != StoreCode::NoError)
+        return failed("Can't Open New File");
     m_collection.MOV.clear();
     const StandardStamp stamp = standardNow();
     m_collection.MOV.setLong(Field::CREATEDDATE, stamp.date);
     m_collection.MOV.setLong(Field::CREATEDTIME, stamp.time);
     m_collection.MOV.setLong(Field::CHANGEDDATE, stamp.date);
     m_collection.MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    if (m_collection.file().add() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Add First Record"), m_collection.file().error());
-    if (m_collection.file().close() != StoreCode::NoError)
-        CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
+    if (file.add() != StoreCode::NoError) {
+        const StoreError added = failed("Can't Add First Record");
+        // The file is made: the failure to report is the header's, whatever the close says.
+        static_cast<void>(file.close());
+        return added;
+    }
+    if (file.close() != StoreCode::NoError)
+        return failed("Can't Close Vantrel");
+    return {};
+}
+
+void MainWindow::reportNoCollectionMade(const StoreError &error)
+{
+    warn(QStringLiteral("Can't Create Vantrel File"),
+         QStringLiteral("No Vantrel file could be made in %1:\n%2\n\n"
+                        "Choose New Vantrel File or Open Vantrel File in the File menu to go on.")
+             .arg(QDir::toNativeSeparators(
+                      QFileInfo(m_collection.KESTRUMFILE.trimmed()).absolutePath()),
+                  standardErrorText(error)));
+}
+
+void MainWindow::reportSettingsFault()
+{
+    const SettingsFile settings(kSettingsFile);
+    if (settings.isReadable())
+        return;
+    warn(QStringLiteral("Settings Not Read"),
+         QStringLiteral("The settings file %1 could not be read: %2.\n\n"
+                        "The default field names are used, and neither the field names nor the "
+                        "current Vantrel file are kept for the next start.")
+             .arg(QDir::toNativeSeparators(settings.path()),
+                  settings.fault().isEmpty() ? QStringLiteral("unreadable") : settings.fault()));
 }
 
 void MainWindow::reportOpenFailure(const StoreError &error)
 {
-    MessageRequest box;
-    box.caption = QStringLiteral("Can't Open Vantrel File");
     // The lock file and its holder, when another copy keeps the file, follow the error.
     QString detail = error.detail;
     if (!detail.isEmpty())
         detail.prepend(QLatin1Char('\n'));
-    box.text = QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
-                              "Choose New Vantrel File or Open Vantrel File in the File menu "
-                              "to go on.")
-                   .arg(QDir::toNativeSeparators(m_collection.KESTRUMFILE.trimmed()),
-                        standardErrorText(error), detail);
-    box.icon = MessageIcon::Exclamation;
-    box.buttons = Button::Ok;
-    box.defaultButton = Button::Ok;
-    platform().message(box);
+    warn(QStringLiteral("Can't Open Vantrel File"),
+         QStringLiteral("The Vantrel file %1 could not be opened:\n%2%3\n\n"
+                        "Choose New Vantrel File or Open Vantrel File in the File menu to go on.")
+             .arg(QDir::toNativeSeparators(m_collection.KESTRUMFILE.trimmed()),
+                  standardErrorText(error), detail));
 }
 
 void MainWindow::OPENKESTRUM()
+{
+    if (const std::optional<StoreError> failed = reloadCollection())
+        reportOpenFailure(*failed);
+}
+
+std::optional<StoreError> MainWindow::reloadCollection()
 {
     // 1. The caption names the file.
     m_window->setCaption(TITLESTRING + QStringLiteral(" (") + m_collection.KESTRUMFILE.trimmed() +
@@ -239,9 +300,11 @@ void MainWindow::OPENKESTRUM()
     // need of a rebuild are rebuilt when the user says Yes.
     const OpenOutcome opened =
         m_collection.file().isOpen() ? OpenOutcome{} : openWithRepairs(m_collection.file());
+    std::optional<StoreError> failure;
     if (opened.code != StoreCode::NoError) {
+        // Kept now: the load below leaves errors of its own on the file.
         if (!opened.halted)
-            reportOpenFailure(m_collection.file().error());
+            failure = m_collection.file().error();
     } else { // by its full path: the working folder differs from one start to the next
         // Unwritten, the next start opens the collection it opened before: nothing of
         // this one is lost, so the user is not stopped for it.
@@ -279,6 +342,7 @@ void MainWindow::OPENKESTRUM()
     DISPLAYSELECTION();
     offerEntryCommands();
     m_window->display();
+    return failure;
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +391,10 @@ bool MainWindow::takeStartCollection()
     EntryRecord scratch;
     RecordFile file(scratch);
     file.setPath(path);
-    if (file.open(kOpenReadOnlyDenyNone) == StoreCode::NoError) {
+    // Keys in need of a rebuild are a repair the open makes after its question, as when
+    // the file is chosen in File > Open.
+    const int code = file.open(kOpenReadOnlyDenyNone);
+    if (code == StoreCode::NoError || code == StoreCode::KeyFileMustBeRebuilt) {
         // Read-only, no transaction: there is nothing a close could fail to keep.
         static_cast<void>(file.close());
         m_collection.KESTRUMFILE = path;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,16 @@ private:
     void showEntryBeforeAdd(const UndoStep *addStep);
     // The open collection read into the lists (OPENKESTRUM); a failure is reported.
     void loadEntries();
+    // OPENKESTRUM without its report: the view shown afresh on the collection, or on nothing
+    // when it could not be opened; then the open's error, unless a message ended the program.
+    std::optional<StoreError> reloadCollection();
     void reportOpenFailure(const StoreError &error);
+    // The steps of creating KESTRUMFILE; the first that fails ends them, with its caption.
+    StoreError makeCollectionFile(QString &failedStep);
+    // Start-up could make no collection where the first one goes.
+    void reportNoCollectionMade(const StoreError &error);
+    // A settings file that cannot be one (a pipe, a device, a huge file) is said once.
+    void reportSettingsFault();
     void markFoundText();
 
     // The File menu's dialogs: true with `path` set when the user chose one.

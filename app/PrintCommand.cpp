@@ -1,8 +1,10 @@
 #include "app/PrintCommand.h"
 
 #include "data/FieldCaptions.h"
-#include "platform/CollectionMark.h"
+#include "data/StandardMessages.h"
 #include "platform/RecordStore.h"
+#include "platform/SettingsFile.h"
+#include "platform/WriteTargets.h"
 #include "reports/PagePainter.h"
 #include "reports/PageSink.h"
 #include "reports/Printouts.h"
@@ -120,8 +122,8 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         std::fputs(kPrintHelp, stderr);
         return 1;
     }
-    const reports::ReportMember *member = reports::findPrintout(request.name);
-    if (!member)
+    const reports::ReportMember *found = reports::findPrintout(request.name);
+    if (!found)
         return fail(QStringLiteral("no printout named '%1' (there are: %2)")
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
 
@@ -129,14 +131,28 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     if (request.printer && QPrinterInfo::defaultPrinter().isNull())
         return fail(QStringLiteral("no printer is installed; --pdf writes the pages to a file"));
 
-    // A PDF written over a collection (the one printed, say) would throw away every entry.
-    if (!request.pdf.isEmpty() && store::isCollectionFile(request.pdf))
-        return fail(QStringLiteral("%1 is a Vantrel collection: the PDF is not written over it")
-                        .arg(QDir::toNativeSeparators(request.pdf)));
+    // A PDF written over a collection (the one printed, say) would throw away every entry, one
+    // onto a device or a collection's lock would do worse: refused before anything is run.
+    if (!request.pdf.isEmpty()) {
+        if (const StoreError refused =
+                store::checkWriteTarget(request.pdf, store::WriteKind::OtherFile);
+            refused.code != 0)
+            return fail(refused.detail.isEmpty() // a detail names the file itself
+                            ? QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") +
+                                  store::writeErrorText(refused)
+                            : refused.detail);
+    }
 
     FieldCaptions fieldCaptions;
     fieldCaptions.load();
 
+    // A settings file that is none (a pipe, a device, a huge file) is left unread: said, and
+    // the printout goes on with the default captions.
+    if (const SettingsFile settings(QString::fromLatin1(kSettingsFileName)); !settings.isReadable())
+        std::fprintf(stderr, "vantrel: %s: %s; the default field names are used\n",
+                     qPrintable(QDir::toNativeSeparators(settings.path())),
+                     qPrintable(settings.fault().isEmpty() ? QStringLiteral("cannot be read")
+                                                           : settings.fault()));
     // Opened here, read-only, so a collection that cannot be read is an error of the command
     // (the run itself would offer to create a missing file); another running copy may hold it.
     EntryRecord buffer;
@@ -153,14 +169,30 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     }
 
     reports::ReportSession session(collection, fieldCaptions);
+    // The window's load drops records without a title (and those marked deleted) before any
+    // printout reads the file; this read-only run leaves them in the file, so the view does.
+    reports::ReportMember shownEntries = *found;
+    const QString shownOnly = QStringLiteral("MOV:Deleted = 0 AND MOV:Title <> ''");
+    shownEntries.filter = found->filter.trimmed().isEmpty()
+                              ? shownOnly
+                              : QStringLiteral("(%1) AND %2").arg(found->filter, shownOnly);
+    const reports::ReportMember *member = &shownEntries;
+
     // A PDF alone is drawn page by page straight into the file; the printer takes stored pages.
     const QSizeF paper(member->layout.paperWidth, member->layout.paperHeight);
     reports::PdfPageSink pdf(request.pdf, paper);
     reports::StoredPages pages(paper);
     reports::StoredPagesSink stored(pages);
     const bool straightToPdf = !request.printer;
-    const int outcome = reports::runWithoutWindows(session, *member, request.from, request.to,
-                                                   straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored);
+    std::optional<StoreError> readError;
+    const int outcome = reports::runWithoutWindows(
+        session, *member, request.from, request.to,
+        straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored, {}, &readError);
+    // A printout without some of its entries is no printout: nothing is written or printed.
+    if (readError)
+        return fail(QStringLiteral("%1: a record of %2 could not be read (%3); nothing written")
+                        .arg(member->procedure, QDir::toNativeSeparators(request.collection),
+                             standardErrorText(*readError)));
     const bool noneKept = straightToPdf ? pdf.count() == 0 : pages.isEmpty();
     bool written = false;
     bool printed = false;

@@ -4,11 +4,31 @@
 #include "data/StandardDate.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
+#include <thread>
 #include <unordered_set>
 
 namespace vantrel {
 
 namespace {
+
+// The distinct texts of a load, looked up without making a string of each: most are there
+// already.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const
+    {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+void addText(TextSet &set, std::string_view text)
+{
+    if (!text.empty() && set.find(text) == set.end())
+        set.emplace(text);
+}
 
 Field keyFieldOf(ListKey order)
 {
@@ -46,10 +66,19 @@ LoadResult Collection::load(ListKey order)
     m_lists.clear();
     if (!KESTRUM.isOpen())
         return result;
+    // Every record is checked for damage on connections of its own, side by side with the
+    // read below, which takes only the fields the lists need.
+    // The read below takes a core of its own.
+    const int parts = std::max(1, RecordFile::partsForReading() - 1);
+    std::future<StoreError> checked =
+        std::async(std::launch::async, [path = KESTRUM.path(), parts] {
+            return RecordFile::checkRecords(path, parts);
+        });
     // The rows are collected as they come and sorted once; the texts likewise.
     std::vector<EntryRow> rows;
-    std::unordered_set<std::string> categories;
-    std::unordered_set<std::string> suppliers;
+    std::vector<RecordPosition> unwanted;
+    TextSet categories;
+    TextSet suppliers;
     // The purge is one transaction, so that it is all done or not at all. When a step of it
     // fails the load still goes on, leaving the superseded and untitled records out of the
     // lists; the file keeps them and the next load removes them.
@@ -57,36 +86,43 @@ LoadResult Collection::load(ListKey order)
     bool purging = framed;
     if (!framed)
         result.purgeFailure = KESTRUM.error();
-    int code = KESTRUM.setFileOrder();
+    int code = KESTRUM.setFileOrder({Field::DELETED, Field::TITLE, Field::CATEGORY, Field::ARTIST,
+                                     Field::TITLEKEY, Field::ARTISTKEY});
     if (code == StoreCode::NoError)
         code = KESTRUM.next();
     if (code == StoreCode::NoError) { // the header record
         while ((code = KESTRUM.next()) == StoreCode::NoError) {
             if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
-                if (purging && KESTRUM.deleteCurrent() != StoreCode::NoError) {
-                    result.purgeFailure = KESTRUM.error();
-                    purging = false; // what was removed so far is rolled back below
-                }
+                unwanted.push_back(KESTRUM.position());
                 continue;
             }
-            if (const std::string_view c = MOV.text(Field::CATEGORY); !c.empty())
-                categories.emplace(c);
-            if (const std::string_view a = MOV.text(Field::ARTIST); !a.empty())
-                suppliers.emplace(a);
+            addText(categories, MOV.text(Field::CATEGORY));
+            addText(suppliers, MOV.text(Field::ARTIST));
             rows.push_back(currentRecordRow());
         }
     }
-    if (code != StoreCode::RecordNotAvailable) {
+    // Damage the check met comes first: it is where a read of whole records would have stopped.
+    const StoreError damage = checked.get();
+    if (code != StoreCode::RecordNotAvailable || damage.code != StoreCode::NoError) {
         // Damage met on the way (a value no field holds, a page that cannot be read): the
         // collection is not used, nothing of the load is kept, the file stays as it was.
         // The damage is what the user is told of; the close rolls back what a failed
         // rollback left, and without bulk mode it has nothing of its own to fail at.
-        result.error = KESTRUM.error();
+        result.error = damage.code != StoreCode::NoError ? damage : KESTRUM.error();
         if (KESTRUM.inTransaction())
             static_cast<void>(KESTRUM.rollback());
         static_cast<void>(KESTRUM.close());
         result.outcome = LoadOutcome::Damaged;
         return result;
+    }
+    for (const RecordPosition position : unwanted) {
+        if (!purging)
+            break;
+        if (KESTRUM.get(position) != StoreCode::NoError ||
+            KESTRUM.deleteCurrent() != StoreCode::NoError) {
+            result.purgeFailure = KESTRUM.error();
+            purging = false; // what was removed so far is rolled back below
+        }
     }
     if (purging && KESTRUM.commit() != StoreCode::NoError) {
         result.purgeFailure = KESTRUM.error();
@@ -300,23 +336,32 @@ StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
 
 std::vector<EntryRow> Collection::findEntries(const TextSearch &search)
 {
-    // Every live entry after the header, as saved.
-    CHG = MOV;
-    std::vector<EntryRow> found;
-    if (KESTRUM.setFileOrder() == StoreCode::NoError &&
-        KESTRUM.next() == StoreCode::NoError) { // the header record
-        while (KESTRUM.next() == StoreCode::NoError) {
-            if (MOV.byteValue(Field::DELETED) != 0 || !search.inRecord(MOV))
-                continue;
+    // Every live entry after the header, as saved, read in parts side by side: the form's
+    // buffer is never touched. Each part's rows come in file order, and so do the parts.
+    const int parts = RecordFile::partsForReading();
+    std::vector<std::vector<EntryRow>> foundInPart(static_cast<std::size_t>(parts));
+    RecordPosition header = 0;
+    if (KESTRUM.setFileOrder({Field::DELETED}) == StoreCode::NoError &&
+        KESTRUM.next() == StoreCode::NoError)
+        header = KESTRUM.position();
+    static_cast<void>(KESTRUM.setFileOrder());
+    // A read that fails ends the search with what it found, as a search in one read would.
+    static_cast<void>(RecordFile::readInParts(
+        KESTRUM.path(), parts,
+        [&](int part, RecordPosition position, const EntryRecord &record) {
+            if (position == header || record.byteValue(Field::DELETED) != 0 ||
+                !search.inRecord(record))
+                return;
             EntryRow row;
-            row.pointer = KESTRUM.position();
-            const bool byTitle = !MOV.isBlank(Field::TITLEKEY);
-            row.sortKey = std::string(MOV.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
+            row.pointer = position;
+            const bool byTitle = !record.isBlank(Field::TITLEKEY);
+            row.sortKey = std::string(record.text(byTitle ? Field::TITLEKEY : Field::ARTISTKEY));
             row.keyType = byTitle ? 1 : 2;
-            found.push_back(std::move(row));
-        }
-    }
-    MOV = CHG;
+            foundInPart[static_cast<std::size_t>(part)].push_back(std::move(row));
+        }));
+    std::vector<EntryRow> found;
+    for (std::vector<EntryRow> &rows : foundInPart)
+        std::move(rows.begin(), rows.end(), std::back_inserter(found));
     std::stable_sort(found.begin(), found.end(), [](const EntryRow &a, const EntryRow &b) {
         return compareText(a.sortKey, b.sortKey) < 0;
     });

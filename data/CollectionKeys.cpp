@@ -55,4 +55,21 @@ const KeyInfo *findKey(std::string_view name)
     return nullptr;
 }
 
+bool deriveBlankListKeys(EntryRecord &rec)
+{
+    // Only a live entry is listed; versions kept for undo stay as they were written.
+    if (rec.isBlank(Field::TITLE) || rec.byteValue(Field::DELETED) != 0)
+        return false;
+    EntryRecord derived = rec;
+    buildKeys(derived);
+    bool filled = false;
+    for (const Field f : {Field::TITLEKEY, Field::ARTISTKEY}) {
+        if (rec.isBlank(f) && !derived.isBlank(f)) {
+            rec.setText(f, std::string(derived.text(f)));
+            filled = true;
+        }
+    }
+    return filled;
+}
+
 } // namespace vantrel

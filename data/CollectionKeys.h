@@ -58,4 +58,10 @@ const KeyInfo &keyInfo(KeyId id);
 // Lookup by name, letters in any case, with or without a prefix ("MOV:LocationKey").
 const KeyInfo *findKey(std::string_view name);
 
+// The entry list's two strings (TITLEKEY, ARTISTKEY) of a live entry derived as a save
+// derives them, each only where it is blank and the title is not: a file made by another
+// program may leave them out, and a save would otherwise be the only thing to fill them.
+// True when one was filled.
+bool deriveBlankListKeys(EntryRecord &rec);
+
 } // namespace vantrel

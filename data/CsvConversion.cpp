@@ -1,16 +1,16 @@
 #include "data/CsvConversion.h"
 
+#include "data/CollectionKeys.h"
 #include "data/Cp1252.h"
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
 #include "platform/StoreFiles.h"
 #include "platform/StoreLocks.h"
+#include "platform/WriteTargets.h"
 
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -135,25 +135,30 @@ void removeCollectionFiles(const QString &path)
 constexpr int kRecoverSeconds = 10;
 
 // The work files an import of `target` killed on the way left: "NAME.a1b2c3.part" with its
-// journal, lock and the temporary file its creation used. Removed when its lock can be
-// taken (its process has gone, or the lock cannot be verified and has aged), or, without
-// a lock, when the part has not changed for the recovery time.
+// journal, lock and the temporary file its creation used (or that temporary alone, when the
+// import was killed making the part). Called while the target's claim is held, so no import
+// of it runs: a part is removed once its own lock can be taken (its process has gone, or the
+// lock cannot be verified and has aged), or when it has none.
 void removeAbandonedParts(const QString &target)
 {
     const QFileInfo info(target);
     QDir folder(info.absolutePath());
     const QString prefix = info.fileName() + QLatin1Char('.');
-    const QStringList parts = folder.entryList({prefix + QStringLiteral("??????.part")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
+    QStringList parts = folder.entryList({prefix + QStringLiteral("??????.part")},
+                                         QDir::Files | QDir::Hidden | QDir::System);
+    // An import killed while it made its part left the part's temporary alone.
+    for (const QString &temporary :
+         folder.entryList({QLatin1Char('.') + prefix + QStringLiteral("??????.part.*.tmp*")},
+                          QDir::Files | QDir::Hidden)) {
+        const QString part = temporary.mid(1, prefix.size() + 11);
+        if (!parts.contains(part) && !QFileInfo::exists(folder.filePath(part)))
+            parts << part;
+    }
     for (const QString &name : parts) {
         const QString part = folder.filePath(name);
-        const bool hadLock = QFileInfo::exists(part + QStringLiteral(".lock"));
         const store::ExclusiveClaim claim = store::claimExclusive(part, kRecoverSeconds);
         if (claim.error.code != 0)
-            continue; // its import still runs
-        const QDateTime changed = QFileInfo(part).lastModified();
-        if (!hadLock && changed.secsTo(QDateTime::currentDateTime()) < kRecoverSeconds)
-            continue; // between two steps of a running import, perhaps: not yet
+            continue; // something still holds it
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(part + QLatin1String(suffix));
         const QStringList temporaries = folder.entryList(
@@ -247,13 +252,16 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
         options.collectionOpened(KESTRUM1);
     if (KESTRUM1.setFileOrder() != 0)
         return fail(result, KESTRUM1.error());
+    if (StoreError e = store::checkWriteTarget(csvPath, store::WriteKind::OtherFile); e.code != 0)
+        return failTarget(result, e);
     if (targetBlocked(result, options))
         return result;
 
-    QSaveFile KESTRUMCSV(csvPath);
+    store::ReplacementFile target(csvPath);
     // Unbuffered: the blocks are large already, and a failed write reports its own reason.
-    if (!KESTRUMCSV.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failTarget(result, openError(KESTRUMCSV, csvPath, true));
+    if (StoreError e = target.open(QIODevice::Unbuffered); e.code != 0)
+        return failTarget(result, e);
+    QFile &KESTRUMCSV = target.device();
     // One read transaction: every record comes from the same state of the file.
     if (KESTRUM1.bulkMode() != 0)
         return fail(result, KESTRUM1.error());
@@ -295,9 +303,8 @@ ConversionResult convertToCsv(const QString &collectionPath, const QString &csvP
     static_cast<void>(KESTRUM1.close());
     if (!block.empty() && !writeBlock())
         return failTarget(result, writeError(KESTRUMCSV, writeErrno));
-    errno = 0;
-    if (!KESTRUMCSV.commit())
-        return failTarget(result, writeError(KESTRUMCSV, errno));
+    if (StoreError e = target.commit(); e.code != 0)
+        return failTarget(result, e);
     return result;
 }
 
@@ -313,23 +320,29 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     QFile source(csvPath);
     if (!source.open(QIODevice::ReadOnly))
         return fail(result, openError(source, csvPath, false));
+    if (StoreError e = store::checkWriteTarget(collectionPath, store::WriteKind::Collection);
+        e.code != 0)
+        return failTarget(result, e);
     if (targetBlocked(result, options))
         return result;
+    // The name that is replaced: a link there is replaced itself, never followed.
+    const QString target = store::writtenPath(collectionPath);
     // Held until the new file is in place: the collection the main window (or another copy
     // of the program) has open is never replaced under it.
-    const store::ExclusiveClaim claim = store::claimExclusive(collectionPath, kRecoverSeconds);
+    const store::ExclusiveClaim claim = store::claimExclusive(target, kRecoverSeconds);
     if (claim.error.code != 0)
         return failTarget(result, claim.error);
-    removeAbandonedParts(collectionPath);
+    removeAbandonedParts(target);
+    store::removeAbandonedTemporaries(target);
 
-    // Built under a name of its own beside the target; renamed over it when complete.
+    // Built under a name of its own beside the target; put in its place when complete.
     QString partPath;
     {
-        const QFileInfo target(collectionPath);
-        QTemporaryFile placeholder(target.absolutePath() + QLatin1Char('/') + target.fileName() +
-                                   QStringLiteral(".XXXXXX.part"));
+        const QFileInfo targetInfo(target);
+        QTemporaryFile placeholder(targetInfo.absolutePath() + QLatin1Char('/') +
+                                   targetInfo.fileName() + QStringLiteral(".XXXXXX.part"));
         if (!placeholder.open())
-            return failTarget(result, openError(placeholder, collectionPath, true));
+            return failTarget(result, openError(placeholder, target, true));
         partPath = placeholder.fileName();
     } // the placeholder is removed here; create() makes the collection under its name
 
@@ -355,12 +368,15 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     })
                                 : fileBytes);
 
-    // By value: closing the file resets its error.
-    auto abandon = [&](StoreError error, std::int64_t failedRecord) -> ConversionResult & {
+    // By value: closing the file resets its error. A failure writing the new collection is
+    // the target's, one reading the text file the source's.
+    auto abandon = [&](StoreError error, std::int64_t failedRecord,
+                       bool ofTarget = true) -> ConversionResult & {
         // The work file goes whatever the close says: `error` is the failure to report.
         static_cast<void>(KESTRUM1.close());
         removeCollectionFiles(partPath);
-        return fail(result, error, failedRecord);
+        return ofTarget ? failTarget(result, error, failedRecord)
+                        : fail(result, error, failedRecord);
     };
 
     if (KESTRUM1.create() != 0)
@@ -377,13 +393,13 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         if (status == csv::Reader::Status::End)
             break;
         if (status == csv::Reader::Status::ReadError && decoder.fault().found()) {
-            abandon(StoreError{}, 0);
+            abandon(StoreError{}, 0, false);
             result.outcome = ConversionResult::Outcome::Unencodable;
             result.encodingFault = decoder.fault();
             return result;
         }
         if (status == csv::Reader::Status::ReadError)
-            return abandon(deviceError(source), result.records + 1);
+            return abandon(deviceError(source), result.records + 1, false);
         if (result.records == 0 && !CSV.isBlank(Field::TITLE)) {
             IN = headerRecord();
             if (KESTRUM1.append() != 0)
@@ -391,6 +407,9 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
             result.headerAdded = true;
         }
         ASSIGNRECORD(CSV, IN);
+        // A file from a spreadsheet seldom holds the list strings: without them the entry
+        // would show as a blank line until saved once.
+        deriveBlankListKeys(IN);
         if (KESTRUM1.append() != 0)
             return abandon(KESTRUM1.error(), result.records + 1);
         countConverted(result, options);
@@ -402,10 +421,10 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return abandon(KESTRUM1.error(), 0);
     source.close();
 
-    if (StoreError e = store::renameOver(partPath, collectionPath); e.code != 0) {
-        removeCollectionFiles(partPath);
+    // The part's lock went with its close; the part has no side files left to lose.
+    if (StoreError e = store::putInPlace(partPath, target, store::WriteKind::Collection);
+        e.code != 0)
         return failTarget(result, e);
-    }
     return result;
 }
 

@@ -12,7 +12,9 @@
 // Whole-file conversions between a collection and its comma-delimited text,
 // without windows: the window procedures, the command line and the benchmarks
 // all run these. A target is never left half-written: it is built under a
-// temporary name in its folder and renamed into place only when complete.
+// temporary name in its folder and renamed into place only when complete, after the
+// check every writer makes of its target (WriteTargets.h); a refused target fails
+// with 5 and the reason in the error's detail.
 
 namespace vantrel {
 

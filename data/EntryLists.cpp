@@ -77,15 +77,19 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
         items.push_back(
             SortItem{packBytes(text, 0), packBytes(text, 8), static_cast<std::uint32_t>(i)});
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [&rows, key](const SortItem &a, const SortItem &b) {
-                         if (a.high != b.high)
-                             return a.high < b.high;
-                         if (a.low != b.low)
-                             return a.low < b.low;
-                         return compareText(displayedKey(rows[a.index], key),
-                                            displayedKey(rows[b.index], key)) < 0;
-                     });
+    // Equal keys keep their order by the index that ends every comparison, so the quicker
+    // unstable sort gives the stable order.
+    std::sort(items.begin(), items.end(), [&rows, key](const SortItem &a, const SortItem &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (const int c =
+                compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key));
+            c != 0)
+            return c < 0;
+        return a.index < b.index;
+    });
     std::vector<EntryRow> sorted;
     sorted.reserve(rows.size());
     for (const SortItem &item : items)

@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <sqlite3.h>
 #include <string>
 #include <thread>
@@ -130,6 +131,14 @@ struct RecordFile::Impl {
     sqlite3_stmt *count = nullptr;
     sqlite3_stmt *fileScan = nullptr;
     sqlite3_stmt *fileSeek = nullptr;
+    // A file-order read of some fields only (setFileOrder with fields), and its seek form.
+    std::vector<Field> scanFields;
+    bool partial = false; // the read in progress fills scanFields alone
+    bool cacheWide = false;
+    static constexpr const char *kNarrowCache = "PRAGMA cache_size = -8192";
+    static constexpr const char *kWideCache = "PRAGMA cache_size = -131072";
+    sqlite3_stmt *fieldScan = nullptr;
+    sqlite3_stmt *fieldSeek = nullptr;
     std::array<sqlite3_stmt *, kKeyCount> keyScan{};
     std::array<sqlite3_stmt *, kKeyCount> keySeek{};
 
@@ -213,6 +222,18 @@ struct RecordFile::Impl {
         scan = nullptr;
         atEnd = false;
         clearResume();
+        wideCache(false);
+    }
+
+    // A key-order read visits the table's pages out of order: with room for the whole file of a
+    // large collection, it reads each page only once. The room is given back when the read
+    // ends, so it lasts as long as a printout's read and no longer.
+    void wideCache(bool wide)
+    {
+        if (wide == cacheWide || !db)
+            return;
+        exec(wide ? kWideCache : kNarrowCache);
+        cacheWide = wide;
     }
 
     // Before anything that changes the table or the schema.
@@ -236,8 +257,8 @@ struct RecordFile::Impl {
     void finalizeAll()
     {
         resetScan();
-        for (sqlite3_stmt **s :
-             {&insert, &update, &remove, &byPosition, &count, &fileScan, &fileSeek})
+        for (sqlite3_stmt **s : {&insert, &update, &remove, &byPosition, &count, &fileScan,
+                                 &fileSeek, &fieldScan, &fieldSeek})
             finalize(*s);
         for (auto &s : keyScan)
             finalize(s);
@@ -247,9 +268,10 @@ struct RecordFile::Impl {
 
     // The row into the buffer; false, with the error set, for a value its field cannot hold
     // (a damaged or crafted file): never a different value in its place.
-    bool fill(sqlite3_stmt *stmt)
+    bool fill(sqlite3_stmt *stmt, std::span<const Field> fields = {})
     {
-        std::string fault = store::decodeRow(stmt, buffer);
+        std::string fault = fields.empty() ? store::decodeRow(stmt, buffer)
+                                           : store::decodeFields(stmt, buffer, fields);
         if (fault.empty() && sqlite3_column_int64(stmt, 0) < 1)
             fault = "a position below 1";
         if (fault.empty())
@@ -296,16 +318,73 @@ struct RecordFile::Impl {
         return SQLITE_OK;
     }
 
-    // Every index dropped and built afresh from the rows, foreign ones removed.
+    // Entries whose list strings were left blank (a file made by another program) get them
+    // derived from title and supplier. A row that does not read is left as it is: the reads
+    // report it, and a repair of the keys never writes a value in place of one it could not read.
+    int mendListKeys()
+    {
+        const std::string select =
+            "SELECT rowid FROM entry NOT INDEXED WHERE title <> '' AND deleted = 0 AND "
+            "(titlekey = '' OR (artistkey = '' AND artist <> ''))";
+        std::vector<sqlite3_int64> positions;
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, select.c_str(), -1, &stmt, nullptr);
+        while (rc == SQLITE_OK) {
+            const int step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW)
+                positions.push_back(sqlite3_column_int64(stmt, 0));
+            else
+                rc = step == SQLITE_DONE ? SQLITE_DONE : step;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            return rc;
+        if (positions.empty())
+            return SQLITE_OK;
+        sqlite3_stmt *read = nullptr;
+        sqlite3_stmt *write = nullptr;
+        rc = sqlite3_prepare_v2(db, store::selectByPositionSql().c_str(), -1, &read, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, store::updateSql().c_str(), -1, &write, nullptr);
+        EntryRecord row;
+        std::array<std::string, kFieldCount> scratch;
+        for (std::size_t i = 0; rc == SQLITE_OK && i < positions.size(); ++i) {
+            sqlite3_bind_int64(read, 1, positions[i]);
+            const int step = sqlite3_step(read);
+            if (step == SQLITE_ROW && store::decodeRow(read, row).empty() &&
+                deriveBlankListKeys(row)) {
+                store::bindRow(write, row, scratch);
+                sqlite3_bind_int64(write, kFieldCount + 1, positions[i]);
+                const int written = sqlite3_step(write);
+                rc = written == SQLITE_DONE ? SQLITE_OK : written;
+                sqlite3_reset(write);
+            } else if (step != SQLITE_ROW && step != SQLITE_DONE) {
+                rc = step;
+            }
+            sqlite3_reset(read);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        return rc;
+    }
+
+    // Every index dropped and built afresh from the rows, foreign ones removed; blank list
+    // strings derived.
     int rebuildIndexes(const std::vector<std::string> &foreign)
     {
         pauseScan();
         const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
         int rc = ownTransaction ? exec("BEGIN IMMEDIATE") : SQLITE_OK;
+        // The names come out of the file: quoted as identifiers, never pasted in as SQL.
         for (const std::string &name : foreign) {
-            if (rc == SQLITE_OK)
-                rc = exec(("DROP INDEX IF EXISTS \"" + name + "\"").c_str());
+            if (rc != SQLITE_OK)
+                break;
+            char *sql = sqlite3_mprintf("DROP INDEX IF EXISTS \"%w\"", name.c_str());
+            rc = sql ? exec(sql) : SQLITE_NOMEM;
+            sqlite3_free(sql);
         }
+        if (rc == SQLITE_OK)
+            rc = mendListKeys();
         if (rc == SQLITE_OK)
             rc = dropIndexes();
         if (rc == SQLITE_OK)
@@ -322,6 +401,7 @@ struct RecordFile::Impl {
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
+        cacheWide = false;
         if (!openedAs.isEmpty())
             store::releaseOpen(openedAs, writer);
         openedAs.clear();
@@ -331,6 +411,7 @@ struct RecordFile::Impl {
         indexesDropped = false;
         currentPosition = 0;
         order = Order::None;
+        partial = false;
         keysNeedRebuild = false;
     }
 
@@ -367,10 +448,12 @@ struct RecordFile::Impl {
             return storeError(StoreCode::AccessDenied);
         }
         sqlite3_busy_timeout(db, 1000);
-        // Room for the whole file of a large collection: a key-order read visits the
-        // table's pages out of order and should read each from disk only once. Set before
-        // the page check, so the pages it reads are still at hand for the load that follows.
-        exec("PRAGMA cache_size = -131072");
+        // A small cache while the file is only open: the system keeps the file's pages at
+        // hand as well, and a window that holds a large collection stays small. A key-order
+        // read gets room for the whole file while it runs (wideCache).
+        exec(kNarrowCache);
+        // Building an index sorts every row: let the sort use the cores there are.
+        exec(("PRAGMA threads = " + std::to_string(RecordFile::partsForReading())).c_str());
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
@@ -571,6 +654,21 @@ int RecordFile::setFileOrder()
         return code;
     d.resetScan();
     d.order = Impl::Order::File;
+    d.partial = false;
+    return d.ok();
+}
+
+int RecordFile::setFileOrder(std::vector<Field> fields)
+{
+    Impl &d = *m_impl;
+    if (int code = setFileOrder())
+        return code;
+    d.partial = !fields.empty();
+    if (fields != d.scanFields) {
+        finalize(d.fieldScan);
+        finalize(d.fieldSeek);
+        d.scanFields = std::move(fields);
+    }
     return d.ok();
 }
 
@@ -585,6 +683,7 @@ int RecordFile::setKeyOrder(KeyId key)
         return d.fail(StoreCode::KeyFileMustBeRebuilt);
     d.resetScan();
     d.order = Impl::Order::Key;
+    d.partial = false;
     d.key = key;
     return d.ok();
 }
@@ -600,24 +699,30 @@ int RecordFile::next()
         const bool seek = !d.resumeAfter.empty();
         const auto slot = static_cast<std::size_t>(d.key) - 1;
         sqlite3_stmt *&stmt = d.order == Impl::Order::File
-                                  ? (seek ? d.fileSeek : d.fileScan)
+                                  ? (d.partial ? (seek ? d.fieldSeek : d.fieldScan)
+                                               : (seek ? d.fileSeek : d.fileScan))
                                   : (seek ? d.keySeek[slot] : d.keyScan[slot]);
-        const std::string sql = d.order == Impl::Order::File ? store::fileOrderSql(seek)
-                                                             : store::keyOrderSql(d.key, seek);
+        const std::string sql =
+            d.order == Impl::Order::File
+                ? (d.partial ? store::fileOrderSql(seek, d.scanFields) : store::fileOrderSql(seek))
+                : store::keyOrderSql(d.key, seek);
         if (int rc = d.prepare(stmt, sql); rc != SQLITE_OK)
             return d.failSqlite(rc);
         for (std::size_t i = 0; i < d.resumeAfter.size(); ++i)
             sqlite3_bind_value(stmt, static_cast<int>(i + 1), d.resumeAfter[i]);
         d.clearResume();
+        d.wideCache(d.order == Impl::Order::Key);
         d.scan = stmt;
     }
     const int rc = sqlite3_step(d.scan);
     if (rc == SQLITE_ROW) {
-        if (!d.fill(d.scan)) {
+        if (!d.fill(d.scan,
+                    d.partial ? std::span<const Field>(d.scanFields) : std::span<const Field>())) {
             // The read stops at the damage, as it does at damage SQLite finds.
             sqlite3_reset(d.scan);
             d.scan = nullptr;
             d.atEnd = true;
+            d.wideCache(false);
             return d.error.code;
         }
         d.currentPosition = sqlite3_column_int64(d.scan, 0);
@@ -625,11 +730,123 @@ int RecordFile::next()
     }
     sqlite3_reset(d.scan);
     d.scan = nullptr;
+    d.wideCache(false);
     if (rc == SQLITE_DONE) {
         d.atEnd = true;
         return d.fail(StoreCode::RecordNotAvailable);
     }
     return d.failSqlite(rc);
+}
+
+namespace {
+
+// Positions `low` to `high` of the file read on a connection of their own, each row checked
+// as next() checks it and, with a visitor, decoded into `record` and shown to it: the first
+// fault, the first SQLite failure, or none.
+StoreError readRecordRange(const QByteArray &name, RecordPosition low, RecordPosition high,
+                           EntryRecord *record, const RecordFile::PartVisitor &visit, int part)
+{
+    sqlite3 *db = nullptr;
+    int rc =
+        sqlite3_open_v2(name.constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = store::configureConnection(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        const std::string sql = "SELECT " + store::selectColumns() +
+                                " FROM entry WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid";
+        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    }
+    StoreError error;
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, low);
+        sqlite3_bind_int64(stmt, 2, high);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const RecordPosition position = sqlite3_column_int64(stmt, 0);
+            std::string fault = visit ? store::decodeRow(stmt, *record) : store::rowFault(stmt);
+            if (fault.empty() && position < 1)
+                fault = "a position below 1";
+            if (!fault.empty()) {
+                error = storeError(StoreCode::FileSystemError, SQLITE_CORRUPT,
+                                   QStringLiteral("record %1: %2")
+                                       .arg(position)
+                                       .arg(QString::fromStdString(fault)));
+                rc = SQLITE_DONE;
+                break;
+            }
+            if (visit)
+                visit(part, position, *record);
+        }
+    }
+    if (rc != SQLITE_DONE && error.code == 0)
+        error = sqliteError(rc, db);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return error;
+}
+
+} // namespace
+
+StoreError RecordFile::readInParts(const QString &path, int parts, const PartVisitor &visit)
+{
+    const QByteArray name = QFile::encodeName(store::canonicalPath(path));
+    sqlite3 *db = nullptr;
+    int rc =
+        sqlite3_open_v2(name.constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = store::configureConnection(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "SELECT min(rowid), max(rowid) FROM entry", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    const RecordPosition first = rc == SQLITE_OK ? sqlite3_column_int64(stmt, 0) : 0;
+    const RecordPosition last = rc == SQLITE_OK ? sqlite3_column_int64(stmt, 1) : 0;
+    StoreError error = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, db);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    if (error.code != 0 || last < first)
+        return error;
+
+    // Equal ranges of positions, the first read here and the others each in a thread; the
+    // fault of the lowest range is the one a read in file order would have met first.
+    const RecordPosition span = last - first + 1;
+    const int count = static_cast<int>(std::clamp<RecordPosition>(parts, 1, span));
+    std::vector<StoreError> results(static_cast<std::size_t>(count));
+    std::vector<EntryRecord> records(visit ? static_cast<std::size_t>(count) : 0);
+    const auto rangeLow = [&](int i) { return first + span / count * i; };
+    const auto rangeHigh = [&](int i) { return i + 1 == count ? last : rangeLow(i + 1) - 1; };
+    const auto readPart = [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        results[at] = readRecordRange(name, rangeLow(i), rangeHigh(i),
+                                      visit ? &records[at] : nullptr, visit, i);
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < count; ++i)
+        threads.emplace_back(readPart, i);
+    readPart(0);
+    for (std::thread &t : threads)
+        t.join();
+    for (const StoreError &e : results) {
+        if (e.code != 0)
+            return e;
+    }
+    return {};
+}
+
+StoreError RecordFile::checkRecords(const QString &path, int parts)
+{
+    return readInParts(path, parts, {});
+}
+
+int RecordFile::partsForReading()
+{
+    // One part for each core there is, and no more than a few: past that the file's reads
+    // are what the parts wait for.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
 int RecordFile::beginTransaction(int waitSeconds)

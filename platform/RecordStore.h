@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Indexed record files on SQLite. A RecordFile is a file declaration bound to
 // one record buffer (MOV, IN, ...): every read fills that buffer, every write
@@ -109,15 +110,18 @@ public:
     // obstacle, as such a read never uses them; a key order on it gives 46.
     [[nodiscard]] int openToScan();
     // An empty file with every key, put in place of a file of that name in one step; stays
-    // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it.
+    // closed. 52 while the file is open anywhere in this process, 32 while another copy holds it;
+    // 5 for a name no writer may replace (WriteTargets.h: a folder, a device or pipe, a link to
+    // a collection, a collection's lock or journal).
     [[nodiscard]] int create();
     // Inside a transaction: rolled back. In bulk mode: flushed first. Closing a closed file is no
     // error.
     [[nodiscard]] int close();
     // Copies a closed file: to a temporary file in the target's folder, synced, renamed into
     // place. Copying a file onto itself (under any name) does nothing; the source is checked
-    // as by open(); 52 when the target is open here, 32 when another copy holds it. The
-    // error is the caller's alone: no file declaration holds it.
+    // as by open(), the target as by create(); 52 when the target is open here, 32 when
+    // another copy holds it. The temporaries of copies killed on the way are removed once
+    // their writer has gone. The error is the caller's alone: no file declaration holds it.
     [[nodiscard]] static StoreError copy(const QString &from, const QString &to);
 
     // Writes: 37 when not open, 5 when opened read-only. put and deleteCurrent give 35 with
@@ -133,6 +137,10 @@ public:
     // between are allowed: the read goes on after the record it read last. get() does not
     // move it.
     [[nodiscard]] int setFileOrder(); // record-position order from the start
+    // File order filling only `fields` of the buffer (the others keep what they held), for a
+    // read that needs a few fields of every record. Each field read is checked as ever; an
+    // empty list reads every field.
+    [[nodiscard]] int setFileOrder(std::vector<Field> fields);
     // Ascending by the key, ties by position; opt keys leave out all-blank rows; 47 for a
     // dynamic key.
     [[nodiscard]] int setKeyOrder(KeyId key);
@@ -162,6 +170,21 @@ public:
     [[nodiscard]] int buildKeys();
 
     [[nodiscard]] std::int64_t recordCount();
+
+    // Every record of the collection at `path` checked as a read checks it, on read-only
+    // connections of its own, in `parts` ranges of positions read side by side: the error of
+    // the first damage a read in file order would meet, or none. It uses no declaration, so
+    // it may run on another thread while the file's own declaration reads some fields.
+    [[nodiscard]] static StoreError checkRecords(const QString &path, int parts);
+    // The same read with every record decoded and shown to `visit` on the thread of its part
+    // (parts are numbered in file order, and each sees its records in file order), in a
+    // record of that part's own.
+    using PartVisitor =
+        std::function<void(int part, RecordPosition position, const EntryRecord &record)>;
+    [[nodiscard]] static StoreError readInParts(const QString &path, int parts,
+                                                const PartVisitor &visit);
+    // How many parts a read side by side is split into on this machine.
+    static int partsForReading();
 
     const StoreError &error() const;
 

@@ -8,7 +8,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -52,6 +57,57 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The whole file, when it is a regular file of a sane size. Opened without waiting (a pipe
+// would block the open until a writer came) and judged by what was opened, so nothing put
+// in its place between a look and the open is read.
+std::optional<QByteArray> readSettingsBytes(const QString &path, QString &fault)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // A device is not even opened: opening one may do something of its own.
+    if (struct stat seen{}; ::stat(name.constData(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+        fault = QStringLiteral("not a regular file");
+        return std::nullopt;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fault = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    QByteArray bytes;
+    if (::fstat(fd, &st) != 0) {
+        fault = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        fault = QStringLiteral("not a regular file");
+    } else if (st.st_size > kSettingsFileLimit) {
+        fault = QStringLiteral("larger than %1 KB").arg(kSettingsFileLimit / 1024);
+    } else {
+        // Never more than the limit, though the file may grow while it is read.
+        bytes.resize(static_cast<qsizetype>(kSettingsFileLimit) + 1);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n =
+                ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                fault = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (fault.isEmpty() && got > kSettingsFileLimit)
+            fault = QStringLiteral("larger than %1 KB").arg(kSettingsFileLimit / 1024);
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (!fault.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 QString settingsFilePath(const QString &fileName)
@@ -67,18 +123,16 @@ QString settingsFilePath(const QString &fileName)
 
 SettingsFile::SettingsFile(const QString &fileName) : m_path(settingsFilePath(fileName))
 {
-    QFile file(m_path);
-    if (!file.exists())
+    QFileInfo info(m_path);
+    // A link that leads nowhere is no settings file yet: as missing.
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> read = readSettingsBytes(m_path, m_fault);
+    if (!read) {
         m_readable = false;
         return;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_readable = false;
-        return;
-    }
+    QByteArray bytes = std::move(*read);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_bom = true;
         bytes.remove(0, 3);

@@ -14,6 +14,9 @@ namespace vantrel {
 
 // Longest value a read gives back; longer values are cut.
 inline constexpr int kSettingsValueLimit = 1024;
+// Largest settings file that is read: its few lines never come near it, so a larger one is
+// not a settings file (a log, a disk image) and is left alone.
+inline constexpr qint64 kSettingsFileLimit = 1024 * 1024;
 
 // A bare file name ("Vantrel.ini") lives in $XDG_CONFIG_HOME, or ~/.config when that
 // is unset; a name with a folder is used as it is.
@@ -25,8 +28,11 @@ public:
     explicit SettingsFile(const QString &fileName);
 
     QString path() const { return m_path; }
-    // False when the file exists but could not be read; such a file is never written.
+    // False when the file exists but could not be read, is not a regular file (a pipe, a
+    // device, a folder) or is larger than kSettingsFileLimit; such a file is never written.
     bool isReadable() const { return m_readable; }
+    // What was wrong with it then, for the user ("not a regular file"); empty when readable.
+    QString fault() const { return m_fault; }
 
     // The first matching key of the first matching section, or `defaultValue`.
     // A key that is present with an empty value gives the empty value.
@@ -52,6 +58,7 @@ private:
     QString m_lineEnd = QStringLiteral("\n");
     bool m_bom = false;
     bool m_readable = true;
+    QString m_fault;
 };
 
 // One-shot forms of the service: read with a default; write one value.

@@ -2,11 +2,10 @@
 
 #include "platform/StoreLocks.h"
 #include "platform/StoreSchema.h"
+#include "platform/WriteTargets.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,35 +23,6 @@ QByteArray nativeName(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool syncPath(const QString &path, bool folder)
-{
-    const int fd = ::open(nativeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-QString temporaryBeside(const QString &target)
-{
-    const QFileInfo info(target);
-    for (;;) {
-        const QString name =
-            QStringLiteral("%1/.%2.%3.tmp")
-                .arg(info.absolutePath(), info.fileName())
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-}
-
-void removeWithSideFiles(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 // 2 for a blank name, 3 when the folder it names does not exist.
 StoreError folderError(const QString &path)
 {
@@ -60,15 +30,6 @@ StoreError folderError(const QString &path)
         return storeError(StoreCode::FileNotFound);
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return storeError(StoreCode::PathNotFound);
-    return {};
-}
-
-StoreError checkTargetFolder(const QString &path)
-{
-    if (StoreError e = folderError(path); e.code != 0)
-        return e;
-    if (QFileInfo(path).isDir())
-        return storeError(StoreCode::AccessDenied);
     return {};
 }
 
@@ -98,28 +59,6 @@ StoreError openingError(int rc, sqlite3 *db, const QString &path)
     return sqliteError(rc, db);
 }
 
-// The finished temporary file takes the target's place: synced first, so that after a
-// crash the target is either the old file or the complete new one.
-StoreError putInPlace(const QString &temporary, const QString &target)
-{
-    if (!syncPath(temporary, false)) {
-        removeWithSideFiles(temporary);
-        return storeError(StoreCode::FileSystemError, SQLITE_IOERR_FSYNC,
-                          QStringLiteral("cannot sync %1").arg(temporary));
-    }
-    // A journal left by a crash belongs to the file being replaced; beside the new file
-    // SQLite would roll it back into pages it never came from.
-    QFile::remove(target + QLatin1String("-journal"));
-    QFile::remove(target + QLatin1String("-wal"));
-    QFile::remove(target + QLatin1String("-shm"));
-    if (StoreError e = renameOver(temporary, target); e.code != 0) {
-        removeWithSideFiles(temporary);
-        return e;
-    }
-    syncPath(QFileInfo(target).absolutePath(), true);
-    return {};
-}
-
 // The end of every replacement: a failed one leaves nothing behind, a finished one takes
 // the target's place.
 StoreError finishReplacement(const StoreError &failure, const QString &temporary,
@@ -129,7 +68,7 @@ StoreError finishReplacement(const StoreError &failure, const QString &temporary
         removeWithSideFiles(temporary);
         return failure;
     }
-    return putInPlace(temporary, target);
+    return putInPlace(temporary, target, WriteKind::Collection);
 }
 
 } // namespace
@@ -161,7 +100,10 @@ StoreError sqliteError(int rc, sqlite3 *db)
     default:
         break;
     }
-    const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // The connection's message is the failure's only while its code is still that one: a
+    // rollback after the failing step leaves "not an error" there.
+    const bool current = db && (sqlite3_extended_errcode(db) == rc || sqlite3_errcode(db) == rc);
+    const char *text = current ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return storeError(StoreCode::FileSystemError, rc, QString::fromUtf8(text));
 }
 
@@ -215,24 +157,15 @@ StoreError rollBackInterruptedSave(const QString &path)
     return e;
 }
 
-StoreError renameOver(const QString &from, const QString &to)
-{
-    if (std::rename(nativeName(from).constData(), nativeName(to).constData()) == 0)
-        return {};
-    const int err = errno;
-    if (err == EACCES || err == EPERM)
-        return storeError(StoreCode::AccessDenied);
-    return storeError(StoreCode::FileSystemError, err, QString::fromLocal8Bit(std::strerror(err)));
-}
-
 StoreError createCollection(const QString &path, int recoverSeconds)
 {
-    if (StoreError e = checkTargetFolder(path); e.code != 0)
+    if (StoreError e = checkWriteTarget(path, WriteKind::Collection); e.code != 0)
         return e;
-    const QString target = canonicalPath(path);
+    const QString target = writtenPath(path);
     const ExclusiveClaim claim = claimExclusive(target, recoverSeconds);
     if (claim.error.code != 0)
         return claim.error;
+    removeAbandonedTemporaries(target);
 
     const QString temporary = temporaryBeside(target);
     sqlite3 *db = nullptr;
@@ -248,18 +181,19 @@ StoreError copyCollection(const QString &from, const QString &to)
 {
     if (StoreError e = checkExistingFile(from); e.code != 0)
         return e;
-    if (StoreError e = checkTargetFolder(to); e.code != 0)
+    if (StoreError e = folderError(to); e.code != 0)
         return e;
     const QString sourcePath = canonicalPath(from);
-    const QString target = canonicalPath(to);
-    if (sourcePath == target)
+    if (sourcePath == canonicalPath(to))
         return {};
     struct stat a {};
     struct stat b {};
     if (::stat(nativeName(sourcePath).constData(), &a) == 0 &&
-        ::stat(nativeName(target).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-        a.st_ino == b.st_ino)
+        ::stat(nativeName(to).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return {}; // another name of the same file
+    if (StoreError e = checkWriteTarget(to, WriteKind::Collection); e.code != 0)
+        return e;
+    const QString target = writtenPath(to);
 
     sqlite3 *src = nullptr;
     int rc = openToRead(sourcePath, &src);
@@ -282,6 +216,7 @@ StoreError copyCollection(const QString &from, const QString &to)
         sqlite3_close_v2(src);
         return claim.error;
     }
+    removeAbandonedTemporaries(target);
     const QString temporary = temporaryBeside(target);
     sqlite3 *dest = nullptr;
     rc = openNew(temporary, &dest);
@@ -307,6 +242,7 @@ StoreError rebuildFromRows(const QString &path)
     const ExclusiveClaim claim = claimExclusive(target, 0);
     if (claim.error.code != 0)
         return claim.error;
+    removeAbandonedTemporaries(target);
     sqlite3 *src = nullptr;
     int rc = openToRead(target, &src);
     const QString temporary = temporaryBeside(target);

@@ -27,9 +27,8 @@ namespace vantrel::store {
 // not be written.
 [[nodiscard]] StoreError rollBackInterruptedSave(const QString &path);
 
-// Renames `from` over `to` in one step, so that a reader of `to` sees the old file or the
-// new one: 5 when that is not allowed, 90 for any other failure.
-[[nodiscard]] StoreError renameOver(const QString &from, const QString &to);
+// Each of these writes its file beside the target and puts it in place with putInPlace
+// (WriteTargets.h), after the target's check.
 
 // An empty collection with every key, put in place of `path` in one step.
 [[nodiscard]] StoreError createCollection(const QString &path, int recoverSeconds);

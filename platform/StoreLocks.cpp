@@ -31,25 +31,8 @@ std::map<QString, OpenFile> &openFiles()
     return files;
 }
 
-QString lockPath(const QString &file)
-{
-    return file + QStringLiteral(".lock");
-}
-
 // How old an unreadable lock file that nobody keeps locked must be to count as left over.
 constexpr qint64 kUnlockedLockSeconds = 2;
-
-// Whether a running program holds the system's lock on the file (as Qt does on its lock
-// files for as long as it holds them).
-bool heldBySystemLock(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
 
 struct LockHolder {
     bool readable = false;
@@ -82,7 +65,7 @@ bool unverifiableAndOld(const LockHolder &holder, const QString &path, int recov
     // A holder on this machine keeps its lock file locked by the system while it lives: an
     // unreadable one nobody keeps locked was left by a program killed as it wrote it. It
     // is only young for the moment between another program's creating and locking it.
-    if (!holder.readable && age >= kUnlockedLockSeconds && !heldBySystemLock(path))
+    if (!holder.readable && age >= kUnlockedLockSeconds && !isLockHeld(path))
         return true;
     return age >= recoverSeconds;
 }
@@ -128,6 +111,23 @@ StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
 }
 
 } // namespace
+
+QString lockPath(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
+
+// As Qt does on its lock files for as long as it holds them. Non-blocking: a FIFO of that
+// name must not stop the check.
+bool isLockHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
 
 QString canonicalPath(const QString &path)
 {
@@ -180,6 +180,7 @@ bool isOpenHere(const QString &file)
 
 ExclusiveClaim::ExclusiveClaim() = default;
 ExclusiveClaim::ExclusiveClaim(ExclusiveClaim &&) noexcept = default;
+ExclusiveClaim &ExclusiveClaim::operator=(ExclusiveClaim &&) noexcept = default;
 ExclusiveClaim::~ExclusiveClaim() = default;
 
 ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds)

@@ -34,8 +34,14 @@ struct ExclusiveClaim {
     std::unique_ptr<QLockFile> lock;
     ExclusiveClaim();
     ExclusiveClaim(ExclusiveClaim &&) noexcept;
+    ExclusiveClaim &operator=(ExclusiveClaim &&) noexcept;
     ~ExclusiveClaim();
 };
 [[nodiscard]] ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds);
+
+// The lock file of `file` ("<file>.lock"), and whether a running program holds the system's
+// lock on such a file now.
+QString lockPath(const QString &file);
+bool isLockHeld(const QString &lockFile);
 
 } // namespace vantrel::store

@@ -49,58 +49,99 @@ void storeText(std::uint8_t *out, std::size_t width, const unsigned char *utf8, 
         std::memset(out + n, ' ', width - n);
 }
 
+// Every field, in stored order: the columns of a whole row.
+std::span<const Field> allFields()
+{
+    static const auto fields = [] {
+        std::array<Field, kFieldCount> all{};
+        for (int i = 0; i < kFieldCount; ++i)
+            all[static_cast<std::size_t>(i)] = static_cast<Field>(i);
+        return all;
+    }();
+    return fields;
+}
+
+// What the value of a column holds for `info`: empty when it fits, else the fault. The type
+// comes first: reading a value as another type converts it. Only a value that does not fit
+// builds the fault's text.
+std::string fieldFault(const FieldInfo &info, sqlite3_value *value, int type)
+{
+    if (info.type == FieldType::Text) {
+        if (type != SQLITE_TEXT)
+            return valueFault(info, type, 0, nullptr, 0);
+        // More bytes than the width may still be few enough characters.
+        const int bytes = sqlite3_value_bytes(value);
+        if (bytes > static_cast<int>(info.width))
+            return valueFault(info, type, 0, sqlite3_value_text(value), bytes);
+        return {};
+    }
+    if (type != SQLITE_INTEGER)
+        return valueFault(info, type, 0, nullptr, 0);
+    const sqlite3_int64 number = sqlite3_value_int64(value);
+    bool fits = true;
+    switch (info.type) {
+    case FieldType::Text:
+        break;
+    case FieldType::Decimal:
+        fits = number >= -kLargestDecimal && number <= kLargestDecimal;
+        break;
+    case FieldType::Long:
+        fits = number >= INT32_MIN && number <= INT32_MAX;
+        break;
+    case FieldType::Byte:
+        fits = number >= 0 && number <= 255;
+        break;
+    }
+    return fits ? std::string() : valueFault(info, type, number, nullptr, 0);
+}
+
 } // namespace
 
-std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record)
+std::string decodeFields(sqlite3_stmt *stmt, EntryRecord &record, std::span<const Field> fields)
 {
     std::uint8_t *base = record.data();
-    const auto &fields = fieldTable();
-    for (int i = 0; i < kFieldCount; ++i) {
-        const FieldInfo &info = fields[i];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldInfo &info = fieldInfo(fields[i]);
         std::uint8_t *out = base + info.offset;
         // One look-up of the column; the value's accessors then read it directly. The
         // connection is used by one thread at a time, so the unprotected value is safe.
-        sqlite3_value *value = sqlite3_column_value(stmt, i + 1);
-        // The type first: reading a value as another type converts it. Only a value that
-        // does not fit builds the fault's text.
+        sqlite3_value *value = sqlite3_column_value(stmt, static_cast<int>(i) + 1);
         const int type = sqlite3_value_type(value);
-        if (info.type == FieldType::Text) {
-            if (type != SQLITE_TEXT)
-                return valueFault(info, type, 0, nullptr, 0);
-            const unsigned char *chars = sqlite3_value_text(value);
-            const int bytes = sqlite3_value_bytes(value);
-            // More bytes than the width may still be few enough characters.
-            if (bytes > static_cast<int>(info.width)) {
-                if (std::string fault = valueFault(info, type, 0, chars, bytes); !fault.empty())
-                    return fault;
-            }
-            storeText(out, info.width, chars, bytes);
-            continue;
-        }
-        if (type != SQLITE_INTEGER)
-            return valueFault(info, type, 0, nullptr, 0);
-        const sqlite3_int64 number = sqlite3_value_int64(value);
+        if (std::string fault = fieldFault(info, value, type); !fault.empty())
+            return fault;
         switch (info.type) {
         case FieldType::Text:
+            storeText(out, info.width, sqlite3_value_text(value), sqlite3_value_bytes(value));
             break;
         case FieldType::Decimal:
-            if (number < -kLargestDecimal || number > kLargestDecimal)
-                return valueFault(info, type, number, nullptr, 0);
-            encodePacked(number, out);
+            encodePacked(sqlite3_value_int64(value), out);
             break;
         case FieldType::Long: {
-            if (number < INT32_MIN || number > INT32_MAX)
-                return valueFault(info, type, number, nullptr, 0);
-            const auto v = static_cast<std::int32_t>(number);
+            const auto v = static_cast<std::int32_t>(sqlite3_value_int64(value));
             std::memcpy(out, &v, sizeof v);
             break;
         }
         case FieldType::Byte:
-            if (number < 0 || number > 255)
-                return valueFault(info, type, number, nullptr, 0);
-            *out = static_cast<std::uint8_t>(number);
+            *out = static_cast<std::uint8_t>(sqlite3_value_int64(value));
             break;
         }
+    }
+    return {};
+}
+
+std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record)
+{
+    return decodeFields(stmt, record, allFields());
+}
+
+std::string rowFault(sqlite3_stmt *stmt)
+{
+    const auto &fields = fieldTable();
+    for (int i = 0; i < kFieldCount; ++i) {
+        sqlite3_value *value = sqlite3_column_value(stmt, i + 1);
+        if (std::string fault = fieldFault(fields[i], value, sqlite3_value_type(value));
+            !fault.empty())
+            return fault;
     }
     return {};
 }

@@ -383,6 +383,15 @@ std::string fileOrderSql(bool seek)
            " ORDER BY rowid";
 }
 
+std::string fileOrderSql(bool seek, const std::vector<Field> &fields)
+{
+    std::string columns = "rowid";
+    for (const Field f : fields)
+        columns += std::string(", ") + fieldInfo(f).column;
+    return "SELECT " + columns + " FROM entry" + (seek ? " WHERE rowid > ?1" : "") +
+           " ORDER BY rowid";
+}
+
 int writeEmptyLayout(sqlite3 *db)
 {
     int rc = exec(db, "PRAGMA journal_mode = DELETE");
@@ -480,11 +489,18 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         auto text = [&](int i) {
             const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            return std::string(p ? p : "");
+            return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))
+                     : std::string();
         };
         const std::string type = text(0);
         const std::string name = text(1);
         const std::string sql = text(4);
+        // A name no statement can spell (a NUL inside), or an index of a table that is not
+        // ours, is not a key to rebuild: the file was made by something else.
+        if (type == "index" && (name.find('\0') != std::string::npos || text(2) != "entry")) {
+            sqlite3_finalize(stmt);
+            return fail(Verdict::Foreign, 0, "unexpected index");
+        }
         if (type == "table" && name == "entry" && sql == createTableSql()) {
             tableSeen = true;
         } else if (type == "table" && name == "sqlite_sequence") {

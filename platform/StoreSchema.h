@@ -43,6 +43,8 @@ const std::string &updateSql();             // ?1..?31 the fields, ?32 the posit
 std::string keyOrderSql(KeyId key, bool seek);
 // File order; the seek form after position ?1.
 std::string fileOrderSql(bool seek);
+// File order of the position and these fields alone, as columns 1 to n.
+std::string fileOrderSql(bool seek, const std::vector<Field> &fields);
 
 // Writes the empty layout (table, indexes, marks) into an open, empty database.
 [[nodiscard]] int writeEmptyLayout(sqlite3 *db);

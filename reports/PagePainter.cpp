@@ -1,10 +1,11 @@
 #include "reports/PagePainter.h"
 
+#include "platform/WriteTargets.h"
+
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -40,20 +41,19 @@ bool writePdf(const StoredPages &pages, const QString &path, int from, int to, Q
     from = std::max(from, 1);
     to = std::min(to, pages.count());
     // Written under a temporary name and renamed into place: a failure leaves no half file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    store::ReplacementFile file(path);
+    if (const StoreError e = file.open(); e.code != 0) {
         if (error)
-            *error = file.errorString();
+            *error = store::writeErrorText(e);
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         setUpPdfWriter(writer, pages.pageSizeThou(), path);
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)
                 *error = QStringLiteral("Cannot start the PDF");
-            file.cancelWriting();
             return false;
         }
         const QRectF target(0, 0, writer.width(), writer.height());
@@ -64,9 +64,9 @@ bool writePdf(const StoredPages &pages, const QString &path, int from, int to, Q
         }
         painter.end();
     }
-    if (!file.commit()) {
+    if (const StoreError e = file.commit(); e.code != 0) {
         if (error)
-            *error = file.errorString();
+            *error = store::writeErrorText(e);
         return false;
     }
     return true;

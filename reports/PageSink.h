@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/WriteTargets.h"
 #include "reports/PageModel.h"
 #include "reports/StoredPages.h"
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -31,7 +31,8 @@ private:
 };
 
 // The file appears only when finish() succeeds after at least one page; until then it is
-// written under a temporary name.
+// written under a temporary name. A target that must not be replaced (a collection, a device,
+// a link to a collection) fails the first page.
 class PdfPageSink : public PageSink {
 public:
     PdfPageSink(const QString &path, QSizeF pageSizeThou);
@@ -40,13 +41,14 @@ public:
     int count() const { return m_count; }
     // The file could not be opened or a page not begun: nothing more is kept.
     bool failed() const { return m_failed; }
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_error; }
     bool finish(QString *error);
 
 private:
     QString m_path;
     QSizeF m_pageSizeThou;
-    QSaveFile m_file;
+    store::ReplacementFile m_file;
+    QString m_error;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     int m_count = 0;

@@ -151,8 +151,10 @@ void ReportRun::GETNEXTRECORD()
 {
     const int code = m_view.next();
     if (code != 0) {
-        if (code != StoreCode::RecordNotAvailable)
+        if (code != StoreCode::RecordNotAvailable) {
+            m_readError = m_view.error();
             STANDARDWARNING(35, m_view.error(), m_member.fetchErrorLabel);
+        }
         LOCALRESPONSE = 2;
         return;
     }
@@ -188,8 +190,9 @@ void ReportRun::PROCEDURERETURN()
     m_view.clearBindings();
 }
 
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
-                      const std::function<void(const Page &, bool)> &pageObserver)
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      PageSink &sink, const std::function<void(const Page &, bool)> &pageObserver,
+                      std::optional<StoreError> *readError)
 {
     ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);
@@ -203,6 +206,8 @@ int runWithoutWindows(ReportSession &session, const ReportMember &member, int fr
     }
     run.finish();
     run.end();
+    if (readError)
+        *readError = run.readError();
     return session.GLOBALRESPONSE;
 }
 

@@ -95,6 +95,9 @@ public:
     bool isOver() const { return m_over; }
     // Cancelled, finished, or found nothing: no more entries are printed.
     bool isStopped() const { return m_stopped; }
+    // The error of a record the view could not read (message 35 was shown and the run went
+    // on as if the view had ended there); nothing when every record read.
+    const std::optional<StoreError> &readError() const { return m_readError; }
 
     // The run's state, under its own names.
     std::int32_t LOCALRESPONSE = 0;
@@ -123,13 +126,17 @@ private:
     bool m_stopped = false;
     bool m_over = false;
     bool m_quickScan = false;
+    std::optional<StoreError> m_readError;
 };
 
 // A whole run without windows (the command line, tests): the range is given instead of
 // asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
 // (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
-// could not be used.
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to, PageSink &sink,
-                      const std::function<void(const Page &, bool)> &pageObserver = {});
+// could not be used. A record that could not be read leaves its error in `readError`
+// (when given): the pages then lack it and every entry after it.
+int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                      PageSink &sink,
+                      const std::function<void(const Page &, bool)> &pageObserver = {},
+                      std::optional<StoreError> *readError = nullptr);
 
 } // namespace vantrel::reports

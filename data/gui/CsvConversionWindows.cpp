@@ -2,6 +2,7 @@
 
 #include "data/CsvConversion.h"
 #include "platform/PlatformServices.h"
+#include "platform/WriteTargets.h"
 #include "platform/gui/Window.h"
 
 #include <QApplication>
@@ -119,8 +120,8 @@ void offerEncodings(FileDialogRequest &dialog, const EncodingChoice (&choices)[N
 
 void runConversion(CsvConversionState &state, const QString &caption,
                    const FileDialogRequest &dialog, QString (*targetName)(const QString &),
-                   Converter convert, bool soundPerRecord, const EncodingChoice *encodings,
-                   int &encodingItem)
+                   Converter convert, store::WriteKind targetKind, bool soundPerRecord,
+                   const EncodingChoice *encodings, int &encodingItem)
 {
     ProgressWindow window(caption);
     QString chosen = state.SOURCENAME;
@@ -135,6 +136,16 @@ void runConversion(CsvConversionState &state, const QString &caption,
         ConversionResult refused;
         refused.outcome = ConversionResult::Outcome::SameFile;
         refused.source = state.SOURCENAME;
+        showBox(refused.message());
+        return;
+    }
+    // Before the question: a target that is never replaced is not offered for replacing.
+    if (const StoreError e = store::checkWriteTarget(state.TARGETNAME, targetKind); e.code != 0) {
+        ConversionResult refused;
+        refused.outcome = ConversionResult::Outcome::Failed;
+        refused.error = e;
+        refused.targetFailed = true;
+        refused.target = state.TARGETNAME;
         showBox(refused.message());
         return;
     }
@@ -165,7 +176,7 @@ void TOCSV(CsvConversionState &state)
     dialog.mustExist = true;
     offerEncodings(dialog, kExportEncodings);
     runConversion(state, QStringLiteral("Converting File"), dialog, csvTargetName, convertToCsv,
-                  true, kExportEncodings, state.exportEncoding);
+                  store::WriteKind::OtherFile, true, kExportEncodings, state.exportEncoding);
 }
 
 void FROMCSV(CsvConversionState &state)
@@ -176,7 +187,8 @@ void FROMCSV(CsvConversionState &state)
     dialog.mustExist = true;
     offerEncodings(dialog, kImportEncodings);
     runConversion(state, QStringLiteral("Converting File from .CSV"), dialog, collectionTargetName,
-                  convertFromCsv, false, kImportEncodings, state.importEncoding);
+                  convertFromCsv, store::WriteKind::Collection, false, kImportEncodings,
+                  state.importEncoding);
 }
 
 } // namespace vantrel

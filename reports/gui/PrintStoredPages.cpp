@@ -1,7 +1,7 @@
 #include "reports/gui/PrintStoredPages.h"
 
-#include "platform/CollectionMark.h"
 #include "platform/PlatformServices.h"
+#include "platform/WriteTargets.h"
 #include "reports/PagePainter.h"
 
 #include <QDir>
@@ -39,14 +39,15 @@ bool printStoredPages(const StoredPages &pages, QPrinter &printer)
 
 namespace {
 
-// A PDF never takes the place of a collection (the open one, chosen by mistake, above all).
+// Why a PDF may not be written at `path` (never in place of a collection, the open one chosen
+// by mistake above all, nor onto a device or a collection's side file); empty when it may.
 QString pdfTargetRefusal(const QString &path)
 {
-    if (!store::isCollectionFile(path))
+    const StoreError refused = store::checkWriteTarget(path, store::WriteKind::OtherFile);
+    if (refused.code == 0)
         return {};
-    return QStringLiteral("%1 is a Vantrel collection: the report is not saved over it. "
-                          "Choose another name for the PDF file.")
-        .arg(QDir::toNativeSeparators(path));
+    return store::writeErrorText(refused) +
+           QStringLiteral("\nChoose another name for the PDF file.");
 }
 
 bool offerPdfInstead(const StoredPages &pages)

@@ -16,7 +16,7 @@ done
 # Windows-1252 text with a character of each kind, made a collection, exported as UTF-8.
 blank='"","",0.00,"","","","","","","","",0.00,"","","","","","","","",0,0,0,0,0,"","",0,"","",""'
 printf '%s\r\n' "$blank" > Ansi.csv
-printf '"Caf\xe9 \x80 \x96 ""Pro""","",1.50,"","","Office","M\xfcller","","","","",0.00,"","","","","","","","",0,0,0,0,0,"","",0,"two\r\nlines","",""\r\n' >> Ansi.csv
+printf '"Caf\xe9 \x80 \x96 ""Pro""","",1.50,"","","Office","M\xfcller","","","","",0.00,"","","","","","","","",0,0,0,0,0,"M\xfcller (Caf\xe9 \x80 \x96 ""Pro"")","Caf\xe9 \x80 \x96 ""Pro"" (M\xfcller)",0,"two\r\nlines","",""\r\n' >> Ansi.csv
 run --from-csv Ansi.csv > /dev/null
 mv Ansi.VTL Music.vtl
 run --encoding utf-8 --to-csv Music.vtl > /dev/null || fail "--encoding utf-8 --to-csv"

@@ -36,6 +36,11 @@ run --rebuild-keys Small.VTL > out.txt 2> err.txt || fail "--rebuild-keys: $(cat
 grep -q 'keys rebuilt' out.txt || fail "--rebuild-keys said: $(cat out.txt)"
 [ "$(sqlite3 Small.VTL "select count(*) from sqlite_schema where name = 'entry_titlekeykey'")" = 1 ] ||
   fail "the key was not rebuilt"
+# List strings another program left blank are derived by the rebuild; the header stays blank.
+sqlite3 Small.VTL "update entry set titlekey = '', artistkey = ''"
+run --rebuild-keys Small.VTL > /dev/null 2> err.txt || fail "--rebuild-keys of blank list strings: $(cat err.txt)"
+[ "$(sqlite3 Small.VTL "select group_concat(titlekey || '|' || artistkey, ';') from (select * from entry order by rowid)")" = \
+  "|;Alpha ()|;Beta ()|" ] || fail "list strings: $(sqlite3 Small.VTL 'select titlekey, artistkey from entry')"
 status=0; run --rebuild-keys Small.csv 2> err.txt || status=$?
 [ "$status" = 1 ] || fail "--rebuild-keys of a text file: exit $status"
 grep -q 'Invalid Record Declaration' err.txt || fail "--rebuild-keys of a text file: $(cat err.txt)"

@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -192,6 +194,29 @@ const std::vector<Entry> &entries()
          }},
         {{"foreign-index.vtl", Outcome::AsksRebuild, "key file is invalid"},
          [](const QString &p) { return collectionThen(p, "CREATE INDEX mine ON entry (songs)"); }},
+        // Index names made to break out of a statement they might be pasted into.
+        {{"index-name-ends-statement.vtl", Outcome::AsksRebuild, "key file is invalid"},
+         [](const QString &p) {
+             return collectionThen(
+                 p, "CREATE INDEX \"x\"\"; delete from entry; --\" ON entry (songs)");
+         }},
+        {{"index-name-quotes-brackets.vtl", Outcome::AsksRebuild, "key file is invalid"},
+         [](const QString &p) {
+             return collectionThen(p,
+                                   "CREATE INDEX [a'); drop table entry; --\"] ON entry (title)");
+         }},
+        {{"index-named-as-ours.vtl", Outcome::AsksRebuild, "key file is invalid"},
+         [](const QString &p) {
+             return collectionThen(p, "DROP INDEX entry_titlekeykey; CREATE INDEX "
+                                      "entry_titlekeykey ON entry (songs) WHERE title <> ''");
+         }},
+        {{"index-name-with-nul.vtl", Outcome::Refused, "Invalid Record Declaration"},
+         [](const QString &p) {
+             return collectionThen(p, "CREATE INDEX mine ON entry (songs); "
+                                      "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name "
+                                      "= 'mine' || char(0) || '\"; delete from entry; --' WHERE "
+                                      "name = 'mine'; PRAGMA writable_schema = RESET;");
+         }},
         {{"directory.vtl", Outcome::Refused, "Access Denied"},
          [](const QString &p) { return QDir().mkpath(p); }},
         {{"symlink-loop.vtl", Outcome::Refused, "could not be opened"},
@@ -218,7 +243,117 @@ const std::vector<Entry> &entries()
     return table;
 }
 
+using TargetMaker = std::function<bool(const QString &)>;
+
+struct TargetEntry {
+    CraftedTarget target;
+    TargetMaker make;
+};
+
+QString besideTarget(const QString &path, const char *name)
+{
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+bool linkTo(const QString &path, const QString &to)
+{
+    return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// What a Save As killed during its copy leaves: the hidden temporary with its journal, and
+// the lock of a process that has gone.
+bool killedCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString temporary =
+        info.absolutePath() + "/." + info.fileName() + QStringLiteral(".0123456789abcdef.tmp");
+    return makeCollection(temporary) &&
+           writeBytes(temporary + QStringLiteral("-journal"), QByteArray(4096, 'j')) &&
+           writeBytes(path + QStringLiteral(".lock"), "999999999\nvantrel\n\n");
+}
+
+const std::vector<TargetEntry> &targetEntries()
+{
+    using O = TargetOutcome;
+    static const std::vector<TargetEntry> table = {
+        {{"regular-file", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) { return writeBytes(p, "an old file\n"); }},
+        {{"collection", "", O::Refused, O::Replaced, "is a Vantrel collection"}, makeCollection},
+        {{"folder", "", O::Refused, O::Refused, "is a folder"},
+         [](const QString &p) { return QDir().mkpath(p); }},
+        {{"fifo", "", O::Refused, O::Refused, "not a regular file"},
+         [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {{"device", "", O::Refused, O::Refused, "not a regular file"},
+         [](const QString &p) {
+             // Only root makes device nodes; this one is what /dev/null is.
+             return ::mknod(QFile::encodeName(p).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         }},
+        {{"link-to-collection", "", O::Refused, O::Refused, "link to the Vantrel collection"},
+         [](const QString &p) {
+             return makeCollection(besideTarget(p, "pointee.vtl")) && linkTo(p, "pointee.vtl");
+         }},
+        {{"link-to-file", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) {
+             return writeBytes(besideTarget(p, "pointee.txt"), "pointed at\n") &&
+                    linkTo(p, "pointee.txt");
+         }},
+        {{"dangling-link", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) { return linkTo(p, "absent.txt"); }},
+        {{"link-to-device", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) { return linkTo(p, "/dev/null"); }},
+        {{"link-to-folder", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) {
+             return QDir().mkpath(besideTarget(p, "pointee")) && linkTo(p, "pointee");
+         }},
+        {{"lock-of-collection", ".lock", O::Refused, O::Refused, "lock file of the Vantrel"},
+         [](const QString &p) {
+             return makeCollection(p.chopped(5)) && writeBytes(p, "4242\nvantrel\nhost\n");
+         }},
+        {{"new-lock-of-collection", ".lock", O::Refused, O::Refused, "lock file of the Vantrel"},
+         [](const QString &p) { return makeCollection(p.chopped(5)); }},
+        {{"journal-of-collection", "-journal", O::Refused, O::Refused, "journal of the Vantrel"},
+         [](const QString &p) { return makeCollection(p.chopped(8)); }},
+        {{"leftover-journal", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) {
+             // A save of another, larger collection cut short, its journal left under this name.
+             const QString other = besideTarget(p, "other.vtl");
+             if (!interruptedSave(other))
+                 return false;
+             const bool ok =
+                 QFile::rename(other + QStringLiteral("-journal"), p + QStringLiteral("-journal"));
+             QFile::remove(other);
+             return ok;
+         }},
+        {{"leftover-wal", "", O::Replaced, O::Replaced, ""},
+         [](const QString &p) {
+             return writeBytes(p + QStringLiteral("-wal"), QByteArray(32 + 4120, 'w'));
+         }},
+        {{"killed-copy", "", O::Replaced, O::Replaced, ""}, killedCopy},
+    };
+    return table;
+}
+
 } // namespace
+
+const std::vector<CraftedTarget> &craftedTargets()
+{
+    static const std::vector<CraftedTarget> targets = [] {
+        std::vector<CraftedTarget> out;
+        for (const TargetEntry &e : targetEntries())
+            out.push_back(e.target);
+        return out;
+    }();
+    return targets;
+}
+
+bool makeTarget(const CraftedTarget &target, const QString &path)
+{
+    for (const TargetEntry &e : targetEntries()) {
+        if (std::string(e.target.name) == target.name)
+            return path.endsWith(QLatin1String(target.suffix)) && e.make(path);
+    }
+    return false;
+}
 
 const std::vector<CraftedFile> &craftedFiles()
 {

@@ -8,7 +8,11 @@
 // SIGKILL after a random time, and checks: the collection opens, integrity_check is ok,
 // its records are exactly those of the operations acknowledged (or of one more: the one
 // that committed before it could say so), an import target is absent or complete, and
-// every Save As copy holds the collection as it was copied.
+// every Save As copy holds the collection as it was copied. Then it does what the next
+// run of the program would (a Save As into the folder, the interrupted import again) and
+// checks that no work file of the killed one is left: no hidden temporary, no import part,
+// no journal. A second driver (--copy-driver) copies a large collection again and again, so
+// that the kills land inside Save As copies.
 //
 //   vantrel_crash_harness [--points N] [--seed S] [--folder DIR]
 // The sequence of operations follows from the seed, so both roles replay it alike.
@@ -450,6 +454,72 @@ Verdict inspect(const QDir &folder, const std::vector<Model> &models, int acknow
     return verdict;
 }
 
+// Work files of a writer: what must be gone once the program has run again after a kill.
+// Lock files are not among them: one left by a killed writer holds no data and is taken
+// over by the next open of its file. Nor is the collection's own journal when the checked
+// open left it: cut before its header was written, it is no hot journal, and SQLite reuses
+// it at the next save.
+QStringList leftovers(const QDir &folder)
+{
+    QStringList found;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.endsWith(QLatin1String(".lock")) ||
+            name == QLatin1String(kCollection) + QLatin1String("-journal"))
+            continue;
+        if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String(".part")) ||
+            name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")))
+            found << name;
+    }
+    return found;
+}
+
+// What the next run of the program does in the folder after a kill: a Save As there, and
+// the import it was killed in, again. False (with the reason) when that fails or work files
+// of the killed run are left.
+bool runAgainLeavesNothing(const QDir &folder, const std::optional<Operation> &interrupted,
+                           Verdict &verdict, const char *collection = kCollection)
+{
+    // A writer killed as it wrote its lock file left it empty: such a lock nobody holds is
+    // taken over once it is two seconds old.
+    for (const QFileInfo &lock : folder.entryInfoList({QStringLiteral("*.lock")}, QDir::Files)) {
+        if (lock.size() == 0) {
+            ++g_lockWaits;
+            QThread::msleep(2500);
+            break;
+        }
+    }
+    const StoreError copied = RecordFile::copy(folder.filePath(QString::fromLatin1(collection)),
+                                               folder.filePath(QStringLiteral("Retry.vtl")));
+    if (copied.code != 0) {
+        verdict.fail("a Save As after the kill failed: " + copied.text.toStdString() + " " +
+                     copied.fileText.toStdString() + " " + copied.detail.toStdString());
+        return false;
+    }
+    if (interrupted && interrupted->kind == Kind::Import) {
+        ConversionOptions replace;
+        replace.replaceExisting = true;
+        const QString csv =
+            folder.filePath(QStringLiteral("Import%1.csv").arg(interrupted->number));
+        if (QFile::exists(csv)) {
+            const ConversionResult again = convertFromCsv(
+                csv, folder.filePath(QString::fromStdString(importTarget(interrupted->number))),
+                replace);
+            if (!again.ok()) {
+                verdict.fail("the import again after the kill failed: " +
+                             again.message().toStdString());
+                return false;
+            }
+        }
+    }
+    const QStringList left = leftovers(folder);
+    if (!left.isEmpty()) {
+        verdict.fail("work files left after the program ran again: " +
+                     left.join(QLatin1Char(' ')).toStdString());
+        return false;
+    }
+    return true;
+}
+
 QString makeStart(const QDir &folder)
 {
     const QString path = folder.filePath(kCollection);
@@ -467,15 +537,15 @@ struct Run {
     qint64 elapsedMs = 0;
 };
 
-Run runOnce(const QDir &folder, std::uint64_t seed, std::optional<int> killAfterMs)
+Run runOnce(const QDir &folder, std::uint64_t seed, std::optional<int> killAfterMs,
+            const QString &role = QStringLiteral("--driver"))
 {
     QProcess driver;
     driver.setWorkingDirectory(folder.path());
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    driver.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--driver"), QString::number(seed)});
+    driver.start(QCoreApplication::applicationFilePath(), {role, QString::number(seed)});
     driver.waitForStarted();
     Run run;
     if (killAfterMs) {
@@ -550,6 +620,114 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
     return checked;
 }
 
+// ---------------------------------------------------------------------------
+// Save As kills: a large collection copied again and again, so that most kills land inside
+// a copy.
+
+constexpr int kCopies = 4;
+constexpr int kLargeRows = 15000;
+const char kLarge[] = "Large.vtl";
+
+QString copyName(int number)
+{
+    return QStringLiteral("Copy%1.vtl").arg(number);
+}
+
+int runCopyDriver()
+{
+    for (int number = 1; number <= kCopies; ++number) {
+        check(RecordFile::copy(QString::fromLatin1(kLarge), copyName(number)), "copy");
+        acknowledge(number);
+    }
+    return 0;
+}
+
+bool makeLarge(const QString &path)
+{
+    EntryRecord rec;
+    RecordFile file(rec);
+    file.setPath(path);
+    if (file.create() != 0 || file.open() != 0 || file.bulkMode() != 0)
+        return false;
+    for (int i = 0; i < kLargeRows; ++i) {
+        rec.clear();
+        rec.setText(Field::TITLE, "Copied entry " + std::to_string(i));
+        rec.setText(Field::SONGS, std::string(120, 'n'));
+        if (file.append() != 0)
+            return false;
+    }
+    return file.flush() == 0 && file.close() == 0;
+}
+
+std::int64_t rowsIn(const QString &path)
+{
+    EntryRecord rec;
+    RecordFile file(rec);
+    file.setPath(path);
+    static_cast<void>(file.sendDriverOption(QStringLiteral("Recover=10")));
+    if (file.open() != 0)
+        return -1;
+    return file.recordCount();
+}
+
+// Gives the number of kill points that failed; `inCopy` counts the kills that left a copy's
+// temporary behind.
+int copyKills(const QDir &root, int points, std::mt19937_64 &rng, int &inCopy)
+{
+    root.mkpath(QStringLiteral("copies"));
+    const QString large = QDir(root.filePath(QStringLiteral("copies"))).filePath(kLarge);
+    if (!makeLarge(large)) {
+        std::fprintf(stderr, "the large collection for the Save As kills could not be made\n");
+        return 1;
+    }
+    auto prepare = [&](const QString &name) {
+        root.mkpath(name);
+        const QDir folder(root.filePath(name));
+        QFile::copy(large, folder.filePath(kLarge));
+        return folder;
+    };
+    const QDir fullFolder = prepare(QStringLiteral("copies-full"));
+    const Run full = runOnce(fullFolder, 0, std::nullopt, QStringLiteral("--copy-driver"));
+    if (!full.finished || full.acknowledged != kCopies) {
+        std::fprintf(stderr, "the copy driver did not copy to the end (%d of %d)\n",
+                     full.acknowledged, kCopies);
+        return 1;
+    }
+    int failed = 0;
+    for (int point = 1; point <= points; ++point) {
+        const QDir folder = prepare(QStringLiteral("copies%1").arg(point));
+        const int killAfter =
+            static_cast<int>(rng() % static_cast<std::uint64_t>(full.elapsedMs + 1));
+        const Run run = runOnce(folder, 0, killAfter, QStringLiteral("--copy-driver"));
+        Verdict verdict;
+        if (run.acknowledged < 0)
+            verdict.fail("the copy driver failed on its own");
+        for (int number = 1; verdict.ok && number <= std::min(run.acknowledged + 1, kCopies);
+             ++number) {
+            const QString copy = folder.filePath(copyName(number));
+            const bool mayBeAbsent = number > run.acknowledged;
+            if (mayBeAbsent && !QFile::exists(copy))
+                continue;
+            if (rowsIn(copy) != kLargeRows)
+                verdict.fail(copy.toStdString() + " is not the whole collection");
+        }
+        inCopy += leftovers(folder).isEmpty() ? 0 : 1;
+        if (verdict.ok)
+            runAgainLeavesNothing(folder, std::nullopt, verdict, kLarge);
+        if (verdict.ok) {
+            QDir(folder).removeRecursively();
+        } else {
+            ++failed;
+            std::fprintf(stderr,
+                         "Save As kill %d (after %d ms, %d copies acknowledged): %s\n"
+                         "  kept in %s\n",
+                         point, killAfter, run.acknowledged, verdict.why.c_str(),
+                         folder.path().toLocal8Bit().constData());
+        }
+    }
+    return failed;
+}
+
 int runHarness(int points, std::uint64_t seed, const QString &base)
 {
     std::vector<Model> models;
@@ -587,7 +765,14 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
             ++failed;
             continue;
         }
-        const Verdict verdict = inspect(folder, models, run.acknowledged, lost);
+        Verdict verdict = inspect(folder, models, run.acknowledged, lost);
+        if (verdict.ok) {
+            const std::vector<Operation> ops = script(seed);
+            std::optional<Operation> interrupted;
+            if (run.acknowledged < static_cast<int>(ops.size()))
+                interrupted = ops[static_cast<std::size_t>(run.acknowledged)];
+            runAgainLeavesNothing(folder, interrupted, verdict);
+        }
         if (verdict.ok) {
             ++survived;
             QDir(folder).removeRecursively();
@@ -600,6 +785,15 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
             scratch.setAutoRemove(false);
         }
     }
+    int copiesCut = 0;
+    const int copyPoints = std::max(1, points / 5);
+    if (const int copyFailures = copyKills(root, copyPoints, rng, copiesCut); copyFailures > 0) {
+        failed += copyFailures;
+        scratch.setAutoRemove(false);
+    }
+    std::printf("Save As kills: %d, %d of them inside a copy, its work files cleaned by the "
+                "next Save As\n",
+                copyPoints, copiesCut);
     root.mkpath(QStringLiteral("exports"));
     std::string exportFault;
     const int exports = exportWhileWriting(QDir(root.filePath(QStringLiteral("exports"))), seed,
@@ -625,6 +819,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--driver"))
         return runDriver(args[2].toULongLong());
+    if (args.size() >= 2 && args[1] == QLatin1String("--copy-driver"))
+        return runCopyDriver();
     int points = qEnvironmentVariableIntValue("VANTREL_CRASH_POINTS");
     std::uint64_t seed = 20261221;
     QString folder;

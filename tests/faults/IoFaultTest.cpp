@@ -342,3 +342,75 @@ std::vector<Case> allCases()
 INSTANTIATE_TEST_SUITE_P(EveryOperation, IoFault, ::testing::ValuesIn(allCases()), caseName);
 
 } // namespace
+
+namespace {
+
+// A full disk at every write of a key rebuild and of an import: the error told is the
+// failing step's own (never the "not an error" a rollback leaves behind), and an import
+// names the collection it could not write, not the text file it read well.
+TEST(FullDisk, IsToldWithTheFailingStepsErrorNamingTheFileNotWritten)
+{
+    faults::install();
+    struct Case {
+        const char *name; // the operation above, whose scene it prepares
+        // Runs the operation: 0, or its error with the file it blames and its message.
+        std::function<int(Scene &, StoreError &, QString &, QString &)> run;
+    };
+    const std::vector<Case> cases = {
+        {"key rebuild",
+         [](Scene &s, StoreError &error, QString &, QString &) {
+             const int code = s.file.buildKeys();
+             error = s.file.error();
+             return code;
+         }},
+        {"CSV import",
+         [](Scene &s, StoreError &error, QString &blamed, QString &message) {
+             const ConversionResult r =
+                 convertFromCsv(s.folder.file("In.csv"), s.folder.file("In.VTL"));
+             error = r.error;
+             blamed = r.failedFile();
+             message = r.message();
+             return r.ok() ? 0 : r.error.code;
+         }},
+    };
+    for (const Case &c : cases) {
+        std::function<void(Scene &)> prepare;
+        for (const Operation &op : operations()) {
+            if (std::string(op.name) == c.name)
+                prepare = op.prepare;
+        }
+        ASSERT_TRUE(prepare) << c.name;
+        int failures = 0;
+        for (int n = 1; n <= kMostFaults; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", disk full at write " + std::to_string(n));
+            Scene scene;
+            makeBase(scene.path);
+            prepare(scene);
+            StoreError error;
+            QString blamed;
+            QString message;
+            faults::arm(Kind::DiskFull, n);
+            const int code = c.run(scene, error, blamed, message);
+            const bool hit = faults::fired();
+            faults::disarm();
+            if (!hit)
+                break;
+            if (code == 0)
+                continue;
+            ++failures;
+            EXPECT_EQ(error.code, StoreCode::FileSystemError);
+            EXPECT_EQ(error.fileText.toStdString(), "database or disk is full");
+            if (std::string(c.name) == "CSV import") {
+                EXPECT_EQ(blamed, scene.folder.file("In.VTL"));
+                EXPECT_TRUE(message.contains(scene.folder.file("In.VTL") + " was not written") ||
+                            message.contains(scene.folder.file("In.VTL") + " could not be written"))
+                    << message.toStdString();
+            }
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_GT(failures, 0) << c.name << " never met the full disk";
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -205,4 +206,50 @@ TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)
     EXPECT_TRUE(platform.messages[2].text.contains("cannot be converted onto itself"));
     EXPECT_EQ(platform.messages[2].buttons, Button::Ok);
     EXPECT_EQ(countRecords(folder.file("Odd.CSV")), 2);
+}
+
+TEST_F(CsvConversionWindows, ImportBesideALeftOverJournalGivesASoundCollection)
+{
+    // A save of a larger collection of that name was killed: its journal stayed.
+    makeCollection(folder.file("List.VTL"), 60);
+    EntryRecord rec;
+    RecordFile other(rec);
+    other.setPath(folder.file("List.VTL"));
+    ASSERT_EQ(other.open(), 0);
+    ASSERT_EQ(other.beginTransaction(), 0);
+    for (int i = 0; i < 300; ++i) {
+        rec.clear();
+        rec.setText(Field::TITLE, "Half-saved " + std::to_string(i));
+        ASSERT_EQ(other.add(), 0);
+    }
+    ASSERT_TRUE(QFile::copy(folder.file("List.VTL-journal"), folder.file("kept-journal")));
+    ASSERT_EQ(other.rollback(), 0);
+    ASSERT_EQ(other.close(), 0);
+    ASSERT_TRUE(QFile::rename(folder.file("kept-journal"), folder.file("List.VTL-journal")));
+
+    writeBytes(folder.file("List.csv"), "\"\"\r\n\"One\"\r\n\"Two\"\r\n");
+    platform.answerFile(folder.file("List.csv"));
+    platform.answerMessage(Button::Yes); // replace List.VTL
+    FROMCSV(state);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains("Do you want to replace it?"));
+    EXPECT_FALSE(QFile::exists(folder.file("List.VTL-journal")));
+    EXPECT_EQ(countRecords(folder.file("List.VTL")), 3);
+}
+
+TEST_F(CsvConversionWindows, ATargetThatIsNeverReplacedIsRefusedBeforeTheQuestion)
+{
+    makeCollection(folder.file("List.vtl"), 1);
+    makeCollection(folder.file("Other.vtl"), 5);
+    ASSERT_TRUE(QFile::link("Other.vtl", folder.file("List.CSV")));
+    const std::string before = readBytes(folder.file("Other.vtl"));
+    platform.answerFile(folder.file("List.vtl"));
+    TOCSV(state);
+    ASSERT_EQ(platform.messages.size(), 1u) << "no question, only the refusal";
+    EXPECT_TRUE(platform.messages[0].text.contains("link to the Vantrel collection"))
+        << platform.messages[0].text.toStdString();
+    EXPECT_EQ(platform.messages[0].buttons, Button::Ok);
+    EXPECT_TRUE(platform.sounds.empty());
+    EXPECT_EQ(readBytes(folder.file("Other.vtl")), before);
+    EXPECT_TRUE(QFileInfo(folder.file("List.CSV")).isSymLink());
 }

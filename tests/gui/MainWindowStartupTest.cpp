@@ -1,11 +1,18 @@
 #include "MainWindowFixture.h"
 #include "app/MainLayout.h"
+#include "platform/StoreLocks.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 
@@ -14,6 +21,36 @@ namespace {
 const QString kCaptionStart = QStringLiteral("'Vantrel'") + QString(31, QLatin1Char(' '));
 
 class StartupTest : public MainWindowFixture {};
+
+// The scripted services, taking a look at the window behind each message box as it opens.
+class LookingPlatform : public PlatformServices {
+public:
+    LookingPlatform(ScriptedPlatform &scripted, std::function<void()> look)
+        : m_scripted(scripted), m_look(std::move(look))
+    {
+        setPlatform(this);
+    }
+    ~LookingPlatform() override { setPlatform(&m_scripted); }
+
+    int message(const MessageRequest &request) override
+    {
+        m_look();
+        return m_scripted.message(request);
+    }
+    bool fileDialog(const FileDialogRequest &request, QString &path) override
+    {
+        return m_scripted.fileDialog(request, path);
+    }
+    void play(Sound sound) override { m_scripted.play(sound); }
+    void setHelpFile(const QString &name) override { m_scripted.setHelpFile(name); }
+    void showHelp(HelpRequest request) override { m_scripted.showHelp(request); }
+    bool openUrl(const QString &url) override { return m_scripted.openUrl(url); }
+    void halt(int exitCode) override { m_scripted.halt(exitCode); }
+
+private:
+    ScriptedPlatform &m_scripted;
+    std::function<void()> m_look;
+};
 
 TEST_F(StartupTest, FirstRunCreatesNewfileWithOnlyItsHeaderAndNamesItInTheSettings)
 {
@@ -104,6 +141,65 @@ TEST_F(StartupTest, CollectionThatCannotBeOpenedIsReportedAndTheWindowStaysUsabl
     }
 }
 
+// The box that says a collection could not be opened stands over the finished window: its
+// captions written, its picture box laid out.
+TEST_F(StartupTest, ACollectionThatCannotBeOpenedIsSaidOverTheFinishedWindow)
+{
+    setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"),
+               folder.file(QStringLiteral("gone.vtl")));
+    QStringList captionsSeen;
+    QSize pictureSeen;
+    LookingPlatform looking(scripted, [&] {
+        for (int slot = 1; slot <= 18; ++slot)
+            if (auto *label = window().controlAs<QLabel>(captionUseName(slot)))
+                captionsSeen << label->text();
+        pictureSeen = window().control(QStringLiteral("?IMAGE"))->size();
+    });
+    start();
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Open Vantrel File"));
+    QStringList captions;
+    for (int slot = 1; slot <= 18; ++slot)
+        captions << window().controlAs<QLabel>(captionUseName(slot))->text();
+    EXPECT_EQ(captions.size(), 18);
+    EXPECT_FALSE(captions.contains(QString()));
+    EXPECT_EQ(captionsSeen, captions);
+    EXPECT_FALSE(pictureSeen.isEmpty());
+    EXPECT_EQ(pictureSeen, window().control(QStringLiteral("?IMAGE"))->size());
+}
+
+// A first start in a folder where nothing can be made says so once, with the way on, and
+// does not welcome the user to a collection that is not there.
+TEST_F(StartupTest, AFirstStartWhereNoFileCanBeMadeSaysSoOnceAndOffersNewAndOpen)
+{
+    // The working folder taken away under the program: nothing can be made in it, even as root.
+    const QString gone = folder.file(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkdir(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir().rmdir(gone));
+    start();
+    QDir::setCurrent(folder.path());
+
+    ASSERT_EQ(scripted.messages.size(), 1u) << scripted.messages.back().caption.toStdString();
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Create Vantrel File"));
+    EXPECT_TRUE(
+        scripted.messages[0].text.startsWith(QStringLiteral("No Vantrel file could be made in")))
+        << scripted.messages[0].text.toStdString();
+    EXPECT_TRUE(scripted.messages[0].text.contains(
+        QStringLiteral("Choose New Vantrel File or Open Vantrel File in the File menu")));
+    EXPECT_FALSE(modalsShown.contains(QStringLiteral("P1$NEWFILE")));
+    EXPECT_FALSE(main->isCollectionOpen());
+    EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
+              QStringLiteral("<missing>"));
+
+    // The way on works: a new collection where one can be made.
+    const QString fresh = folder.file(QStringLiteral("fresh.vtl"));
+    scripted.answerFile(fresh);
+    trigger(QStringLiteral("?FILENEW"));
+    EXPECT_TRUE(main->isCollectionOpen());
+    EXPECT_EQ(records(fresh).size(), 1u);
+}
+
 TEST_F(StartupTest, LoadRemovesSupersededAndUntitledRecordsAndNeverListsTheHeader)
 {
     const QString path = makeCollection(QStringLiteral("c.vtl"),
@@ -170,6 +266,48 @@ TEST_F(StartupTest, FailedCopyKeepsTheCurrentCollection)
     EXPECT_EQ(scripted.messages.back().text, QString(10, QLatin1Char(' ')) + "Path Not Found (3)");
     EXPECT_EQ(main->collection().KESTRUMFILE, path);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
+}
+
+// Save As onto a name that must never be replaced: the open collection's own lock (its
+// replacement would let a second copy of the program write the collection), a FIFO, a link
+// to another collection. Refused with the reason; nothing changes, the collection stays.
+TEST_F(StartupTest, SaveAsRefusesTheLockAPipeOrALinkToAnotherCollection)
+{
+    const QString path =
+        makeCollection(QStringLiteral("c.vtl"), {{QStringLiteral("One"), QString()}});
+    const QString other =
+        makeCollection(QStringLiteral("other.vtl"), {{QStringLiteral("Other"), QString()}});
+    const QString pipe = folder.file(QStringLiteral("pipe.vtl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = folder.file(QStringLiteral("link.vtl"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("other.vtl"), link));
+    setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
+    start();
+    const std::string otherBefore = readBytes(other);
+    const struct {
+        QString target;
+        const char *says;
+    } cases[] = {
+        {path + QStringLiteral(".lock"), "is the lock file of the Vantrel collection"},
+        {pipe, "not a regular file"},
+        {link, "is a link to the Vantrel collection"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        scripted.messages.clear();
+        scripted.answerFile(c.target);
+        trigger(QStringLiteral("?FILESAVEAS"));
+        ASSERT_EQ(scripted.messages.size(), 1u);
+        EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Can't Copy Vantrel"));
+        EXPECT_TRUE(scripted.messages[0].text.contains(QLatin1String(c.says)))
+            << scripted.messages[0].text.toStdString();
+        EXPECT_EQ(main->collection().KESTRUMFILE, path);
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("One ()")});
+    }
+    EXPECT_TRUE(store::isLockHeld(path + QStringLiteral(".lock"))) << "the lock still holds";
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(other), otherBefore);
 }
 
 TEST_F(StartupTest, OpenAndCancelledDialogs)
@@ -291,10 +429,10 @@ TEST_F(StartupTest, WindowHasEveryControlAndMenuItemByUseName)
 TEST_F(StartupTest, PrintoutsStillToComeAreGreyedAndTheShortReportsOffered)
 {
     start();
-    for (const char *name : {"?DISKETTE51961", "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160",
-                             "?BUSINESSCARDS5371", "?NOTECARD5315", "?RETURNADDRESS5167",
-                             "?FILEFOLDER5066", "?CUSTOMREPORT", "?PRINTTITLELIST", "?TITLEREPORT",
-                             "?TITLEREVIEWREPORT"})
+    for (const char *name :
+         {"?DISKETTE51961", "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160", "?BUSINESSCARDS5371",
+          "?NOTECARD5315", "?RETURNADDRESS5167", "?FILEFOLDER5066", "?CUSTOMREPORT",
+          "?PRINTTITLELIST", "?TITLEREPORT", "?TITLEREVIEWREPORT"})
         EXPECT_FALSE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT"})
         EXPECT_TRUE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;

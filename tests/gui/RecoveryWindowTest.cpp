@@ -2,6 +2,8 @@
 // behind: locks left over, a lock a running copy holds, keys to rebuild, a pipe.
 
 #include "MainWindowFixture.h"
+#include "app/MainLayout.h"
+#include "platform/SettingsFile.h"
 #include "platform/StoreSchema.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QLockFile>
 #include <QSysInfo>
 
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -129,6 +132,82 @@ TEST_F(RecoveryWindowTest, KeysToRebuildEndTheProgramWhenTheUserSaysNo)
     EXPECT_EQ(scripted.messages[1].caption, QStringLiteral("Halt"));
     EXPECT_EQ(scripted.messages[1].text, QStringLiteral("Invalid Key!"));
     EXPECT_EQ(scripted.haltCount, 1);
+}
+
+// `vantrel Mine.vtl` (a double click) on a collection whose keys need rebuilding asks as
+// File > Open does: Yes rebuilds and opens it, No ends the program; never a refusal and a
+// fall back to the collection used last.
+TEST_F(RecoveryWindowTest, StartingByNameTakesTheRepairsOfFileOpen)
+{
+    const QString last =
+        makeCollection(QStringLiteral("Last.vtl"), {{QStringLiteral("Last one"), QString()}});
+    auto startWith = [this](const QString &path) {
+        main = std::make_unique<MainWindow>();
+        main->setSplashWait(false);
+        main->setStartCollection(path);
+        main->startUp();
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        int answer;
+        int halts;
+    };
+    for (const Case c : {Case{Button::Yes, 0}, Case{Button::No, 1}}) {
+        SCOPED_TRACE(c.answer);
+        setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), last);
+        dropTitleKey(collection);
+        scripted.reset();
+        scripted.answerMessage(c.answer);
+        startWith(collection);
+        ASSERT_FALSE(scripted.messages.empty());
+        EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Invalid Key"));
+        EXPECT_EQ(scripted.haltCount, c.halts);
+        if (c.answer == Button::Yes) {
+            EXPECT_EQ(scripted.messages.size(), 1u);
+            EXPECT_EQ(rows(), kListed);
+            EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
+                      collection);
+        } else {
+            EXPECT_EQ(scripted.messages.back().text, QStringLiteral("Invalid Key!"));
+            EXPECT_NE(rows(), QStringList{QStringLiteral("Last one ()")});
+        }
+        main->shutDown();
+        main.reset();
+    }
+}
+
+// A settings file that is none (a pipe would block the open for good, a link to an endless
+// device would fill the memory) is said once and left as it is; the window starts.
+TEST_F(RecoveryWindowTest, ASettingsFileThatIsNoneIsSaidOnceAndLeftAlone)
+{
+    const QString settings = settingsFilePath(QStringLiteral("Vantrel.ini"));
+    struct Case {
+        const char *name;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases = {
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(settings).constData(), 0600) == 0; }},
+        {"link to a device", [&] { return QFile::link(QStringLiteral("/dev/zero"), settings); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settings);
+        ASSERT_TRUE(c.make());
+        scripted.reset();
+        start();
+        std::vector<MessageRequest> said;
+        for (const MessageRequest &m : scripted.messages)
+            if (m.caption == QStringLiteral("Settings Not Read"))
+                said.push_back(m);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].text.contains(settings)) << said[0].text.toStdString();
+        EXPECT_TRUE(said[0].text.contains(QStringLiteral("not a regular file")));
+        EXPECT_EQ(text(captionUseName(3)), QStringLiteral("Supplier:"));
+        main->shutDown();
+        main.reset();
+        const QFileInfo after(settings);
+        EXPECT_FALSE(after.isFile() && !after.isSymLink()) << "the settings file was replaced";
+    }
 }
 
 // A pipe chosen as a collection is refused at once instead of hanging the window, in

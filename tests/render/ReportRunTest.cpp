@@ -154,6 +154,37 @@ TEST_F(ReportRunTest, FetchErrorShowsMessage35AndCompletesWithWhatItHas)
     EXPECT_EQ(lines, 4);
 }
 
+// The window finishes with what it has; a caller without windows learns that a record was
+// not read, wherever it came in the order, and which error it was.
+TEST_F(ReportRunTest, ARecordThatCouldNotBeReadIsToldToTheCallerWithoutWindows)
+{
+    addNumbered(10);
+    struct Case {
+        int skip;     // reads that succeed before the failing one
+        int response; // the run's outcome
+    };
+    for (const Case c : {Case{4, 1}, Case{0, 2}}) {
+        SCOPED_TRACE(c.skip);
+        scripted.reset();
+        KESTRUM.failNext(StoreOp::Next, StoreCode::FileSystemError, c.skip);
+        StoredPages pages(QSizeF(8500, 11000));
+        StoredPagesSink sink(pages);
+        std::optional<StoreError> readError;
+        EXPECT_EQ(runWithoutWindows(session, titleReport(), -1, -1, sink, {}, &readError),
+                  c.response);
+        ASSERT_TRUE(readError.has_value());
+        EXPECT_EQ(readError->code, StoreCode::FileSystemError);
+        ASSERT_EQ(scripted.messages.size(), 1u);
+        EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
+    }
+
+    StoredPages pages(QSizeF(8500, 11000));
+    StoredPagesSink sink(pages);
+    std::optional<StoreError> readError = StoreError{};
+    EXPECT_EQ(runWithoutWindows(session, titleReport(), -1, -1, sink, {}, &readError), 1);
+    EXPECT_FALSE(readError.has_value()) << "every record read";
+}
+
 TEST_F(ReportRunTest, FilterThatCannotBeUsedShowsMessage36AndReadsEverything)
 {
     addNumbered(3);

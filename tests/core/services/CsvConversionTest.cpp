@@ -1,5 +1,6 @@
 #include "data/CsvConversion.h"
 
+#include "data/CollectionKeys.h"
 #include "data/CsvFormat.h"
 #include "data/StandardDate.h"
 #include "platform/RecordStore.h"
@@ -222,7 +223,32 @@ TEST_F(CsvConversion, FileFromElsewhereGetsAHeaderSoNoEntryIsHidden)
     EXPECT_EQ(records[2].text(Field::CATEGORY), "Office");
     EntryRecord onlyTitle;
     onlyTitle.setText(Field::TITLE, "Only");
-    EXPECT_EQ(records[3], onlyTitle) << "nothing is derived: TITLEKEY stays blank";
+    onlyTitle.setText(Field::TITLEKEY, "Only ()"); // the list string, as a save gives it
+    EXPECT_EQ(records[3], onlyTitle);
+}
+
+// Without the program's key columns, the entries would show as blank lines in the list: the
+// import derives the list strings left blank, and keeps those the file gives.
+TEST_F(CsvConversion, ImportDerivesListStringsLeftBlankAndKeepsThoseGiven)
+{
+    // Supplier in column 7, ARTISTKEY in 26, TITLEKEY in 27.
+    const std::string rows = std::string("\"\"\r\n") + // the header
+                             "Word,,,,,,Acme\r\n" +    // both derived
+                             "Given,,,,,,Maker" + std::string(20, ',') + "Own text\r\n" +
+                             ",,,,,Ghost\r\n"; // no title: nothing derived
+    writeBytes(folder.file("Keys.csv"), rows.c_str());
+    const ConversionResult result =
+        convertFromCsv(folder.file("Keys.csv"), folder.file("Keys.VTL"));
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    const std::vector<EntryRecord> records = readCollection(folder.file("Keys.VTL"));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].text(Field::TITLEKEY), "");
+    EXPECT_EQ(records[1].text(Field::TITLEKEY), "Word (Acme)");
+    EXPECT_EQ(records[1].text(Field::ARTISTKEY), "Acme (Word)");
+    EXPECT_EQ(records[2].text(Field::TITLEKEY), "Own text");
+    EXPECT_EQ(records[2].text(Field::ARTISTKEY), "Maker (Given)");
+    EXPECT_EQ(records[3].text(Field::TITLEKEY), "");
+    EXPECT_EQ(records[3].text(Field::ARTISTKEY), "");
 }
 
 TEST_F(CsvConversion, TruncatedAndBinaryFilesImportWhatTheyHold)
@@ -252,7 +278,9 @@ TEST_F(CsvConversion, TruncatedAndBinaryFilesImportWhatTheyHold)
     EXPECT_EQ(noise.records, static_cast<std::int64_t>(rows.size()));
     const std::vector<EntryRecord> stored = readCollection(folder.file("Noise.VTL"));
     ASSERT_EQ(stored.size(), rows.size() + (noise.headerAdded ? 1 : 0));
-    EXPECT_EQ(stored.back(), assigned({rows.back()}).front()) << "bytes pass through unchanged";
+    EntryRecord imported = assigned({rows.back()}).front();
+    deriveBlankListKeys(imported); // the one thing the import adds
+    EXPECT_EQ(stored.back(), imported) << "bytes pass through unchanged";
 }
 
 TEST_F(CsvConversion, AnExistingTargetIsKeptUnlessReplacing)

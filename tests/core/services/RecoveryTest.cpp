@@ -248,7 +248,8 @@ TEST_F(Recovery, AReadingOpenRollsBackTheJournalOfACrashedSave)
 }
 
 // Work files of an import that was killed go at the next import of the same target,
-// once nothing holds them; a running import's are left alone.
+// once nothing holds them (that import holds the target, so no other import of it runs);
+// a part whose lock is held is left alone, and so are another target's.
 TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
 {
     const QString target = folder.file("List.VTL");
@@ -263,24 +264,60 @@ TEST_F(Recovery, ANewImportRemovesTheWorkFilesOfAKilledOne)
     QDir::setCurrent(folder.path());
     leave("List.VTL.aaaaaa.part", lockText(endedProcess(), QSysInfo::machineHostName()), 0);
     leave("List.VTL.bbbbbb.part", QByteArray(), 60); // killed before it took its lock
-    leave("List.VTL.cccccc.part", QByteArray(), 0);  // perhaps still starting: kept
+    leave("List.VTL.cccccc.part", QByteArray(), 0);  // killed before it took its lock
     leave("List.VTL.dddddd.part", QByteArray(), 0);
     QLockFile running(folder.file("List.VTL.dddddd.part.lock"));
     ASSERT_TRUE(running.tryLock(0));
     leave("Other.VTL.eeeeee.part", lockText(endedProcess(), QSysInfo::machineHostName()), 0);
+    writeFile(".List.VTL.ffffff.part.0123456789abcdef.tmp", "killed making its part");
 
     const ConversionResult imported = convertFromCsv(folder.file("List.csv"), target);
     ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
     QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left.join(' ').toStdString(),
-              ".List.VTL.cccccc.part.0123456789abcdef.tmp "
               ".List.VTL.dddddd.part.0123456789abcdef.tmp "
               ".Other.VTL.eeeeee.part.0123456789abcdef.tmp "
-              "List.VTL List.VTL.cccccc.part List.VTL.cccccc.part-journal "
+              "List.VTL "
               "List.VTL.dddddd.part List.VTL.dddddd.part-journal List.VTL.dddddd.part.lock "
               "List.csv Other.VTL.eeeeee.part Other.VTL.eeeeee.part-journal "
               "Other.VTL.eeeeee.part.lock c.vtl");
+}
+
+// The hidden temporaries of a Save As (or a new collection) killed during its copy go at
+// the next Save As into that folder, once their writer has gone: its lock was left by a
+// process that ended, or it left no lock at all. A copy that still runs keeps its own, and
+// an import's work files are the import's to clean.
+TEST_F(Recovery, ASaveAsRemovesTheTemporariesOfKilledCopies)
+{
+    QDir::setCurrent(folder.path());
+    const QByteArray ended = lockText(endedProcess(), QSysInfo::machineHostName());
+    writeFile(".A.vtl.0123456789abcdef.tmp", QByteArray(8192, 'a'));
+    writeFile(".A.vtl.0123456789abcdef.tmp-journal", "journal");
+    writeFile("A.vtl.lock", ended);
+    writeFile(".B.vtl.1111111111111111.tmp", QByteArray(8192, 'b'));
+    writeFile(".B.vtl.1111111111111111.tmp-journal", "journal");
+    QLockFile running(folder.file("B.vtl.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    writeFile(".C.vtl.2222222222222222.tmp-journal", "journal"); // its file went, not its journal
+    writeFile(".D.VTL.abcdef.part.3333333333333333.tmp", "import");
+    writeFile(".E.vtl.notahexnumber.tmp", "someone else's");
+
+    ASSERT_EQ(RecordFile::copy(path, folder.file("Copy.vtl")).code, 0);
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(),
+              ".B.vtl.1111111111111111.tmp .B.vtl.1111111111111111.tmp-journal "
+              ".D.VTL.abcdef.part.3333333333333333.tmp .E.vtl.notahexnumber.tmp B.vtl.lock "
+              "Copy.vtl c.vtl");
+
+    // Once the other copy has ended, a new collection there takes its leftovers too.
+    running.unlock();
+    RecordFile fresh(rec);
+    fresh.setPath(folder.file("New.vtl"));
+    ASSERT_EQ(fresh.create(), 0);
+    EXPECT_FALSE(QFile::exists(folder.file(".B.vtl.1111111111111111.tmp")));
+    EXPECT_FALSE(QFile::exists(folder.file(".B.vtl.1111111111111111.tmp-journal")));
 }
 
 // Values a field cannot hold, put there by another tool: a read meets them as damage (the

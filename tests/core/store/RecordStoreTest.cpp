@@ -163,6 +163,61 @@ TEST_F(Store, FileOrderReadsByPositionAndStopsAt33)
     EXPECT_EQ(rec.text(Field::TITLE), "one");
 }
 
+TEST_F(Store, AFileOrderReadOfSomeFieldsLeavesTheOthersAsTheyWere)
+{
+    rec.clear();
+    rec.setText(Field::TITLE, "Alpha");
+    rec.setText(Field::LOCATION, "Attic");
+    rec.setText(Field::CONTENTS, "Notes of Alpha");
+    ASSERT_EQ(file.add(), 0);
+    rec.clear();
+    rec.setText(Field::LOCATION, "Kept");
+    ASSERT_EQ(file.setFileOrder({Field::TITLE, Field::DELETED}), 0);
+    ASSERT_EQ(file.next(), 0);
+    EXPECT_EQ(rec.text(Field::TITLE), "Alpha");
+    EXPECT_EQ(rec.text(Field::LOCATION), "Kept");
+    EXPECT_EQ(rec.text(Field::CONTENTS), "");
+    EXPECT_EQ(file.next(), StoreCode::RecordNotAvailable);
+
+    // A plain file order and a key order afterwards read whole records again.
+    for (const bool byKey : {false, true}) {
+        ASSERT_EQ(byKey ? file.setKeyOrder(KeyId::TITLEKEYKEY) : file.setFileOrder(), 0);
+        ASSERT_EQ(file.next(), 0) << byKey;
+        EXPECT_EQ(rec.text(Field::LOCATION), "Attic") << byKey;
+        EXPECT_EQ(rec.text(Field::CONTENTS), "Notes of Alpha") << byKey;
+    }
+}
+
+// The check of a load reads ranges of positions side by side; whichever range meets its damage
+// first, the damage reported is the one a read in file order meets first.
+TEST_F(Store, TheCheckOfEveryRecordReportsTheFirstDamageInFileOrder)
+{
+    ASSERT_EQ(file.beginTransaction(), 0);
+    for (int i = 0; i < 3000; ++i)
+        addTitle("Title " + std::to_string(i));
+    ASSERT_EQ(file.commit(), 0);
+    for (const int parts : {1, 4, 7})
+        EXPECT_EQ(RecordFile::checkRecords(path, parts).code, 0) << parts;
+    ASSERT_EQ(file.close(), 0);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE entry SET createddate = 1e12 WHERE rowid = 2600;"
+                           "UPDATE entry SET songs = x'41' WHERE rowid = 1400;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    for (const int parts : {1, 4, 7}) {
+        const StoreError e = RecordFile::checkRecords(path, parts);
+        EXPECT_EQ(e.code, StoreCode::FileSystemError) << parts;
+        EXPECT_EQ(e.fileCode, SQLITE_CORRUPT) << parts;
+        EXPECT_EQ(e.fileText.toStdString(), "record 1400: a value out of range in songs") << parts;
+    }
+    EXPECT_EQ(RecordFile::checkRecords(folder.file("missing.vtl"), 2).code,
+              StoreCode::FileSystemError);
+}
+
 TEST_F(Store, DeletingWhileReadingInFileOrderVisitsEveryRecordOnce)
 {
     // The load of a collection purges as it reads, inside one transaction.

@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace vantrel;
 
@@ -177,4 +181,69 @@ TEST_F(SettingsFileTest, WhatCannotBeReadIsNeverOverwritten)
     EXPECT_TRUE(file.setValue("s", "k", "v"));
     EXPECT_FALSE(file.save());
     EXPECT_TRUE(QFileInfo(configFile(kIni)).isDir());
+}
+
+// What stands where the settings file should be but is not one: never waited on, never read
+// into memory, never replaced, and the reason is given.
+TEST_F(SettingsFileTest, WhatIsNotASettingsFileIsNeitherReadNorReplacedAndSaysWhy)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        const char *fault;
+    };
+    const std::vector<Case> cases = {
+        {"a pipe, which would block the open",
+         [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "not a regular file"},
+        {"a link to an endless device",
+         [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+         "not a regular file"},
+        {"a huge file (sparse, so the test stays small)",
+         [](const QString &p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(qint64(1536) * 1024 * 1024);
+         },
+         "larger than 1024 KB"},
+        {"a file just over the limit",
+         [](const QString &p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) &&
+                    f.write(QByteArray("[CurrentFile]\nKestrumFile=/x.vtl\n")
+                                .leftJustified(kSettingsFileLimit + 1, ' ')) ==
+                        kSettingsFileLimit + 1;
+         },
+         "larger than 1024 KB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = configFile(kIni);
+        QFile::remove(path);
+        if (!c.make(path)) {
+            ADD_FAILURE() << "could not make the case here";
+            continue;
+        }
+        const QFileInfo before(path);
+        SettingsFile file(kIni);
+        EXPECT_FALSE(file.isReadable());
+        EXPECT_EQ(file.fault(), QLatin1String(c.fault));
+        EXPECT_EQ(file.value("CurrentFile", "KestrumFile", "default"), QStringLiteral("default"));
+        EXPECT_TRUE(file.setValue("CurrentFile", "KestrumFile", "/y.vtl"));
+        EXPECT_FALSE(file.save());
+        EXPECT_FALSE(writeSetting("CurrentFile", "KestrumFile", "/y.vtl", kIni));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+    }
+
+    // At the limit it is still a settings file.
+    QFile::remove(configFile(kIni));
+    writeRaw(
+        configFile(kIni),
+        QByteArray("[CurrentFile]\nKestrumFile=/x.vtl\n").leftJustified(kSettingsFileLimit, ';'));
+    SettingsFile atLimit(kIni);
+    EXPECT_TRUE(atLimit.isReadable());
+    EXPECT_TRUE(atLimit.fault().isEmpty());
+    EXPECT_EQ(atLimit.value("CurrentFile", "KestrumFile"), QStringLiteral("/x.vtl"));
 }

@@ -223,6 +223,15 @@ TEST_F(StoreFiles, KeysThatAreMissingForeignOrDamagedAreRebuiltFromTheRows)
         {"missing index", [](const QString &p) { runSql(p, "DROP INDEX entry_titlekeykey"); }},
         {"foreign index",
          [](const QString &p) { runSql(p, "CREATE INDEX mine ON entry (value)"); }},
+        // Names made to break out of a statement they are pasted into.
+        {"index named to end its statement",
+         [](const QString &p) {
+             runSql(p, "CREATE INDEX \"x\"\"; delete from entry; --\" ON entry (value)");
+         }},
+        {"index named with quotes and brackets",
+         [](const QString &p) {
+             runSql(p, "CREATE INDEX [a'); drop table entry; --\"] ON entry (songs)");
+         }},
         {"index of other columns",
          [](const QString &p) {
              runSql(
@@ -258,6 +267,52 @@ TEST_F(StoreFiles, KeysThatAreMissingForeignOrDamagedAreRebuiltFromTheRows)
         EXPECT_EQ(file.position(), 31);
         ASSERT_EQ(file.close(), 0);
     }
+}
+
+// A file from another program may leave the entry list's strings blank: rebuilding the
+// keys derives them, and only those that are blank.
+TEST_F(StoreFiles, RebuildingTheKeysDerivesListStringsLeftBlank)
+{
+    struct Row {
+        const char *title, *supplier, *titleKey, *artistKey; // as stored
+        const char *wantTitleKey, *wantArtistKey;            // after the rebuild
+        std::uint8_t deleted = 0;
+    };
+    const std::vector<Row> rows = {
+        {"Word", "Acme", "", "", "Word (Acme)", "Acme (Word)"},
+        {"Solo", "", "", "", "Solo ()", ""},
+        {"Kept", "Maker", "Own text", "", "Own text", "Maker (Kept)"},
+        {"Both", "Maker", "Both (Maker)", "Maker (Both)", "Both (Maker)", "Maker (Both)"},
+        {"", "Ghost", "", "", "", ""},      // no title, no entry: left as it is
+        {"Old", "Acme", "", "", "", "", 1}, // a version kept for undo: as written
+        {"A title well beyond the fifty characters a list string holds", "Cut", "", "",
+         "A title well beyond the fifty characters a list st",
+         "Cut (A title well beyond the fifty characters a list string holds)"},
+        {"Caf\xe9", "Z\xfcrich", "", "", "Caf\xe9 (Z\xfcrich)", "Z\xfcrich (Caf\xe9)"},
+    };
+    makeCollection(0);
+    ASSERT_EQ(file.open(), 0);
+    for (const Row &r : rows) {
+        rec.clear();
+        rec.setText(Field::TITLE, r.title);
+        rec.setText(Field::ARTIST, r.supplier);
+        rec.setText(Field::TITLEKEY, r.titleKey);
+        rec.setText(Field::ARTISTKEY, r.artistKey);
+        rec.setByte(Field::DELETED, r.deleted);
+        ASSERT_EQ(file.add(), 0);
+    }
+    ASSERT_EQ(file.close(), 0);
+
+    ASSERT_EQ(file.buildKeys(), 0);
+    ASSERT_EQ(file.open(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].title);
+        ASSERT_EQ(file.get(static_cast<RecordPosition>(i + 1)), 0);
+        EXPECT_EQ(rec.text(Field::TITLE), rows[i].title);
+        EXPECT_EQ(rec.text(Field::TITLEKEY), rows[i].wantTitleKey);
+        EXPECT_EQ(rec.text(Field::ARTISTKEY), rows[i].wantArtistKey);
+    }
+    ASSERT_EQ(file.close(), 0);
 }
 
 TEST_F(StoreFiles, BulkModeDefersTheKeysToTheFlush)
