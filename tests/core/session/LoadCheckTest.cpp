@@ -64,8 +64,8 @@ TEST(LoadCheck, DamageInAFieldNoListShowsStopsTheLoadBeforeThePurge)
         const QString path = folder.file(QStringLiteral("damaged.vtl"));
         std::vector<Entry> entries;
         for (int i = 0; i < 120; ++i)
-            entries.push_back(
-                {.title = "Title " + std::to_string(i), .deleted = i % 7 == 0 ? 1 : 0});
+            entries.push_back({.title = "Title " + std::to_string(i),
+                               .deleted = static_cast<std::uint8_t>(i % 7 == 0 ? 1 : 0)});
         vantrel::testing::writeCollection(path, entries);
         change(path, damage.sql);
 
