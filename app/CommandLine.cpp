@@ -38,11 +38,22 @@ constexpr OptionSpec kOptions[] = {
      "records: the repair for \"Key File Must Be Rebuilt\"; list texts\n"
      "left blank are made from title and supplier"},
     {"--print", nullptr, "NAME", false,
-     "print a printout (its name, e.g. JUSTVALUEREPORT) of\n"
-     "COLLECTION.vtl without the window; needs --pdf or --printer"},
+     "print a printout (its name, e.g. JUSTVALUEREPORT, or labels such\n"
+     "as AVERY5160) of COLLECTION.vtl without the window; needs --pdf\n"
+     "or --printer"},
     {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
     {"--pdf", nullptr, "OUT.pdf", false, "with --print: write the pages to this PDF"},
     {"--printer", nullptr, nullptr, false, "with --print: send the pages to the default printer"},
+    {"--start", nullptr, "N", false,
+     "with --print of labels: the first entry takes label N of the\n"
+     "first sheet (its labels before N are used already)"},
+    {"--outlines", nullptr, nullptr, false,
+     "with --print of labels: outline every label, for a trial on\n"
+     "plain paper held over the sheet"},
+    {"--offset", nullptr, "X,Y", false,
+     "with --print of labels: move the pages X and Y thousandths of an\n"
+     "inch right and down (a PDF is exact unless told; the printer\n"
+     "takes the offset of the settings file unless told)"},
     {"--encoding", nullptr, "ENC", false,
      "character set of the comma-delimited files: windows-1252 or utf-8.\n"
      "Export writes windows-1252 unless told; utf-8 starts with a\n"
@@ -61,6 +72,8 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "   or: vantrel --rebuild-keys FILE.vtl...\n"
                       "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf|--printer\n"
                       "               COLLECTION.vtl\n"
+                      "   or: vantrel --print LABELS [--start N] [--outlines] [--pages A-B]\n"
+                      "               [--offset X,Y] --pdf OUT.pdf|--printer COLLECTION.vtl\n"
                       "Keeps the inventory of a software collection.\n"
                       "\n"
                       "With COLLECTION.vtl the window opens that collection and makes it the\n"

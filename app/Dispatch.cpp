@@ -5,6 +5,8 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/NotesPages.h"
 #include "dialogs/Notices.h"
+#include "labels/LabelLayouts.h"
+#include "labels/gui/LabelPrinting.h"
 #include "platform/PlatformServices.h"
 #include "platform/WebLinks.h"
 #include "reports/ShortReports.h"
@@ -132,16 +134,25 @@ void MainWindow::dispatch(const gui::Event &event)
                 return;
             }
         return;
+    case K::Rejected:
+        // A form field keeps the text it refused (the collection knows it): it says why.
+        noticeRefusedTyping();
+        return;
     default:
         break;
     }
 
-    // The short reports: each menu item runs the report of its name.
-    if (event.kind == K::Accepted)
+    // The short reports and the labels: each menu item runs the procedure of its name.
+    if (event.kind == K::Accepted) {
         if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
             printReport(*report);
             return;
         }
+        if (const labels::LabelLayout *label = labels::labelLayoutOfMenuItem(event.control)) {
+            printLabels(*label);
+            return;
+        }
+    }
 
     const Command *command = accepted.value(
         event.control + QLatin1Char('/') + QString::number(static_cast<int>(event.kind)), nullptr);
@@ -149,13 +160,14 @@ void MainWindow::dispatch(const gui::Event &event)
         (this->*command->handler)();
 }
 
-// The listings, the custom report and the labels are still to come: their items are greyed
+// The listings and the custom report are still to come: their items are greyed
 // rather than silent when chosen.
 void MainWindow::disableCommandsToCome()
 {
     for (const Command &command : commands()) {
         const QString control = QString::fromLatin1(command.control);
-        if (!command.handler && !reports::shortReportOfMenuItem(control))
+        if (!command.handler && !reports::shortReportOfMenuItem(control) &&
+            !labels::labelLayoutOfMenuItem(control))
             m_window->setDisabled(control, true);
     }
 }
@@ -170,7 +182,7 @@ void MainWindow::notesPage()
         return;
     }
     COMMENTWINDOW(m_collection.MOV, m_window.get());
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::systemPage()
@@ -180,7 +192,7 @@ void MainWindow::systemPage()
         return;
     }
     SONGSWINDOW(m_collection.MOV, m_window.get());
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::printReport(const reports::ReportMember &member)
@@ -191,6 +203,15 @@ void MainWindow::printReport(const reports::ReportMember &member)
         return;
     reports::gui::runReport(m_reportSession, member, m_window.get());
     // The run may have closed the collection on its way out.
+    OPENKESTRUM();
+}
+
+void MainWindow::printLabels(const labels::LabelLayout &layout)
+{
+    // As a report: the run uses the form's buffer and the reload shows the first entry.
+    if (!confirmUnsavedEntry())
+        return;
+    labels::gui::printLabels(m_reportSession, layout, m_window.get());
     OPENKESTRUM();
 }
 
@@ -209,7 +230,9 @@ void MainWindow::customFields()
     CUSTOMNAMES(m_captions);
     FIELDCOMMA();
     FIELDPRINTMENU();
-    m_window->display();
+    // The captions only: the form's fields keep what is typed into them.
+    for (int slot = 1; slot <= kCaptionSlots; ++slot)
+        m_window->display(captionUseName(slot));
 }
 
 void MainWindow::openProductPage()

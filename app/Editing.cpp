@@ -15,6 +15,9 @@
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
 
+#include <QGuiApplication>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace vantrel {
@@ -23,6 +26,30 @@ namespace {
 
 const QString kSheet = QStringLiteral("?SHEET");
 const QString kList = QStringLiteral("?KESTRUMLIST");
+
+// What a field of the form reads typed text as, and the forms it takes.
+struct FieldReading {
+    QString as;
+    QString takes;
+};
+
+FieldReading readingOf(gui::Picture::Kind kind, Field field)
+{
+    switch (kind) {
+    case gui::Picture::Kind::Date:
+        return {QStringLiteral(" as a date"),
+                QStringLiteral("Type the month, the day and the four-digit year, as in "
+                               "3/15/2024, or the year first, as in 2024-03-15.")};
+    case gui::Picture::Kind::Currency:
+        return {QStringLiteral(" as an amount"),
+                QStringLiteral("Type it with a point before the cents and commas only between "
+                               "thousands, as in 1,234.56 or $19.99.")};
+    default:
+        return {QString(), QStringLiteral("It takes at most %1 characters of Western European "
+                                          "text.")
+                               .arg(fieldInfo(field).width)};
+    }
+}
 
 } // namespace
 
@@ -89,20 +116,94 @@ void MainWindow::selectEntry(RecordPosition pointer)
         m_window->selectRow(kList, static_cast<std::int64_t>(rows.size()));
 }
 
-bool MainWindow::leaveShownEntry()
+bool MainWindow::leaveShownEntry(LeaveFor why)
 {
-    bool save = RECORDCHANGED != 0;
-    if (m_collection.pendingAdd() != 0) {
-        if (!m_collection.MOV.isBlank(Field::TITLE)) {
-            save = true; // the save keeps it, as a live entry of its own
-        } else {
-            // Without a title it is not kept; the entry shown before it comes back
-            // until the caller shows another.
-            discardPendingAdd();
-            return true;
-        }
+    // Find results are a browse view: nothing typed there is kept, and nothing is saved.
+    if (PENDINGFIND != 0)
+        return why != LeaveFor::Save && why != LeaveFor::SameEntry;
+    switch (m_collection.leaving(why, RECORDCHANGED != 0)) {
+    case Leaving::GoOn:
+        return true;
+    case Leaving::SaveFirst:
+        return SAVERECORD();
+    case Leaving::Discard:
+        // The entry shown before the add comes back until the command shows another; for
+        // Save and Delete the discard is all there is to do.
+        discardPendingAdd();
+        return why == LeaveFor::OtherEntry;
+    case Leaving::Keep:
+        // Nothing reaches the file until the new entry has a title; the form shows what the
+        // command changed, and Save stays offered.
+        RECORDCHANGED = 1;
+        setSaveEnabled(true);
+        refreshThumbnail();
+        return true;
+    case Leaving::TakeBack:
+        // The entry again as it is on file.
+        DISPLAYSELECTION();
+        m_window->focus(kList);
+        return false;
+    case Leaving::NeedsTitle: {
+        MessageRequest box;
+        box.caption = QStringLiteral("Save Software Contents");
+        box.text = QStringLiteral("An entry needs a title: type one before saving this entry.");
+        box.icon = MessageIcon::Exclamation;
+        box.buttons = Button::Ok;
+        box.defaultButton = Button::Ok;
+        platform().message(box);
+        stayOnShownEntry(m_collection.CURRENTPOINTER);
+        m_window->focus(fieldUseName(Field::TITLE));
+        return false;
     }
-    return !save || SAVERECORD();
+    case Leaving::Unreadable:
+        stayOnShownEntry(m_collection.CURRENTPOINTER);
+        noticeRefusedTyping();
+        return false;
+    }
+    return false;
+}
+
+void MainWindow::noticeRefusedTyping()
+{
+    // Once for everything one user action set off: the field left by a click refuses, then
+    // the command the click gave is refused for the same text.
+    if (m_refusalNoticeDue)
+        return;
+    m_refusalNoticeDue = true;
+    QTimer::singleShot(0, m_window.get(), [this] { tellRefusedTyping(); });
+}
+
+void MainWindow::tellRefusedTyping()
+{
+    // A box that opens while a mouse button is down takes the release, and the click's
+    // command (Undo, say) would be lost: the word waits until the click is over.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(20, m_window.get(), [this] { tellRefusedTyping(); });
+        return;
+    }
+    m_refusalNoticeDue = false;
+    if (m_collection.refusedTyping().empty() || m_exitRequested)
+        return; // mended or taken back meanwhile, or given up with the run
+    const RefusedTyping refused = m_collection.refusedTyping().front();
+    const auto f =
+        std::find_if(formFields().begin(), formFields().end(),
+                     [&refused](const FormField &ff) { return ff.field == refused.field; });
+    const QString caption = f != formFields().end()
+                                ? m_captions.caption(f->slot)
+                                : QString::fromLatin1(fieldInfo(refused.field).name);
+    const gui::Picture::Kind kind =
+        f != formFields().end() ? f->picture.kind : gui::Picture::Kind::Text;
+    MessageRequest box;
+    box.caption = caption;
+    box.icon = MessageIcon::Exclamation;
+    box.buttons = Button::Ok;
+    box.defaultButton = Button::Ok;
+    const FieldReading reading = readingOf(kind, refused.field);
+    box.text = QStringLiteral("%1 cannot read \"%2\"%3.\n\n%4\n\nCorrect it, or press Ctrl+Z to "
+                              "take back what was typed.")
+                   .arg(caption, refused.typed, reading.as, reading.takes);
+    platform().message(box);
+    m_window->focus(fieldUseName(refused.field));
 }
 
 void MainWindow::offerEntryCommands()
@@ -187,9 +288,12 @@ void MainWindow::addOrDuplicate(bool duplicate)
 {
     if (PENDINGFIND != 0 || !m_collection.file().isOpen())
         return;
-    // A new entry leaves the shown one, whose edits are saved as a row change saves them;
-    // a copy takes them along instead.
-    if (!duplicate && m_collection.pendingAdd() == 0 && !leaveShownEntry())
+    // A new entry leaves the shown one, whose edits are saved as a row change saves them; a
+    // copy takes them along instead. A pending copy as it was copied is replaced (below);
+    // one typed into is left like any other entry.
+    const bool leaves =
+        !duplicate && (m_collection.pendingAdd() == 0 || m_collection.formHoldsTyping());
+    if (!leaveShownEntry(leaves ? LeaveFor::OtherEntry : LeaveFor::Copy))
         return;
     // 1. Where to return when the add is undone.
     UndoStep step = undoStepHere(UndoAction::Add);
@@ -266,18 +370,9 @@ bool MainWindow::saveShownEntry()
 {
     if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0)
         return false;
-    // 1. A new entry without a title is not kept.
-    if (m_collection.pendingAdd() != 0 && m_collection.MOV.isBlank(Field::TITLE)) {
-        discardPendingAdd();
-        return true;
-    }
-    // 2. A new entry with a title is saved as a live entry.
-    if (!SAVERECORD())
-        return false;
-    RECORDCHANGED = 0;
-    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
-    m_window->display(QStringLiteral("?TOTALENTRIES"));
-    return true;
+    // 1. A new entry without a title is not kept; 2. anything else is saved (a new entry
+    // with a title as a live entry), unless the form holds what cannot be saved.
+    return leaveShownEntry(LeaveFor::Save);
 }
 
 bool MainWindow::SAVERECORD()
@@ -285,23 +380,6 @@ bool MainWindow::SAVERECORD()
     if (!m_collection.file().isOpen() || m_collection.CURRENTPOINTER == 0)
         return false;
     const RecordPosition oldPointer = m_collection.CURRENTPOINTER;
-    const bool wasPending = m_collection.CURRENTRECORD.byteValue(Field::DELETED) != 0;
-
-    // An entry on file keeps its title: a version without one would be removed, with
-    // everything else it holds, at the next load.
-    if (!wasPending && !m_collection.CURRENTRECORD.isBlank(Field::TITLE) &&
-        m_collection.MOV.isBlank(Field::TITLE)) {
-        MessageRequest box;
-        box.caption = QStringLiteral("Save Software Contents");
-        box.text = QStringLiteral("An entry needs a title: type one before saving this entry.");
-        box.icon = MessageIcon::Exclamation;
-        box.buttons = Button::Ok;
-        box.defaultButton = Button::Ok;
-        platform().message(box);
-        stayOnShownEntry(oldPointer);
-        m_window->focus(fieldUseName(Field::TITLE));
-        return false;
-    }
 
     // 1, 3 - 7. The shown version marked deleted and the edited one added, in one
     // transaction; a failed step takes back the whole save and the form keeps what was typed.
@@ -325,6 +403,9 @@ bool MainWindow::SAVERECORD()
     // 14.
     selectEntry(m_collection.CURRENTPOINTER);
     DISPLAYSELECTION();
+    RECORDCHANGED = 0;
+    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
+    m_window->display(QStringLiteral("?TOTALENTRIES"));
     return true;
 }
 
@@ -333,7 +414,9 @@ void MainWindow::stayOnShownEntry(RecordPosition pointer)
     NEWSORTKEY.clear();
     m_clickedPointer = 0;
     selectEntry(pointer);
-    m_window->display();
+    // The form keeps what was typed: a field that refused its text goes on showing it.
+    if (m_collection.refusedTyping().empty())
+        m_window->display();
 }
 
 void MainWindow::deleteEntry()
@@ -341,15 +424,13 @@ void MainWindow::deleteEntry()
     if (PENDINGFIND != 0 || !m_collection.file().isOpen())
         return;
     // 1. A new entry is discarded outright.
-    if (m_collection.pendingAdd() != 0) {
-        discardPendingAdd();
+    if (!leaveShownEntry(LeaveFor::Delete))
         return;
-    }
     if (m_collection.lists().allRows().empty() || m_collection.CURRENTPOINTER == 0)
         return;
 
-    // 4 first: the buffer as it stands, marked deleted, rewritten over the shown
-    // record. Only a deletion that reached the file changes the lists and can be undone.
+    // 4 first: the entry as it stands on file, marked deleted; what was typed goes with it.
+    // Only a deletion that reached the file changes the lists and can be undone.
     // 2, 3, 5.
     if (const StepResult deleted = m_collection.deleteShown(shownList()); !deleted.done()) {
         CHECKERROR(deleted.failedStep, deleted.error);
@@ -394,11 +475,12 @@ bool MainWindow::confirmUnsavedEntry()
     // Find results are a browse view: nothing typed there can be saved.
     if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0 || !m_collection.file().isOpen())
         return true;
-    if (m_collection.MOV == m_collection.CURRENTRECORD)
-        return true;
+    if (!m_collection.formHoldsTyping())
+        return true; // an untitled new entry as added stays marked deleted: the load removes it
     switch (STANDARDWARNING(33)) {
     case Button::Yes:
-        return saveShownEntry();
+        // As every command that leaves the entry: saved, or refused with the reason.
+        return leaveShownEntry(LeaveFor::OtherEntry);
     case Button::No:
         return true;
     default:

@@ -26,7 +26,17 @@ void MainWindow::bindControls()
 {
     gui::Window &w = *m_window;
     for (const FormField &f : formFields()) {
-        w.bind(fieldUseName(f.field), gui::bindField(m_collection.MOV, f.field));
+        // What a field cannot take stays shown for the user to mend, and the collection
+        // knows the form holds it, until the field shows MOV's value again.
+        gui::Binding binding = gui::bindField(m_collection.MOV, f.field);
+        binding.refused = [this, field = f.field](const QString &typed) {
+            m_collection.refuseTyping(field, typed);
+        };
+        binding.read = [this, field = f.field, read = std::move(binding.read)] {
+            m_collection.typingShown(field);
+            return read();
+        };
+        w.bind(fieldUseName(f.field), std::move(binding));
         w.bind(captionUseName(f.slot), gui::bindText(FC[f.slot - 1]));
     }
     w.setListSource(fieldUseName(Field::CATEGORY), &m_categorySource);

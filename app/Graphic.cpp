@@ -6,6 +6,7 @@
 #include "dialogs/GraphicViewer.h"
 #include "dialogs/Notices.h"
 #include "platform/PlatformServices.h"
+#include "platform/gui/PictureLoader.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +22,7 @@ namespace {
 const QString kPictureBox = QStringLiteral("?IMAGE");
 const QString kNoImage = QStringLiteral("noimage.gif");
 const QString kPickTitle = QStringLiteral("Pick a Graphic File");
+const QString kLatePicture = QStringLiteral("latePicture");
 
 // The one local file a drag carries, or nothing.
 QString droppedFile(const QMimeData *mime)
@@ -67,6 +69,36 @@ private:
     std::function<void(const QString &)> m_chosen;
 };
 
+// Shows a picture that was still being decoded when its entry was shown, once it is ready
+// and its entry still names it.
+class LatePicture : public QObject {
+public:
+    LatePicture(QWidget *box, std::function<void(const QString &)> arrived)
+        : QObject(box), m_arrived(std::move(arrived))
+    {
+        setObjectName(kLatePicture);
+        connect(&gui::PictureDecoder::instance(), &gui::PictureDecoder::decoded, this,
+                [this](const QString &path, const QSize &centre) {
+                    if (path == m_path && centre == m_centre)
+                        m_arrived(path);
+                });
+    }
+    // The picture now awaited, instead of any before it (which is no longer decoded if it
+    // has not begun).
+    void await(const QString &path, const QSize &centre)
+    {
+        if (!m_path.isEmpty() && (m_path != path || m_centre != centre))
+            gui::PictureDecoder::instance().forget(m_path, m_centre);
+        m_path = path;
+        m_centre = centre;
+    }
+
+private:
+    std::function<void(const QString &)> m_arrived;
+    QString m_path;
+    QSize m_centre;
+};
+
 } // namespace
 
 void MainWindow::refreshThumbnail()
@@ -75,8 +107,28 @@ void MainWindow::refreshThumbnail()
     IWIDTH = 60;
     IHEIGHT = 80;
     m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
-    const QString file = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
-    // The box is cut to 80 x 100 below: only that much of a larger picture is decoded.
+    QString file = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
+    if (!file.isEmpty()) {
+        // Decoded off the window's thread; a picture not ready after a moment shows when it
+        // is, and the built-in one stands in until then. The box is cut to 80 x 100 below:
+        // only that much of a larger picture is decoded (the size the picture box asks for,
+        // with its pixel each way for the rounding of dialog units).
+        const gui::DialogUnits &units = m_window->units();
+        const QSize centre(units.toPixelsX(80) + 1, units.toPixelsY(100) + 1);
+        QWidget *box = m_window->control(kPictureBox);
+        auto *late = box ? dynamic_cast<LatePicture *>(
+                               box->findChild<QObject *>(kLatePicture, Qt::FindDirectChildrenOnly))
+                         : nullptr;
+        if (box && !late)
+            late = new LatePicture(box, [this](const QString &path) {
+                if (cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed() == path)
+                    refreshThumbnail();
+            });
+        if (late)
+            late->await(file, centre);
+        if (!gui::PictureDecoder::instance().request(file, centre))
+            file.clear();
+    }
     if (!file.isEmpty())
         m_window->setPicture(kPictureBox, file, QSize(80, 100));
     // No picture, or a missing or unreadable file: the built-in one, drawn at 60 x 80.
@@ -148,13 +200,13 @@ void MainWindow::attachGraphic(const QString &path)
     }
     m_collection.MOV.setText(Field::GRAPHICFILE, *bytes);
     // Saved at once, as a new version with its undo step; the save shows the new thumbnail.
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::viewGraphic()
 {
     VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
-    saveShownEntry();
+    leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::viewGraphicOnly()

@@ -33,6 +33,10 @@
 
 namespace vantrel {
 
+namespace labels {
+struct LabelLayout;
+}
+
 class MainWindow {
 public:
     MainWindow();
@@ -107,6 +111,7 @@ public:
 
     // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
     void printReport(const reports::ReportMember &member);
+    void printLabels(const labels::LabelLayout &layout);
 
     // --- Pictures (Graphic.cpp) ---
     void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
@@ -172,10 +177,15 @@ private:
     void setDeleteEnabled(bool enabled); // Delete button and item
     // The commands that work on entries, offered only while a collection is open.
     void offerEntryCommands();
-    // Before another entry is shown (a row, a letter, a tab, a sort order, a search): a new
-    // entry with a title and typed edits are saved, a new entry without a title goes. False
-    // when the save failed or was refused: the form keeps the edits and the view stays.
-    bool leaveShownEntry();
+    // Before a command leaves the shown entry: the collection's answer for `why` carried out
+    // (a new entry with a title and typed edits saved, one holding nothing typed gone, typed
+    // values kept or taken back). False when the command stops there: the save failed or was
+    // refused (said why; the form keeps the edits and the view stays), or the answer was all
+    // the command had to do.
+    bool leaveShownEntry(LeaveFor why = LeaveFor::OtherEntry);
+    // A field refused what was typed: it says what it takes, once for one user action.
+    void noticeRefusedTyping();
+    void tellRefusedTyping();
     void showEmptyForm();                     // nothing to show: a blank, unchanged form
     int tabOf(const std::string &text) const; // position of the tab with this text, 0 if none
     void showAllTab();                        // the rows of "ALL", without a tab change
@@ -250,6 +260,7 @@ private:
     RecordPosition m_clickedPointer = 0; // the entry of the row clicked, during a row change
     bool m_splashWait = true;
     bool m_exitRequested = false;
+    bool m_refusalNoticeDue = false; // a field's refusal is to be told once the action ends
     QSize m_openSize;
     QString m_startCollection;
     std::unique_ptr<RecentCollections> m_recent;

@@ -2,6 +2,8 @@
 
 #include "data/FieldCaptions.h"
 #include "data/StandardMessages.h"
+#include "labels/LabelLayouts.h"
+#include "labels/LabelSettings.h"
 #include "platform/RecordStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/WriteTargets.h"
@@ -12,10 +14,12 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPoint>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vantrel {
@@ -25,7 +29,10 @@ namespace {
 const char kPrintHelp[] =
     "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
     "       vantrel --print NAME [--pages FROM-TO] --printer COLLECTION.vtl\n"
-    "  --printer sends the pages to the default printer.\n";
+    "  --printer sends the pages to the default printer.\n"
+    "  Labels (e.g. AVERY5160) also take --start N (the first sheet's first free\n"
+    "  label), --outlines (every cell outlined) and --offset X,Y (thousandths of\n"
+    "  an inch right and down).\n";
 
 int fail(const QString &text)
 {
@@ -40,6 +47,10 @@ struct PrintRequest {
     int from = -1;
     int to = -1;
     bool printer = false; // to the default printer
+    // Labels and cards.
+    std::optional<int> start;
+    bool outlines = false;
+    std::optional<QPoint> offset;
 };
 
 // Empty when the arguments are complete; else what is wrong.
@@ -49,6 +60,10 @@ QString parse(const QStringList &args, PrintRequest &request)
         const QString &arg = args[i];
         if (arg == QLatin1String("--printer")) {
             request.printer = true;
+            continue;
+        }
+        if (arg == QLatin1String("--outlines")) {
+            request.outlines = true;
             continue;
         }
         auto value = [&](const char *option) -> std::optional<QString> {
@@ -62,9 +77,10 @@ QString parse(const QStringList &args, PrintRequest &request)
                 return arg.mid(prefix.size());
             return std::nullopt;
         };
-        const bool takesValue = arg.startsWith(QLatin1String("--print")) ||
-                                arg.startsWith(QLatin1String("--pdf")) ||
-                                arg.startsWith(QLatin1String("--pages"));
+        const bool takesValue =
+            arg.startsWith(QLatin1String("--print")) || arg.startsWith(QLatin1String("--pdf")) ||
+            arg.startsWith(QLatin1String("--pages")) || arg.startsWith(QLatin1String("--start")) ||
+            arg.startsWith(QLatin1String("--offset"));
         if (takesValue) {
             const QString option = arg.section(QLatin1Char('='), 0, 0);
             std::optional<QString> given = value(option.toLatin1().constData());
@@ -83,6 +99,22 @@ QString parse(const QStringList &args, PrintRequest &request)
                     return QStringLiteral("--pages wants FROM-TO, e.g. 3-4");
                 request.from = match.captured(1).toInt();
                 request.to = match.captured(2).toInt();
+            } else if (option == QLatin1String("--start")) {
+                static const QRegularExpression number(QStringLiteral("^\\d{1,6}$"));
+                if (!number.match(*given).hasMatch() || given->toInt() < 1)
+                    return QStringLiteral("--start wants the number of a label, from 1");
+                request.start = given->toInt();
+            } else if (option == QLatin1String("--offset")) {
+                static const QRegularExpression pair(QStringLiteral("^(-?\\d{1,6}),(-?\\d{1,6})$"));
+                const QRegularExpressionMatch match = pair.match(*given);
+                const int x = match.captured(1).toInt();
+                const int y = match.captured(2).toInt();
+                if (!match.hasMatch() || std::abs(x) > labels::kMaxOffsetThou ||
+                    std::abs(y) > labels::kMaxOffsetThou)
+                    return QStringLiteral(
+                               "--offset wants X,Y in thousandths of an inch, each from -%1 to %1")
+                        .arg(labels::kMaxOffsetThou);
+                request.offset = QPoint(x, y);
             } else {
                 return QStringLiteral("unknown option '%1'").arg(arg);
             }
@@ -126,6 +158,19 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     if (!found)
         return fail(QStringLiteral("no printout named '%1' (there are: %2)")
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
+
+    const labels::LabelLayout *label = labels::findLabelLayout(found->procedure);
+    const int cells =
+        label ? reports::CellPlacement(labels::cellSheet(label->stock)).perSheet() : 0;
+    if (!label && (request.start || request.outlines || request.offset))
+        return fail(
+            QStringLiteral("--start, --outlines and --offset are for labels; %1 is a report")
+                .arg(found->procedure));
+    if (request.start && *request.start > cells)
+        return fail(QStringLiteral("%1 has %2 labels on a sheet: --start takes 1 to %2")
+                        .arg(found->procedure)
+                        .arg(cells));
+    const reports::CellOptions cellOptions{request.start.value_or(1), request.outlines};
 
     // Asked before the run: without a printer there is nothing to offer from a command line.
     if (request.printer && QPrinterInfo::defaultPrinter().isNull())
@@ -181,13 +226,18 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     // A PDF alone is drawn page by page straight into the file; the printer takes stored pages.
     const QSizeF paper(member->layout.paperWidth, member->layout.paperHeight);
     reports::PdfPageSink pdf(request.pdf, paper);
+    // A PDF stays exact unless asked; a printer takes the offset of the settings file.
+    const QPoint pdfOffset = request.offset.value_or(QPoint());
+    const QPoint printerOffset = request.offset.value_or(
+        label ? labels::printerOffset(QString::fromLatin1(kSettingsFileName)) : QPoint());
+    pdf.setOffset(pdfOffset);
     reports::StoredPages pages(paper);
     reports::StoredPagesSink stored(pages);
     const bool straightToPdf = !request.printer;
     std::optional<StoreError> readError;
     const int outcome = reports::runWithoutWindows(
         session, *member, request.from, request.to,
-        straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored, {}, &readError);
+        straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored, {}, &readError, cellOptions);
     // A printout without some of its entries is no printout: nothing is written or printed.
     if (readError)
         return fail(QStringLiteral("%1: a record of %2 could not be read (%3); nothing written")
@@ -201,9 +251,10 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         if (straightToPdf)
             written = pdf.finish(&pdfError);
         else if (!request.pdf.isEmpty())
-            written = reports::writePdf(pages, request.pdf, &pdfError);
+            written = reports::writePdf(pages, request.pdf, &pdfError, pdfOffset);
         if (request.printer)
-            printed = reports::gui::printStoredPages(pages, member->procedure);
+            printed =
+                reports::gui::printStoredPages(pages, member->procedure, nullptr, printerOffset);
     }
     if (outcome != 1) {
         std::fprintf(stderr, "vantrel: %s: no entry to print\n", qPrintable(member->procedure));

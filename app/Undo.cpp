@@ -1,5 +1,6 @@
-// Undo: takes back the last add, save or delete of the undo list, newest first. The store
-// work is the collection's (data/UndoList.h); the window shows the entry it restores.
+// Undo: takes back the last add, save or delete of the undo list, newest first; values typed
+// into the shown entry and not saved come before them. The store work is the collection's
+// (data/UndoList.h); the window shows the entry it restores.
 
 #include "app/MainWindow.h"
 
@@ -22,6 +23,9 @@ void MainWindow::undo()
     // 1.
     const UndoList &steps = m_collection.undoList();
     if (steps.empty() || PENDINGFIND != 0 || !m_collection.isOpen())
+        return;
+    // Values typed into the shown entry are the newest change: they are taken back first.
+    if (!leaveShownEntry(LeaveFor::Undo))
         return;
     const std::uint8_t action = steps.last().action;
     const bool hadPendingAdd = m_collection.pendingAdd() != 0;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,8 @@ int main(int argc, char **argv)
         if (page > 0)
             writer.newPage();
         for (int i = 0; i < texts; ++i) {
-            const double y = 1000 + (i / 2) * 240.0;
+            // Pages of many short texts (a sheet of labels) wrap to stay on the paper.
+            const double y = 1000 + std::fmod((i / 2) * 240.0, 9000.0);
             const double x = i % 2 == 0 ? 1050 : 4350;
             painter.drawText(QPointF(x, y), nextText());
         }

@@ -59,6 +59,8 @@ const Row kRows[] = {
      1.0},
     {"reports: short report to PDF, per page", "BM_ReportPdf", "BM_RefBarePdf",
      "bare QPdfWriter, as many texts", Target::Ratio, 1.2},
+    {"labels: address labels to PDF, per sheet", "BM_LabelsPdf", "BM_RefBareLabelsPdf",
+     "bare QPdfWriter, as many texts", Target::Ratio, 1.2},
     {"preview: first page shown", "BM_PreviewFirstPage", nullptr, "", Target::None, 0},
     {"preview: 500 pages at Page Width", "BM_PreviewPageWidth500Pages", nullptr, "", Target::None,
      0},

@@ -1,16 +1,17 @@
 #include "bench/BenchSupport.h"
 #include "bench/CollectionGenerator.h"
 #include "data/FieldCaptions.h"
-#include "reports/ShortReports.h"
+#include "reports/Printouts.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <string>
 
-// A short report over a generated collection of 10,000 entries, printed to a PDF through the
-// command line, per page; beside a bare QPdfWriter program that draws the same number of pages
-// with as many texts on each, as long on average.
+// A short report and the address labels over a generated collection of 10,000 entries, printed
+// to a PDF through the command line, per page (per sheet of labels); each beside a bare
+// QPdfWriter program that draws the same number of pages with as many texts on each, as long
+// on average.
 
 #ifndef VANTREL_PROGRAM
 #define VANTREL_PROGRAM "vantrel"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::int64_t kReportEntries = 10000;
 const char kReport[] = "JUSTTITLEREPORT";
+const char kLabels[] = "AVERY5160";
 
 struct ReportFiles {
     QString collection;
@@ -35,50 +37,71 @@ struct ReportFiles {
     std::string error;
 };
 
-// The collection, and the size of the report over it, measured once from its page model.
+// The collection, made once for every printout measured.
+const QString &reportCollection(std::string &error)
+{
+    static std::string made;
+    static const QString collection = [] {
+        const QString path = workPath("report-10k.vtl");
+        QFile::remove(path);
+        if (const int rc = writeCollection(path, kReportEntries, CollectionGenerator()))
+            made = "store error " + std::to_string(rc);
+        settleDisk();
+        return path;
+    }();
+    error = made;
+    return collection;
+}
+
+// The size of a printout over the collection, measured once from its page model.
+ReportFiles measure(const char *printout)
+{
+    ReportFiles made;
+    made.collection = reportCollection(made.error);
+    if (!made.error.empty())
+        return made;
+    EntryRecord buffer;
+    RecordFile file(buffer);
+    file.setPath(made.collection);
+    FieldCaptions captions;
+    reports::ReportSession session(file, captions);
+    std::int64_t texts = 0;
+    std::int64_t chars = 0;
+    reports::StoredPages pages;
+    reports::StoredPagesSink sink(pages);
+    reports::runWithoutWindows(session, *reports::findPrintout(QString::fromLatin1(printout)), -1,
+                               -1, sink, [&](const reports::Page &page, bool) {
+                                   ++made.pages;
+                                   for (const reports::PageText *text : page.texts()) {
+                                       ++texts;
+                                       chars += text->text.size();
+                                   }
+                               });
+    if (made.pages == 0) {
+        made.error = std::string(printout) + " made no page";
+    } else {
+        made.textsPerPage = static_cast<int>((texts + made.pages / 2) / made.pages);
+        made.charsPerText =
+            static_cast<int>((chars + texts / 2) / std::max<std::int64_t>(1, texts));
+    }
+    settleDisk();
+    return made;
+}
+
 const ReportFiles &reportFiles()
 {
-    static const ReportFiles files = [] {
-        ReportFiles made;
-        made.collection = workPath("report-10k.vtl");
-        QFile::remove(made.collection);
-        if (const int rc = writeCollection(made.collection, kReportEntries, CollectionGenerator())) {
-            made.error = "store error " + std::to_string(rc);
-            return made;
-        }
-        EntryRecord buffer;
-        RecordFile file(buffer);
-        file.setPath(made.collection);
-        FieldCaptions captions;
-        reports::ReportSession session(file, captions);
-        std::int64_t texts = 0;
-        std::int64_t chars = 0;
-        reports::StoredPages pages;
-        reports::StoredPagesSink sink(pages);
-        reports::runWithoutWindows(session, *reports::findShortReport(QString::fromLatin1(kReport)), -1, -1, sink,
-                                   [&](const reports::Page &page, bool) {
-                                       ++made.pages;
-                                       for (const reports::PageText *text : page.texts()) {
-                                           ++texts;
-                                           chars += text->text.size();
-                                       }
-                                   });
-        if (made.pages == 0)
-            made.error = "the report made no page";
-        else
-        {
-            made.textsPerPage = static_cast<int>((texts + made.pages / 2) / made.pages);
-            made.charsPerText = static_cast<int>((chars + texts / 2) / std::max<std::int64_t>(1, texts));
-        }
-        settleDisk();
-        return made;
-    }();
+    static const ReportFiles files = measure(kReport);
     return files;
 }
 
-void timePerPage(benchmark::State &state, const std::string &command)
+const ReportFiles &labelFiles()
 {
-    const ReportFiles &files = reportFiles();
+    static const ReportFiles files = measure(kLabels);
+    return files;
+}
+
+void timePerPage(benchmark::State &state, const ReportFiles &files, const std::string &command)
+{
     if (!files.error.empty()) {
         state.SkipWithError(files.error.c_str());
         return;
@@ -96,21 +119,41 @@ void timePerPage(benchmark::State &state, const std::string &command)
     state.counters["chars/text"] = files.charsPerText;
 }
 
+std::string barePdf(const ReportFiles &files, const QString &out)
+{
+    return shellQuote(std::string(VANTREL_BARE_PDF)) + " " + std::to_string(files.pages) + " " +
+           std::to_string(files.textsPerPage) + " " + std::to_string(files.charsPerText) + " " +
+           shellQuote(out);
+}
+
+std::string printCommand(const char *printout, const ReportFiles &files, const QString &out)
+{
+    return shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + printout + " --pdf " +
+           shellQuote(out) + " " + shellQuote(files.collection);
+}
+
 void BM_ReportPdf(benchmark::State &state)
 {
-    const QString out = workPath("report.pdf");
-    timePerPage(state, shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + kReport + " --pdf " +
-                           shellQuote(out) + " " + shellQuote(reportFiles().collection));
+    timePerPage(state, reportFiles(), printCommand(kReport, reportFiles(), workPath("report.pdf")));
 }
 VANTREL_BENCHMARK(BM_ReportPdf, 5);
 
 void BM_RefBarePdf(benchmark::State &state)
 {
-    const QString out = workPath("bare.pdf");
-    timePerPage(state, shellQuote(std::string(VANTREL_BARE_PDF)) + " " + std::to_string(reportFiles().pages) +
-                           " " + std::to_string(reportFiles().textsPerPage) + " " +
-                           std::to_string(reportFiles().charsPerText) + " " + shellQuote(out));
+    timePerPage(state, reportFiles(), barePdf(reportFiles(), workPath("bare.pdf")));
 }
 VANTREL_BENCHMARK(BM_RefBarePdf, 5);
+
+void BM_LabelsPdf(benchmark::State &state)
+{
+    timePerPage(state, labelFiles(), printCommand(kLabels, labelFiles(), workPath("labels.pdf")));
+}
+VANTREL_BENCHMARK(BM_LabelsPdf, 5);
+
+void BM_RefBareLabelsPdf(benchmark::State &state)
+{
+    timePerPage(state, labelFiles(), barePdf(labelFiles(), workPath("bare-labels.pdf")));
+}
+VANTREL_BENCHMARK(BM_RefBareLabelsPdf, 5);
 
 } // namespace

@@ -47,6 +47,61 @@ void Collection::forget()
     m_undo.clear();
     PENDINGADD = 0; // the load removes a pending add's record
     m_lists.clear();
+    m_refused.clear();
+}
+
+void Collection::refuseTyping(Field field, const QString &typed)
+{
+    typingShown(field);
+    m_refused.push_back(RefusedTyping{field, typed});
+}
+
+void Collection::typingShown(Field field)
+{
+    std::erase_if(m_refused, [field](const RefusedTyping &r) { return r.field == field; });
+}
+
+bool Collection::formHoldsTyping() const
+{
+    return !m_refused.empty() || !(MOV == CURRENTRECORD);
+}
+
+Leaving Collection::leaving(LeaveFor why, bool editing) const
+{
+    if (CURRENTPOINTER == 0)
+        return Leaving::GoOn; // no entry shown: nothing typed belongs anywhere
+    const bool typed = formHoldsTyping();
+    const bool pending = PENDINGADD != 0;
+    switch (why) {
+    case LeaveFor::Delete:
+        return pending ? Leaving::Discard : Leaving::GoOn;
+    case LeaveFor::Undo:
+        // A new entry's add is the newest step: undoing it takes back what was typed too.
+        return !pending && typed ? Leaving::TakeBack : Leaving::GoOn;
+    default:
+        break;
+    }
+    // Nothing can be saved or copied while a field shows what MOV does not hold.
+    if (!m_refused.empty())
+        return Leaving::Unreadable;
+    if (why == LeaveFor::Copy)
+        return Leaving::GoOn;
+    if (pending) {
+        if (!MOV.isBlank(Field::TITLE))
+            return Leaving::SaveFirst;
+        if (why == LeaveFor::SameEntry)
+            return Leaving::Keep;
+        // Save without a title takes the new entry back; elsewhere only one holding nothing
+        // typed goes.
+        return why == LeaveFor::Save || !typed ? Leaving::Discard : Leaving::NeedsTitle;
+    }
+    if (why == LeaveFor::OtherEntry && !editing && !typed)
+        return Leaving::GoOn;
+    // An entry on file keeps its title: a version without one would be removed, with
+    // everything else it holds, at the next load.
+    if (!CURRENTRECORD.isBlank(Field::TITLE) && MOV.isBlank(Field::TITLE))
+        return Leaving::NeedsTitle;
+    return Leaving::SaveFirst;
 }
 
 EntryRow Collection::currentRecordRow() const
@@ -64,6 +119,7 @@ LoadResult Collection::load(ListKey order)
 {
     LoadResult result;
     m_lists.clear();
+    m_refused.clear(); // the form shows the collection afresh
     if (!KESTRUM.isOpen())
         return result;
     // Every record is checked for damage on connections of its own, side by side with the
@@ -241,15 +297,16 @@ StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
 
 StepResult Collection::deleteShown(const ShownList &shown)
 {
-    // The buffer as it stands, marked deleted, rewritten over the shown record. Only a
-    // deletion that reached the file changes the lists and can be undone.
+    // The record as read from the file, marked deleted and rewritten: never the form's
+    // unsaved values, which a later undo would bring back under keys they do not match (or
+    // without a title, for the next load to remove). Only a deletion that reached the file
+    // changes the lists and can be undone; until then the form keeps what was typed.
     CHG = MOV;
     if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError) {
         const StoreError error = KESTRUM.error();
         MOV = CHG;
         return {error, QStringLiteral("Can't Get Deleted Record")};
     }
-    MOV = CHG;
     MOV.setByte(Field::DELETED, 1);
     if (KESTRUM.put() != StoreCode::NoError) {
         const StoreError error = KESTRUM.error();

@@ -35,6 +35,36 @@ struct ListChanges {
     bool newSupplier = false;
 };
 
+// Why a command leaves the entry the form shows. What becomes of the values typed into the
+// form, and of a new entry, is one answer for every command (Collection::leaving): nothing
+// typed is dropped on the way unless the user takes it back.
+enum class LeaveFor : std::uint8_t {
+    Save,       // the Save command
+    OtherEntry, // a row, a letter, a tab, the sort order, a search, Add, a report, Exit (Yes)
+    SameEntry,  // the notes and system pages, a picture: saved with what they changed
+    Copy,       // Duplicate: the copy takes the form as it stands
+    Undo,       // typed values are the newest change
+    Delete,     // the entry goes as it stands on file
+};
+
+// The answer: what the command does with the form before it goes on.
+enum class Leaving : std::uint8_t {
+    GoOn,       // nothing typed is at stake: the command goes ahead
+    SaveFirst,  // the form is saved first (a new entry with a title becomes live)
+    Discard,    // the new entry goes: nothing was typed into it, or Save or Delete found no title
+    Keep,       // the new entry stays, with what was typed, until it gets a title
+    TakeBack,   // the typed values go and the entry is shown as on file; nothing else is undone
+    NeedsTitle, // refused: a version without a title would be removed at the next load
+    Unreadable, // refused: a field shows typed text it could not take (refusedTyping())
+};
+
+// Text typed into a field of the form that the field could not take (a date or an amount it
+// cannot read): the form shows it, MOV does not hold it.
+struct RefusedTyping {
+    Field field;
+    QString typed;
+};
+
 // How reading the collection went.
 enum class LoadOutcome : std::uint8_t {
     NotOpen, // no file open: the lists are empty
@@ -78,6 +108,17 @@ public:
     // when there is none.
     RecordPosition pendingAdd() const { return PENDINGADD; }
 
+    // The form beyond MOV: fields showing typed text they could not take, until each is
+    // mended, taken back or shown afresh.
+    void refuseTyping(Field field, const QString &typed);
+    void typingShown(Field field); // the field shows MOV's value again
+    const std::vector<RefusedTyping> &refusedTyping() const { return m_refused; }
+    // Values typed into the form that are not on file: edits of MOV, or refused text.
+    bool formHoldsTyping() const;
+    // What a command that leaves the shown entry does with the form first. `editing`: editing
+    // has started on the shown entry (RECORDCHANGED), so a row change writes a new version.
+    Leaving leaving(LeaveFor why, bool editing) const;
+
     // Before another file is opened: no pending add, no undo steps, empty lists.
     void forget();
     // Reads the open file into the lists (sorted by `order`), removing every superseded or
@@ -96,8 +137,9 @@ public:
     // added as the live version, in one transaction; then the lists and an undo step. The
     // pending add, if MOV is it, is saved as a live entry. On failure MOV holds the edits.
     [[nodiscard]] StepResult SAVERECORD(const ShownList &shown, ListChanges &changes);
-    // The shown entry (at CURRENTPOINTER) marked deleted, MOV as it stands; then the lists and
-    // an undo step.
+    // The shown entry (at CURRENTPOINTER) marked deleted as it stands on file, so that undoing
+    // brings back what was saved, under the keys its rows have; what was typed goes with it.
+    // Then the lists and an undo step.
     [[nodiscard]] StepResult deleteShown(const ShownList &shown);
     // The pending add's record removed (left marked deleted should that fail: the next load
     // removes it) and its row gone.
@@ -123,6 +165,7 @@ private:
     RecordPosition PENDINGADD = 0;
     EntryLists m_lists;
     UndoList m_undo;
+    std::vector<RefusedTyping> m_refused;
 };
 
 } // namespace vantrel

@@ -133,9 +133,15 @@ std::optional<std::int32_t> parseEntryDate(const QString &typed)
     if (t.isEmpty())
         return 0;
     const auto parts = threeParts(t, QStringLiteral("/-."));
-    if (!parts || (*parts)[0].size() > 2 || (*parts)[1].size() > 2 || (*parts)[2].size() != 4)
+    if (!parts)
         return std::nullopt;
-    return dayOf((*parts)[2].toInt(), (*parts)[0].toInt(), (*parts)[1].toInt());
+    const QStringList &p = *parts;
+    // A four-digit year first (2024-03-15) cannot be misread: no one writes year, day, month.
+    if (p[0].size() == 4 && p[1].size() <= 2 && p[2].size() <= 2)
+        return dayOf(p[0].toInt(), p[1].toInt(), p[2].toInt());
+    if (p[0].size() > 2 || p[1].size() > 2 || p[2].size() != 4)
+        return std::nullopt;
+    return dayOf(p[2].toInt(), p[0].toInt(), p[1].toInt());
 }
 
 QString formatCurrencyEntry(Hundredths value)
@@ -188,31 +194,30 @@ std::optional<Hundredths> parseCurrency(const QString &typed)
         }
     }
 
+    // The whole part: digits, commas only between thousands ("1,234,567"). "12,50" is no
+    // amount: a comma there may be meant as the decimal point or be a slip of "1,250".
+    const qsizetype wholeStart = i;
+    while (i < t.size() && (isDigit(t.at(i)) || t.at(i) == QLatin1Char(',')))
+        ++i;
+    const QString wholeText = t.mid(wholeStart, i - wholeStart);
+    if (wholeText.contains(QLatin1Char(','))) {
+        const QStringList groups = wholeText.split(QLatin1Char(','));
+        if (groups.front().isEmpty() || groups.front().size() > 3)
+            return std::nullopt;
+        for (qsizetype g = 1; g < groups.size(); ++g)
+            if (groups[g].size() != 3)
+                return std::nullopt;
+    }
     std::uint64_t whole = 0;
     int wholeDigits = 0;
-    bool lastWasComma = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (isDigit(c)) {
-            if (whole == 0 && c == QLatin1Char('0') && wholeDigits == 0) {
-                lastWasComma = false;
-                continue; // leading zeros do not count toward the 13 whole digits
-            }
-            whole = whole * 10 + static_cast<std::uint64_t>(c.unicode() - '0');
-            if (++wholeDigits > 13)
-                return std::nullopt;
-            lastWasComma = false;
-        } else if (c == QLatin1Char(',')) {
-            if (i == 0 || lastWasComma || !isDigit(t.at(i - 1)))
-                return std::nullopt;
-            lastWasComma = true;
-        } else {
-            break;
-        }
+    for (const QChar c : wholeText) {
+        if (c == QLatin1Char(',') || (whole == 0 && c == QLatin1Char('0')))
+            continue; // leading zeros do not count toward the 13 whole digits
+        whole = whole * 10 + static_cast<std::uint64_t>(c.unicode() - '0');
+        if (++wholeDigits > 13)
+            return std::nullopt;
     }
-    if (lastWasComma)
-        return std::nullopt;
-    const bool hadWhole = i > 0 && isDigit(t.at(i - 1));
+    const bool hadWhole = !wholeText.isEmpty();
 
     std::uint64_t fraction = 0;
     bool hadFraction = false;
@@ -292,7 +297,8 @@ std::optional<Picture> parsePicture(std::string_view pictureText)
         return Picture{PictureKind::DateYmd, 10};
     if (pictureText == "N$14.2B" || pictureText == "n$14.2b")
         return Picture{PictureKind::Currency, kCurrencyWidth};
-    if (pictureText.size() >= 2 && (pictureText.front() == 's' || pictureText.front() == 'S') && pictureText.size() <= 6) {
+    if (pictureText.size() >= 2 && (pictureText.front() == 's' || pictureText.front() == 'S') &&
+        pictureText.size() <= 6) {
         int n = 0;
         for (char c : pictureText.substr(1)) {
             if (c < '0' || c > '9')

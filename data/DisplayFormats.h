@@ -42,8 +42,9 @@ std::optional<std::int32_t> parseYmd(const QString &text);
 
 // The date picture of the entry form: the d2 text without its padding ("1/05/2000").
 QString formatEntryDate(std::int32_t day);
-// What the user typed: month/day/four-digit year, "/", "-" or "." between the parts,
-// surrounding blanks ignored. 0 for blank text, nothing when it is not a date.
+// What the user typed: month/day/four-digit year, or four-digit year/month/day (as in
+// 2024-03-15), "/", "-" or "." between the parts, surrounding blanks ignored. 0 for blank
+// text, nothing when it is not a date (day/month/year, "15.03.2024", is refused, not misread).
 std::optional<std::int32_t> parseEntryDate(const QString &typed);
 
 // N$14.2B. Longer amounts are shown in full rather than cut.
@@ -51,9 +52,9 @@ inline constexpr int kCurrencyWidth = 14;
 QString formatCurrency(Hundredths value);
 // The currency picture of the entry form: the N$14.2B text without its padding.
 QString formatCurrencyEntry(Hundredths value);
-// What the user typed: optional sign, optional "$", digits with or without comma
-// separators, at most two decimals that are not zero. 0 for blank text; nothing
-// when it is no amount or does not fit 15 digits.
+// What the user typed: optional sign, optional "$", digits with or without commas between
+// the thousands, a point and at most two decimals that are not zero. 0 for blank text;
+// nothing when it is no amount ("12,50", "€19.99") or does not fit 15 digits.
 std::optional<Hundredths> parseCurrency(const QString &typed);
 
 // The plain number text used by filters and comma-delimited files: exactly two

@@ -36,7 +36,8 @@ void setUpPdfWriter(QPdfWriter &writer, QSizeF pageSizeThou, const QString &path
     writer.setTitle(QFileInfo(path).completeBaseName());
 }
 
-bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error)
+bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error,
+              QPointF offsetThou)
 {
     from = std::max(from, 1);
     to = std::min(to, pages.count());
@@ -56,7 +57,10 @@ bool writePdf(const StoredPages &pages, const QString &path, int from, int to, Q
                 *error = QStringLiteral("Cannot start the PDF");
             return false;
         }
-        const QRectF target(0, 0, writer.width(), writer.height());
+        const QRectF target(
+            QPointF(offsetThou.x() * writer.width() / pages.pageSizeThou().width(),
+                    offsetThou.y() * writer.height() / pages.pageSizeThou().height()),
+            QSizeF(writer.width(), writer.height()));
         for (int page = from; page <= to; ++page) {
             if (page > from)
                 writer.newPage();

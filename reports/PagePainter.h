@@ -22,10 +22,13 @@ void setUpPdfWriter(QPdfWriter &writer, QSizeF pageSizeThou, const QString &path
 
 // Writes pages `from` to `to` (1-based, inclusive; clamped to what exists) as a PDF, one PDF page
 // per stored page at the stored page size. False with `error` set when the file cannot be written.
-bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error);
-inline bool writePdf(const StoredPages &pages, const QString &path, QString *error)
+// An offset (thousandths of an inch, right and down) moves every page on its paper.
+bool writePdf(const StoredPages &pages, const QString &path, int from, int to, QString *error,
+              QPointF offsetThou = {});
+inline bool writePdf(const StoredPages &pages, const QString &path, QString *error,
+                     QPointF offsetThou = {})
 {
-    return writePdf(pages, path, 1, pages.count(), error);
+    return writePdf(pages, path, 1, pages.count(), error, offsetThou);
 }
 
 } // namespace vantrel::reports

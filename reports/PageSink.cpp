@@ -45,7 +45,10 @@ bool PdfPageSink::keep(const Page &page)
         m_failed = true;
         return false;
     }
+    m_painter.save();
+    m_painter.translate(m_offset);
     paintPage(m_painter, page);
+    m_painter.restore();
     ++m_count;
     return true;
 }

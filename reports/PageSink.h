@@ -38,6 +38,9 @@ public:
     PdfPageSink(const QString &path, QSizeF pageSizeThou);
     ~PdfPageSink() override;
     bool keep(const Page &page) override;
+    // Moves every page by this much (thousandths of an inch, right and down): a PDF that is
+    // printed on a printer that feeds its sheets a little off. None unless asked.
+    void setOffset(QPointF offsetThou) { m_offset = offsetThou; }
     int count() const { return m_count; }
     // The file could not be opened or a page not begun: nothing more is kept.
     bool failed() const { return m_failed; }
@@ -51,6 +54,7 @@ private:
     QString m_error;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
+    QPointF m_offset;
     int m_count = 0;
     bool m_failed = false;
 };

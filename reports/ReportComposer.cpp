@@ -103,12 +103,42 @@ bool cutToBottom(PageItem &item, double bottom)
     return true;
 }
 
+// A sheet of cells prints the same few fonts in every cell: its texts grouped by font, in the
+// order they came, so a device switches fonts once a sheet rather than in every cell. Cells
+// never overlap, so nothing changes what covers what; boxes (the outlines) stay underneath.
+void groupTextsByFont(std::vector<PageItem> &items)
+{
+    std::vector<PageItem> grouped;
+    std::vector<const ReportFontEngine *> fonts;
+    std::vector<std::vector<PageItem>> texts;
+    grouped.reserve(items.size());
+    for (PageItem &item : items) {
+        const auto *text = std::get_if<PageText>(&item);
+        if (!text) {
+            grouped.push_back(std::move(item));
+            continue;
+        }
+        const ReportFontEngine *font = &reportFont(text->font);
+        const auto run = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+        if (run == fonts.size()) {
+            fonts.push_back(font);
+            texts.emplace_back();
+        }
+        texts[run].push_back(std::move(item));
+    }
+    for (std::vector<PageItem> &run : texts)
+        std::move(run.begin(), run.end(), std::back_inserter(grouped));
+    items = std::move(grouped);
+}
+
 } // namespace
 
 ReportComposer::ReportComposer(const ReportLayout &layout, const FieldCaptions &captions,
                                PageSink &kept)
     : m_layout(layout), m_captions(captions), m_kept(kept), m_totalled(layout.totalledFields())
 {
+    if (layout.cells)
+        m_cells.emplace(*layout.cells);
 }
 
 void ReportComposer::setPageRange(int from, int to)
@@ -295,6 +325,10 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
     if (bandName == m_layout.totalsCountedBy)
         for (Field field : m_totalled)
             m_totals[field] += record.decimal(field);
+    if (m_cells) {
+        printCell(*band, record);
+        return;
+    }
     if (!m_pageOpen)
         startPage();
 
@@ -329,8 +363,34 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
     m_rowHeight = std::max(m_rowHeight, std::min(height, area.height()));
 }
 
+void ReportComposer::setCellOptions(const CellOptions &options)
+{
+    m_cellOptions = options;
+    if (m_cells)
+        m_nextCell = std::clamp(options.startAt, 1, m_cells->perSheet()) - 1;
+}
+
+// Each cell at its place on the grid; the first cell of another sheet finishes the page.
+void ReportComposer::printCell(const ReportBand &band, const EntryRecord &record)
+{
+    const CellPlace place = m_cells->place(m_nextCell++);
+    if (m_pageOpen && m_page.number - 1 != place.sheet) {
+        groupTextsByFont(m_page.items);
+        finishPage();
+    }
+    if (!m_pageOpen) {
+        startPage();
+        if (m_cellOptions.outlines)
+            for (const QRectF &cell : m_cells->sheetCells())
+                m_page.items.push_back(PageBox{cell, Qt::black, QColor(), 5});
+    }
+    layoutBand(band, place.rect.topLeft(), &record, m_page.items);
+}
+
 void ReportComposer::endLastPage()
 {
+    if (m_cells && m_pageOpen)
+        groupTextsByFont(m_page.items);
     finishPage();
 }
 

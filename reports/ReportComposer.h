@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 // The report engine: prints bands of a layout for the records of a run, flows them down the
 // detail area (side by side while they fit across, as label cells do; one under the other
@@ -22,6 +23,9 @@ public:
 
     // Pages from..to (counted from 1 over every page made) are kept; -1 for both keeps all.
     void setPageRange(int from, int to);
+    // A layout of cells: where the first entry goes and whether cells are outlined. Before the
+    // first band.
+    void setCellOptions(const CellOptions &options);
     // Prints a band of the layout with the record's values; unknown bands print nothing.
     void printBand(const QString &bandName, const EntryRecord &record);
     // Finishes the page being made, if any, so it is kept like the others.
@@ -45,6 +49,7 @@ private:
     void finishPage();
     bool inRange(int page) const;
     QString textOf(const ReportControl &control, const EntryRecord *record) const;
+    void printCell(const ReportBand &band, const EntryRecord &record);
 
     const ReportLayout &m_layout;
     const FieldCaptions &m_captions;
@@ -62,6 +67,9 @@ private:
     int m_from = -1;
     int m_to = -1;
     bool m_allKept = true;
+    std::optional<CellPlacement> m_cells; // a layout of cells: their places
+    CellOptions m_cellOptions;
+    long long m_nextCell = 0;
 };
 
 } // namespace vantrel::reports

@@ -2,6 +2,7 @@
 
 #include "data/DisplayFormats.h"
 #include "data/EntryRecord.h"
+#include "reports/CellPlacement.h"
 
 #include <QColor>
 #include <QRectF>
@@ -112,6 +113,9 @@ struct ReportLayout {
     std::vector<ReportBand> bands;
     // Printing this band adds the record's values to the totals its layout shows.
     QString totalsCountedBy = QStringLiteral("detail");
+    // Labels and cards: the bands are cells placed on this sheet's grid (CellPlacement.h)
+    // instead of flowing down the detail area.
+    std::optional<CellSheet> cells;
 
     const ReportBand *band(const QString &bandName) const;
     // The decimal fields whose totals any control of the layout shows.

@@ -80,6 +80,7 @@ bool ReportRun::beginPrinting()
         return false;
     }
     m_composer->setPageRange(m_session.PRINTPROPFROM, m_session.PRINTPROPTO);
+    m_composer->setCellOptions(m_cellOptions);
     m_printing = true;
     return true;
 }
@@ -192,10 +193,11 @@ void ReportRun::PROCEDURERETURN()
 
 int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
                       PageSink &sink, const std::function<void(const Page &, bool)> &pageObserver,
-                      std::optional<StoreError> *readError)
+                      std::optional<StoreError> *readError, const CellOptions &cells)
 {
     ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);
+    run.setCellOptions(cells);
     if (run.start() && run.firstEvent()) {
         session.PRINTOK = 1;
         session.PRINTPROPFROM = from;

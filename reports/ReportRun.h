@@ -85,6 +85,10 @@ public:
     bool finish();
     void end();
 
+    // Labels and cards: where the first entry goes and whether cells are outlined; given
+    // before beginPrinting().
+    void setCellOptions(const CellOptions &options) { m_cellOptions = options; }
+
     // Called whenever PERCENTPROGRESS reaches the bar (the window shows it).
     void setProgressShown(std::function<void(int percent)> shown) { m_progressShown = std::move(shown); }
     // Sees every page made (tests): its model and whether it was kept.
@@ -122,6 +126,7 @@ private:
     std::unique_ptr<ReportComposer> m_composer;
     std::function<void(int)> m_progressShown;
     std::function<void(const Page &, bool)> m_pageObserver;
+    CellOptions m_cellOptions;
     bool m_printing = false;
     bool m_stopped = false;
     bool m_over = false;
@@ -133,10 +138,12 @@ private:
 // asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
 // (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
 // could not be used. A record that could not be read leaves its error in `readError`
-// (when given): the pages then lack it and every entry after it.
+// (when given): the pages then lack it and every entry after it. `cells`: where a sheet of
+// labels starts and whether its cells are outlined.
 int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
                       PageSink &sink,
                       const std::function<void(const Page &, bool)> &pageObserver = {},
-                      std::optional<StoreError> *readError = nullptr);
+                      std::optional<StoreError> *readError = nullptr,
+                      const CellOptions &cells = {});
 
 } // namespace vantrel::reports

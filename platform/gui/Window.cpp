@@ -670,8 +670,13 @@ bool Window::commit(ControlData &d)
         display(d.layout.useName);
         return true;
     }
-    // Refused: beep, show the variable again and go back to the entry.
     platform().play(Sound::Beep);
+    if (d.binding.refused) {
+        // The text stays for the user to mend; whoever keeps it says why and where to go.
+        d.binding.refused(typed);
+        return false;
+    }
+    // Refused: beep, show the variable again and go back to the entry.
     display(d.layout.useName);
     QPointer<QWidget> widget = d.widget;
     QTimer::singleShot(0, this, [widget] {

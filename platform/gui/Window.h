@@ -76,6 +76,11 @@ struct Binding {
     std::function<QString()> read;
     std::function<bool(const QString &)> write; // false: the variable cannot hold it
     int capacity = -1;                          // characters the variable holds; -1: unlimited
+    // Given, an entry that refuses what was typed keeps showing it (the user mends it or takes
+    // it back with Ctrl+Z) and this is told the text; until the variable is shown again, the
+    // control shows more than the variable holds, and the focus goes where the procedure
+    // puts it. Without it the variable is shown again and the focus goes back to the entry.
+    std::function<void(const QString &typed)> refused;
 };
 
 Binding bindText(QString &variable, int capacity = -1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,10 @@ struct PictureFile {
 // The picture at `path`. With a valid `centreAtMost` only its centre, at most that many pixels
 // wide and high, is decoded (what a picture box of that size shows of a larger picture).
 PictureFile readPictureFile(const QString &path, const QSize &centreAtMost = {});
+
+// Whether `data` holds all that its picture needs, for the formats whose Qt readers hand back a
+// picture from a file cut short (BMP, JPEG, GIF, XBM); true for any other.
+bool holdsWholePicture(QByteArrayView data);
 
 // The rectangle of a picture of `natural` size that a box of at most `atMost` shows centred.
 QRect centrePart(const QSize &natural, const QSize &atMost);

@@ -2,6 +2,7 @@
 
 #include "data/Cp1252.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -171,23 +172,44 @@ struct State {
     QSize windowExtent;
 };
 
+// The records are drawn with the painter's transform left as it is: every point is taken to
+// the picture's pixels here, so that each shape can be measured before Qt is asked to draw it,
+// and no pen is stroked under a scale of thousands (which Qt can take minutes over).
 class Player {
 public:
-    Player(const Bytes &bytes, QPainter &painter, QSize viewport, QRect window)
-        : m_bytes(bytes), m_painter(painter), m_viewport(viewport)
+    Player(const Bytes &bytes, QPainter &painter, QSize viewport, QRect window,
+           const WmfLimits &limits)
+        : m_bytes(bytes), m_painter(painter), m_viewport(viewport), m_limits(limits),
+          m_picture(QPointF(0, 0), QSizeF(viewport))
     {
+        // Shapes reaching further than this beyond the picture are no drawing of it.
+        const qreal far =
+            std::max<qreal>(1024, 8.0 * std::max(viewport.width(), viewport.height()));
+        m_far = m_picture.adjusted(-far, -far, far, far);
+        m_areaLimit = std::max(limits.minimumArea, qint64(limits.areaTimesPicture) *
+                                                       viewport.width() * viewport.height());
         m_state.windowOrigin = window.topLeft();
         m_state.windowExtent = window.size();
         applyWindow();
     }
 
+    const WmfReport &report() const { return m_report; }
+
     void play(qsizetype at)
     {
+        QElapsedTimer clock;
+        clock.start();
         while (at + 6 <= m_bytes.size()) {
             const qint64 words = m_bytes.u32(at);
             const std::uint16_t function = m_bytes.u16(at + 4);
             if (function == EndOfFile || words < 3 || words * 2 > m_bytes.size() - at)
                 return;
+            if (m_report.stopped || m_report.records >= m_limits.records ||
+                (m_limits.milliseconds > 0 && clock.elapsed() > m_limits.milliseconds)) {
+                m_report.stopped = true;
+                return;
+            }
+            ++m_report.records;
             m_at = at + 6;
             m_paramBytes = qsizetype(words) * 2 - 6;
             record(function);
@@ -197,10 +219,14 @@ public:
 
 private:
     // Parameter i of the record as a signed 16-bit word; 0 past the record's end.
-    int param(qsizetype i) const { return i * 2 + 1 < m_paramBytes ? m_bytes.s16(m_at + i * 2) : 0; }
+    int param(qsizetype i) const
+    {
+        return i * 2 + 1 < m_paramBytes ? m_bytes.s16(m_at + i * 2) : 0;
+    }
     std::uint32_t param32(qsizetype i) const
     {
-        return std::uint32_t(std::uint16_t(param(i))) | (std::uint32_t(std::uint16_t(param(i + 1))) << 16);
+        return std::uint32_t(std::uint16_t(param(i))) |
+               (std::uint32_t(std::uint16_t(param(i + 1))) << 16);
     }
     qsizetype paramWords() const { return m_paramBytes / 2; }
 
@@ -213,7 +239,49 @@ private:
         transform.scale(double(m_viewport.width()) / ext.width(),
                         double(m_viewport.height()) / ext.height());
         transform.translate(-m_state.windowOrigin.x(), -m_state.windowOrigin.y());
-        m_painter.setTransform(transform);
+        m_toPicture = transform;
+    }
+
+    // The pen in the picture's pixels: a width in the file's units is scaled as across (as
+    // the format does), and never wider than twice the picture. Only a pen of one pixel is
+    // dashed, as in the format: wider ones draw solid (and a wide dashed pen along a curve
+    // costs Qt seconds).
+    QPen picturePen() const
+    {
+        QPen pen = m_state.pen;
+        if (pen.widthF() > 0)
+            pen.setWidthF(std::min(pen.widthF() * std::abs(m_toPicture.m11()),
+                                   2.0 * std::max(m_picture.width(), m_picture.height())));
+        if (pen.widthF() > 1.5 && pen.style() != Qt::NoPen)
+            pen.setStyle(Qt::SolidLine);
+        return pen;
+    }
+
+    // Counts a shape of these bounds (in the picture's pixels) against the limits: false when
+    // it is not to be drawn, because it reaches far beyond the picture or the area is spent.
+    // A filled shape costs what it covers of the picture; a line its length times its width.
+    bool admit(const QRectF &shape, const QPen &pen, bool filled)
+    {
+        const qreal half = std::max<qreal>(1, pen.widthF() / 2);
+        const QRectF bounds = shape.normalized().adjusted(-half, -half, half, half);
+        if (!m_far.contains(bounds)) {
+            ++m_report.skipped;
+            return false;
+        }
+        const QRectF seen = bounds.intersected(m_picture);
+        const qreal covered = seen.width() * seen.height();
+        const qreal stroked =
+            pen.style() == Qt::NoPen ? 0 : 2 * (bounds.width() + bounds.height()) * half * 2;
+        return spend(
+            qint64(filled ? covered + std::min(stroked, covered) : std::min(stroked, covered)));
+    }
+
+    bool spend(qint64 pixels)
+    {
+        m_report.area += pixels + 1;
+        if (m_report.area > m_areaLimit)
+            m_report.stopped = true;
+        return !m_report.stopped;
     }
 
     // A new object takes the lowest free slot, as the records that select it by number expect.
@@ -265,17 +333,37 @@ private:
             .normalized();
     }
 
-    void shapes()
+    // Sets pen and brush for a shape of these bounds in the picture's pixels, if it is drawn.
+    bool shapes(const QRectF &bounds, bool closed = true)
     {
-        m_painter.setPen(m_state.pen);
-        m_painter.setBrush(m_state.brush);
+        const QPen pen = picturePen();
+        const bool filled = closed && m_state.brush.style() != Qt::NoBrush;
+        if (!admit(bounds, pen, filled))
+            return false;
+        m_painter.setPen(pen);
+        m_painter.setBrush(closed ? m_state.brush : QBrush());
+        return true;
     }
 
     void text(QPointF at, QByteArrayView bytes)
     {
         const QString text = cp1252::toQString(std::string_view(bytes.data(), bytes.size()));
         QFont font = m_state.font.font;
+        // Measured as a square of the letters' height in the picture for every letter.
+        const qreal size = font.pixelSize() > 0 ? font.pixelSize() : QFontMetricsF(font).height();
+        const qreal height = size * std::abs(m_toPicture.m22()) + 1;
+        const qreal reach = height * (text.size() + 1);
+        const QPointF from = m_toPicture.map(at);
+        const QRectF around(from - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+        if (!m_far.contains(around)) {
+            ++m_report.skipped;
+            return;
+        }
+        const QRectF seen = around.intersected(m_picture);
+        if (!spend(qint64(std::min(seen.width() * seen.height(), height * height * text.size()))))
+            return;
         m_painter.save();
+        m_painter.setTransform(m_toPicture);
         m_painter.translate(at);
         if (m_state.font.escapement != 0)
             m_painter.rotate(-m_state.font.escapement / 10.0);
@@ -320,6 +408,10 @@ private:
         const qint64 bitsAt = 14 + qint64(headerSize) + masks + 4 * colours;
         if (colours > 256 || bitsAt - 14 > dib.size())
             return;
+        const QRectF into = m_toPicture.mapRect(target.normalized());
+        // The bitmap's own pixels are decoded whatever part of it is shown.
+        if (!spend(width * std::abs(height)) || !admit(into, QPen(Qt::NoPen), true))
+            return;
         // The file header a BMP file would have before it.
         QByteArray file("BM");
         const auto appendLong = [&file](quint32 value) {
@@ -334,21 +426,27 @@ private:
         if (image.isNull())
             return;
         const QRectF part = source.isValid() ? source : QRectF(image.rect());
-        m_painter.drawImage(target.normalized(), image, part);
+        m_painter.drawImage(into, image, part);
     }
 
     void record(std::uint16_t function)
     {
         switch (function) {
         case SaveDc:
+            if (m_saved.size() >= std::size_t(kWmfMaxSavedStates)) {
+                ++m_unsaved;
+                return;
+            }
             m_saved.push_back(m_state);
-            m_painter.save();
+            m_report.deepestSave = std::max(m_report.deepestSave, int(m_saved.size()));
             return;
         case RestoreDc:
-            if (!m_saved.empty()) {
+            if (m_unsaved > 0) {
+                --m_unsaved;
+            } else if (!m_saved.empty()) {
                 m_state = m_saved.back();
                 m_saved.pop_back();
-                m_painter.restore();
+                applyWindow();
             }
             return;
         case SetWindowOrg:
@@ -371,9 +469,8 @@ private:
         case CreatePenIndirect: {
             const int style = param(0) & 0x0F;
             QPen pen(colourRef(param32(3)), std::abs(param(1)));
-            static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,
-                                                  Qt::DotLine,     Qt::DashDotLine,
-                                                  Qt::DashDotDotLine, Qt::NoPen,
+            static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                                  Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
                                                   Qt::SolidLine};
             pen.setStyle(style < 7 ? styles[style] : Qt::SolidLine);
             addObject(pen);
@@ -382,7 +479,7 @@ private:
         case CreateBrushIndirect: {
             const int style = param(0);
             const QColor colour = colourRef(param32(1));
-            static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern,
+            static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
                                                      Qt::FDiagPattern, Qt::BDiagPattern,
                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
             const int hatch = param(3);
@@ -401,7 +498,8 @@ private:
             const int flags = param(5);
             font.font.setItalic(flags & 0xFF);
             font.font.setUnderline(flags >> 8);
-            const QByteArrayView face = m_bytes.slice(m_at + 18, std::max<qsizetype>(0, std::min<qsizetype>(32, m_paramBytes - 18)));
+            const QByteArrayView face = m_bytes.slice(
+                m_at + 18, std::max<qsizetype>(0, std::min<qsizetype>(32, m_paramBytes - 18)));
             const qsizetype nul = face.indexOf('\0');
             const QByteArrayView name = nul >= 0 ? face.first(nul) : face;
             font.font.setFamilies({cp1252::toQString(std::string_view(name.data(), name.size())),
@@ -431,33 +529,40 @@ private:
             return;
         case LineTo: {
             const QPointF to(param(1), param(0));
-            m_painter.setPen(m_state.pen);
-            m_painter.drawLine(m_state.position, to);
+            const QLineF line(m_toPicture.map(m_state.position), m_toPicture.map(to));
             m_state.position = to;
+            if (shapes(QRectF(line.p1(), line.p2()), false))
+                m_painter.drawLine(line);
             return;
         }
         case Rectangle:
-            shapes();
-            m_painter.drawRect(box(0));
-            return;
         case Ellipse:
-            shapes();
-            m_painter.drawEllipse(box(0));
+        case RoundRect: {
+            const QRectF at = m_toPicture.mapRect(box(function == RoundRect ? 2 : 0));
+            if (!shapes(at))
+                return;
+            if (function == Rectangle)
+                m_painter.drawRect(at);
+            else if (function == Ellipse)
+                m_painter.drawEllipse(at);
+            else
+                m_painter.drawRoundedRect(at, std::abs(param(1) / 2.0 * m_toPicture.m11()),
+                                          std::abs(param(0) / 2.0 * m_toPicture.m22()),
+                                          Qt::AbsoluteSize);
             return;
-        case RoundRect:
-            shapes();
-            m_painter.drawRoundedRect(box(2), param(1) / 2.0, param(0) / 2.0);
-            return;
+        }
         case Polygon:
         case Polyline: {
             const int count = param(0);
             if (!fits(1, count))
                 return;
-            shapes();
+            const QPolygonF polygon = m_toPicture.map(points(1, count));
+            if (!shapes(polygon.boundingRect(), function == Polygon))
+                return;
             if (function == Polygon)
-                m_painter.drawPolygon(points(1, count), m_state.fillRule);
+                m_painter.drawPolygon(polygon, m_state.fillRule);
             else
-                m_painter.drawPolyline(points(1, count));
+                m_painter.drawPolyline(polygon);
             return;
         }
         case PolyPolygon: {
@@ -474,12 +579,12 @@ private:
             qsizetype first = 1 + polygons;
             for (int i = 0; i < polygons; ++i) {
                 const int count = std::uint16_t(param(1 + i));
-                path.addPolygon(points(first, count));
+                path.addPolygon(m_toPicture.map(points(first, count)));
                 path.closeSubpath();
                 first += 2 * count;
             }
-            shapes();
-            m_painter.drawPath(path);
+            if (shapes(path.boundingRect()))
+                m_painter.drawPath(path);
             return;
         }
         case TextOut: {
@@ -520,10 +625,17 @@ private:
     const Bytes &m_bytes;
     QPainter &m_painter;
     QSize m_viewport;
+    const WmfLimits &m_limits;
+    QRectF m_picture;
+    QRectF m_far;
+    qint64 m_areaLimit = 0;
+    QTransform m_toPicture; // the file's window onto the picture's pixels
+    WmfReport m_report;
     qsizetype m_at = 0;
     qsizetype m_paramBytes = 0;
     State m_state;
     std::vector<State> m_saved;
+    qint64 m_unsaved = 0; // SaveDC records past kWmfMaxSavedStates not yet restored
     std::vector<Object> m_objects;
     std::vector<bool> m_used;
 };
@@ -542,7 +654,7 @@ QSize wmfSize(QByteArrayView data, QString *error)
     return size;
 }
 
-QImage playWmf(QByteArrayView data, QString *error)
+QImage playWmf(QByteArrayView data, QString *error, const WmfLimits &limits, WmfReport *report)
 {
     const Bytes bytes(data);
     const std::optional<Header> header = readHeader(bytes, error);
@@ -562,8 +674,10 @@ QImage playWmf(QByteArrayView data, QString *error)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect window =
         header->bounds.isValid() ? header->bounds : windowFromRecords(bytes, header->recordsAt);
-    Player player(bytes, painter, size, window);
+    Player player(bytes, painter, size, window, limits);
     player.play(header->recordsAt);
+    if (report)
+        *report = player.report();
     return image;
 }
 

@@ -13,7 +13,7 @@
 
 namespace vantrel::reports::gui {
 
-bool printStoredPages(const StoredPages &pages, QPrinter &printer)
+bool printStoredPages(const StoredPages &pages, QPrinter &printer, QPointF offsetThou)
 {
     if (pages.isEmpty())
         return false;
@@ -26,13 +26,14 @@ bool printStoredPages(const StoredPages &pages, QPrinter &printer)
     if (!painter.begin(&printer))
         return false;
     const QRectF target = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QPointF offset = offsetThou * printer.resolution() / 1000.0;
     for (int index = 0; index < pages.count(); ++index) {
         if (index > 0 && !printer.newPage()) {
             painter.end();
             return false;
         }
         drawPage(painter, pages.page(index), pages.pageSizeThou(),
-                 QRectF(0, 0, target.width(), target.height()));
+                 QRectF(offset, QSizeF(target.width(), target.height())));
     }
     return painter.end();
 }
@@ -104,7 +105,8 @@ bool printStoredPages(const StoredPages &pages, QWidget *parent)
     return printStoredPages(pages, QStringLiteral("Vantrel report"), parent);
 }
 
-bool printStoredPages(const StoredPages &pages, const QString &documentName, QWidget *)
+bool printStoredPages(const StoredPages &pages, const QString &documentName, QWidget *,
+                      QPointF offsetThou)
 {
     if (pages.isEmpty())
         return false;
@@ -113,7 +115,7 @@ bool printStoredPages(const StoredPages &pages, const QString &documentName, QWi
         return offerPdfInstead(pages);
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(documentName);
-    if (printStoredPages(pages, printer))
+    if (printStoredPages(pages, printer, offsetThou))
         return true;
     MessageRequest failure;
     failure.caption = QStringLiteral("Print");

@@ -57,6 +57,11 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                 progress.post(EventKind::CloseWindow);
                 return;
             }
+            if (output.beforePageRange && !output.beforePageRange(run, &progress)) {
+                run.cancel();
+                progress.post(EventKind::CloseWindow);
+                return;
+            }
             PRINTPAGES(session, &progress);
             if (!run.beginPrinting())
                 progress.post(EventKind::CloseWindow);

@@ -17,6 +17,9 @@ struct ReportOutput {
     // True when the user chose Print.
     std::function<bool(const StoredPages &, QWidget *)> preview;
     std::function<bool(const StoredPages &, QWidget *)> print;
+    // Asked once an entry passes, before the page range (labels: the first cell); false
+    // cancels the run.
+    std::function<bool(ReportRun &, QWidget *)> beforePageRange;
 };
 
 // The preview window and the default printer.

@@ -35,12 +35,12 @@ done
 
 # The printouts --print knows, as its refusal of an unknown name lists them.
 refusal="$(QT_QPA_PLATFORM=offscreen "$vantrel" --print NOSUCHPRINTOUT --pdf /dev/null none.vtl 2>&1 || true)"
-printouts="$(grep -oE '[A-Z][A-Z0-9]{3,}REPORT' <<<"${refusal#*there are}" | sort -u)"
-[ "$(wc -l <<<"$printouts")" -ge 13 ] || fail "no list of printouts in: $refusal"
+printouts="$(grep -oE '[A-Z][A-Z0-9]{3,}(REPORT|[0-9]{4})' <<<"${refusal#*there are}" | sort -u)"
+[ "$(wc -l <<<"$printouts")" -ge 21 ] || fail "no list of printouts in: $refusal"
 for name in $printouts; do
   grep -q -- "$name" <<<"$text" || fail "printout $name not documented"
 done
 # Every capitalised printout-like name the page mentions exists; examples included.
-for name in $(grep -oE '\b(JUST[A-Z0-9]+|PRINT[A-Z0-9]+|AVERY[0-9]+|[A-Z]+REPORT)\b' <<<"$text" | sort -u); do
+for name in $(grep -oE '\b(JUST[A-Z0-9]+|PRINT[A-Z0-9]+|AVERY[0-9]+|[A-Z]+REPORT|[A-Z]{4,}[0-9]{4,})\b' <<<"$text" | sort -u); do
   grep -qx -- "$name" <<<"$printouts" || fail "the page names $name, which --print does not make"
 done

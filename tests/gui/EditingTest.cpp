@@ -428,6 +428,27 @@ TEST_F(EditingTest, NewWhileACopyIsPendingReplacesTheCopy)
     EXPECT_EQ(records().size(), 4u);
 }
 
+// A copy typed into is left as any entry is: saved with its title, not replaced unseen.
+TEST_F(EditingTest, NewWhileATypedCopyIsPendingSavesTheCopyFirst)
+{
+    open(threeEntries());
+    clickRow("Chess (Bits)");
+    press(kDuplicate);
+    type(Field::LOCATION, QStringLiteral("Shelf"));
+    press(QStringLiteral("?KESTRUMNEW"));
+
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_EQ(shown(Field::TITLE), "") << "the new entry";
+    EXPECT_NE(main->collection().pendingAdd(), 0);
+    const std::vector<EntryRecord> onFile = records();
+    ASSERT_EQ(onFile.size(), 7u) << "the copy's record, its saved version, the new entry";
+    EXPECT_EQ(onFile[5].text(Field::TITLE), "Chess");
+    EXPECT_EQ(onFile[5].text(Field::LOCATION), "Shelf");
+    EXPECT_EQ(onFile[5].byteValue(Field::DELETED), 0);
+    EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Chess (Bits)", "Paint (Acme)",
+                                                    "Word (Acme)", ""}));
+}
+
 TEST_F(EditingTest, DuplicateWhileACopyIsPendingCopiesItAsTyped)
 {
     open(threeEntries());

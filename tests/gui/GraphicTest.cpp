@@ -1,10 +1,16 @@
 #include "EditingFixture.h"
 #include "dialogs/GraphicViewer.h"
+#include "platform/gui/PictureLoader.h"
 
+#include <QBuffer>
 #include <QDropEvent>
 #include <QImageWriter>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 using namespace vantrel;
@@ -32,29 +38,51 @@ protected:
         return path;
     }
 
-    // Picks `path` through "Add Graphic".
+    // Lets pictures still being decoded arrive.
+    static void decoded()
+    {
+        gui::PictureDecoder::instance().waitForDone();
+        settle();
+    }
+
+    // Picks `path` through "Add Graphic"; its thumbnail is shown.
     void pick(const QString &path)
     {
         scripted.answerFile(path);
         press(QStringLiteral("?ADDBUTTON"));
+        decoded();
     }
 
     QSize box() { return window().position(kBox).size(); }
     std::string graphicOnFile() { return std::string(records().back().text(Field::GRAPHICFILE)); }
 
-    // Opens the viewer by `useName` and reports its client size and its OK button's place.
-    ViewerLayout viewerOpenedBy(const QString &useName)
+    // A file of `bytes` in the test folder.
+    QString fileOf(const QByteArray &bytes, const QString &name)
+    {
+        QFile file(folder.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Opens the viewer by `useName` and reports its client size and its OK button's place;
+    // `look` sees the viewer first.
+    ViewerLayout viewerOpenedBy(const QString &useName,
+                                std::function<void(gui::Window &)> look = {})
     {
         ViewerLayout seen;
         setAutoCloseModals(false);
-        whenModal([&seen](QWidget *modal) {
+        whenModal([&seen, &look](QWidget *modal) {
             auto *viewer = qobject_cast<gui::Window *>(modal);
             ASSERT_NE(viewer, nullptr);
             EXPECT_EQ(viewer->objectName(), "P1$GRAPHIC");
             EXPECT_EQ(viewer->windowTitle(), "Display Graphic");
+            decoded();
             const QSize client = viewer->clientSize();
             const QRect ok = viewer->position(QStringLiteral("?OK"));
             seen = {client.width(), client.height(), ok.x(), ok.y()};
+            if (look)
+                look(*viewer);
             QTest::mouseClick(viewer->controlAs<QPushButton>(QStringLiteral("?OK")),
                               Qt::LeftButton);
         });
@@ -75,10 +103,14 @@ TEST_F(GraphicTest, ThumbnailTakesThePictureSizeCutTo80By100)
     const struct {
         QSize picture;
         QSize shown;
-    } cases[] = {
-        {{50, 40}, {50, 40}}, {{200, 60}, {80, 60}}, {{300, 400}, {80, 100}}, {{40, 200}, {40, 100}}};
+    } cases[] = {{{50, 40}, {50, 40}},
+                 {{200, 60}, {80, 60}},
+                 {{300, 400}, {80, 100}},
+                 {{40, 200}, {40, 100}}};
     for (const auto &c : cases) {
-        pick(pictureOf(c.picture, QStringLiteral("p%1x%2.png").arg(c.picture.width()).arg(c.picture.height())));
+        pick(
+            pictureOf(c.picture,
+                      QStringLiteral("p%1x%2.png").arg(c.picture.width()).arg(c.picture.height())));
         EXPECT_EQ(box(), c.shown) << c.picture.width() << " x " << c.picture.height();
         EXPECT_EQ(window().pictureSize(kBox), c.picture);
     }
@@ -122,8 +154,8 @@ TEST_F(GraphicTest, PathsTheFieldCannotHoldAreRefused)
     open(threeEntries());
     clickRow("Word (Acme)");
     const std::size_t before = records().size();
-    const QString longPath = QStringLiteral("/pictures/") + QString(115, QLatin1Char('a')) +
-                             QStringLiteral(".png");
+    const QString longPath =
+        QStringLiteral("/pictures/") + QString(115, QLatin1Char('a')) + QStringLiteral(".png");
     const QString foreign = QStringLiteral("/pictures/\u753b.png");
     for (const QString &path : {longPath, foreign}) {
         scripted.messages.clear();
@@ -133,7 +165,8 @@ TEST_F(GraphicTest, PathsTheFieldCannotHoldAreRefused)
         EXPECT_EQ(records().size(), before);
     }
     // Exactly 120 characters fit.
-    const QString fits = QStringLiteral("/p/") + QString(113, QLatin1Char('b')) + QStringLiteral(".png");
+    const QString fits =
+        QStringLiteral("/p/") + QString(113, QLatin1Char('b')) + QStringLiteral(".png");
     ASSERT_EQ(fits.size(), 120);
     scripted.messages.clear();
     pick(fits);
@@ -211,4 +244,152 @@ TEST_F(GraphicTest, WithoutAnEntryPickingShowsTheAddHint)
     EXPECT_EQ(modalsShown, QStringList{QStringLiteral("P1$PRESSADD")});
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(box(), QSize(60, 80));
+}
+
+namespace {
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(image)) << format;
+    return buffer.data();
+}
+
+} // namespace
+
+TEST_F(GraphicTest, APictureFileCutShortShowsTheBuiltInPictureAndAnEmptyViewer)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    QImage picture(150, 120, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y, 200));
+    for (const char *format : {"bmp", "jpeg", "png"}) {
+        const QByteArray whole = encoded(picture, format);
+        const QString name = QStringLiteral("cut.") + QLatin1String(format);
+        pick(fileOf(whole.left(whole.size() / 3), name));
+        EXPECT_EQ(box(), QSize(60, 80)) << format << ": the built-in picture";
+        EXPECT_EQ(window().pictureSize(kBox), QSize(60, 80)) << format;
+        const ViewerLayout viewer = viewerOpenedBy(QStringLiteral("?IMAGEBUTTON"));
+        EXPECT_EQ(viewer.width, 100) << format << ": an empty viewer";
+        EXPECT_EQ(viewer.height, 90) << format;
+        // The same file whole shows.
+        pick(fileOf(whole, QStringLiteral("whole.") + QLatin1String(format)));
+        EXPECT_EQ(window().pictureSize(kBox), window().units().toUnits(picture.size())) << format;
+    }
+}
+
+TEST_F(GraphicTest, APictureLargerThanTheScreenScrollsInAViewerThatFits)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QSize picture;
+        bool across;
+        bool down;
+    } cases[] = {
+        {area.size() * 2, true, true},
+        {QSize(area.width() + 300, 100), true, false},
+        {QSize(120, area.height() + 300), false, true},
+    };
+    for (const auto &c : cases) {
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = folder.file(
+            QStringLiteral("big%1x%2.png").arg(c.picture.width()).arg(c.picture.height()));
+        ASSERT_TRUE(QImageWriter(path, "png").write(image));
+        pick(path);
+        viewerOpenedBy(QStringLiteral("?IMAGEBUTTON"), [&](gui::Window &viewer) {
+            EXPECT_TRUE(area.contains(viewer.frameGeometry()))
+                << c.picture.width() << " x " << c.picture.height();
+            auto *view = viewer.findChild<QScrollArea *>(QStringLiteral("pictureView"));
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->widget()->size(), c.picture) << "the picture at its natural size";
+            EXPECT_EQ(view->horizontalScrollBar()->maximum() > 0, c.across);
+            EXPECT_EQ(view->verticalScrollBar()->maximum() > 0, c.down);
+            // The OK button lies within the window, below the picture.
+            auto *ok = viewer.controlAs<QPushButton>(QStringLiteral("?OK"));
+            EXPECT_TRUE(
+                viewer.rect().contains(QRect(ok->mapTo(&viewer, QPoint(0, 0)), ok->size())));
+            EXPECT_GE(ok->geometry().top(), view->geometry().bottom());
+            // The keys scroll the picture.
+            view->setFocus();
+            QTest::keyClick(view, c.down ? Qt::Key_PageDown : Qt::Key_Right);
+            EXPECT_GT(c.down ? view->verticalScrollBar()->value()
+                             : view->horizontalScrollBar()->value(),
+                      0);
+        });
+    }
+}
+
+namespace {
+
+// A metafile of 4096 x 4096 pixels whose ellipses each fill it: a tenth of a second or more
+// to draw, whatever the machine.
+QByteArray slowMetafile()
+{
+    QByteArray out;
+    const auto word = [&out](int value) {
+        out.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    };
+    const auto record = [&](int function, std::initializer_list<int> params) {
+        word(int(3 + params.size())), word(0), word(function);
+        for (int p : params)
+            word(p);
+    };
+    word(0xCDD7), word(0x9AC6), word(0), word(0), word(0), word(4096), word(4096), word(96);
+    word(0), word(0);
+    quint16 sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= quint16(quint8(out[i]) | (quint8(out[i + 1]) << 8));
+    word(sum);
+    word(1), word(9), word(0x0300), word(0), word(0), word(8), word(7), word(0), word(0);
+    record(0x020C, {1, 1}); // a window of one unit
+    for (int i = 0; i < 40; ++i)
+        record(0x0418, {1, 1, 0, 0});
+    record(0, {});
+    return out;
+}
+
+} // namespace
+
+TEST_F(GraphicTest, APictureStillDecodingShowsOnceReadyWithoutHoldingTheWindow)
+{
+    open(threeEntries());
+    const QString path = fileOf(slowMetafile(), QStringLiteral("slow.wmf"));
+    clickRow("Word (Acme)");
+    pick(path);
+    ASSERT_EQ(box(), QSize(80, 100));
+    clickRow("Chess (Bits)");
+    gui::PictureDecoder &decoder = gui::PictureDecoder::instance();
+    // No waiting at all, as if every picture were slow; the next tests wait as usual again.
+    struct KeepPatience {
+        int milliseconds;
+        ~KeepPatience() { gui::PictureDecoder::instance().setPatience(milliseconds); }
+    } keep{decoder.patience()};
+    decoder.setPatience(0);
+    // The window goes on at once with the built-in picture; the picture follows.
+    clickRow("Word (Acme)");
+    EXPECT_EQ(box(), QSize(60, 80));
+    EXPECT_EQ(window().pictureSize(kBox), QSize(60, 80));
+    decoder.waitForDone();
+    settle();
+    EXPECT_EQ(box(), QSize(80, 100));
+    EXPECT_EQ(window().pictureSize(kBox), window().units().toUnits(QSize(4096, 4096)));
+
+    // A viewer opened before its picture is ready grows to it.
+    const ViewerLayout seen =
+        viewerOpenedBy(QStringLiteral("?IMAGEBUTTON"), [&](gui::Window &viewer) {
+            decoder.waitForDone();
+            settle();
+            EXPECT_EQ(viewer.pictureSize(QStringLiteral("?IMAGE")),
+                      window().units().toUnits(QSize(4096, 4096)));
+            auto *view = viewer.findChild<QScrollArea *>(QStringLiteral("pictureView"));
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->widget()->size(), QSize(4096, 4096));
+        });
+    (void)seen;
 }

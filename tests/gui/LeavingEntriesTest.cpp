@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QPlainTextEdit>
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -180,6 +181,45 @@ TEST_P(LeaveWayTest, RefusesToBlankTheTitleOfAnEntryOnFile)
     expectHighlightOnShownEntry();
 }
 
+// A new entry holding typed values is kept wherever the user goes, until it gets a title or
+// is taken back (Undo, Delete); the user is told why the view stays.
+TEST_P(LeaveWayTest, KeepsAnUntitledNewEntryHoldingTypedValues)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    press(kAdd);
+    type(Field::LOCATION, QStringLiteral("Attic"));
+    leave();
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("needs a title")))
+        << scripted.messages[0].text.toStdString();
+    EXPECT_NE(main->collection().pendingAdd(), 0);
+    EXPECT_EQ(shown(Field::TITLE), "");
+    EXPECT_EQ(shown(Field::LOCATION), "Attic");
+    EXPECT_EQ(selectedTab(), "ALL");
+    EXPECT_EQ(records().size(), 5u) << "the new entry's record stays";
+    expectHighlightOnShownEntry();
+
+    type(Field::TITLE, QStringLiteral("Mail"));
+    press(kSave);
+    EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
+                                 {"Chess", ""}, {"Mail", "Attic"}, {"Paint", ""}, {"Word", ""}}));
+}
+
+// One holding nothing typed has nothing to lose: it goes without a word.
+TEST_P(LeaveWayTest, DropsAnUntitledNewEntryHoldingNothing)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    press(kAdd);
+    leave();
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_EQ(main->collection().pendingAdd(), 0);
+    EXPECT_EQ(records().size(), 4u);
+    EXPECT_EQ(main->totalEntries(), 3);
+    expectHighlightOnShownEntry();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, LeaveWayTest,
     ::testing::Values(
@@ -234,6 +274,140 @@ TEST_F(LeavingEntriesTest, SaveRefusesABlankTitleOfAnEntryOnFile)
     press(kFileExit);
     EXPECT_FALSE(main->exitRequested());
     EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
+}
+
+// --- The notes, system and picture commands keep an untitled new entry ---
+
+struct OnNewEntry {
+    const char *name;
+    std::function<void(LeavingEntriesTest &)> act;
+    Field field;          // what the command put into the entry
+    std::string expected; // ... as it is saved once the entry has a title
+};
+
+void PrintTo(const OnNewEntry &way, std::ostream *out)
+{
+    *out << way.name;
+}
+
+class OnNewEntryTest : public LeavingEntriesTest, public ::testing::WithParamInterface<OnNewEntry> {
+public:
+    // Opens a page by its button, types `text` into its box and presses OK.
+    void writePage(const QString &button, const QString &box, const QString &text)
+    {
+        setAutoCloseModals(false);
+        whenModal([box, text](QWidget *page) {
+            auto *edit = page->findChild<QPlainTextEdit *>(box);
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, text);
+            QTest::mouseClick(page->findChild<QAbstractButton *>(QStringLiteral("?OK")),
+                              Qt::LeftButton);
+        });
+        press(button);
+        setAutoCloseModals(true);
+    }
+    void pick(const QString &command, const QString &path)
+    {
+        scripted.answerFile(path);
+        press(command);
+    }
+    void view() { press(QStringLiteral("?GRAPHICVIEW")); }
+};
+
+TEST_P(OnNewEntryTest, KeepsItPendingWithWhatWasTypedUntilItHasATitle)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    press(kAdd);
+    GetParam().act(*this);
+
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_NE(main->collection().pendingAdd(), 0);
+    EXPECT_EQ(listRows().size(), 4u);
+    EXPECT_EQ(selectedText(), "") << "still the new entry's row";
+    EXPECT_EQ(shown(Field::TITLE), "");
+    EXPECT_EQ(records().size(), 5u) << "nothing saved, nothing thrown away";
+    EXPECT_EQ(main->collection().MOV.text(GetParam().field), GetParam().expected);
+    EXPECT_TRUE(enabled(kSave));
+
+    type(Field::TITLE, QStringLiteral("Mail"));
+    press(kSave);
+    const EntryRecord saved = records().back();
+    EXPECT_EQ(saved.text(Field::TITLE), "Mail");
+    EXPECT_EQ(saved.byteValue(Field::DELETED), 0);
+    EXPECT_EQ(saved.text(GetParam().field), GetParam().expected);
+    EXPECT_EQ(main->totalEntries(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OnNewEntryTest,
+    ::testing::Values(
+        OnNewEntry{"notes",
+                   [](LeavingEntriesTest &t) {
+                       static_cast<OnNewEntryTest &>(t).writePage(QStringLiteral("?COMMENT"),
+                                                                  QStringLiteral("?MOV:CONTENTS"),
+                                                                  QStringLiteral("My notes first"));
+                   },
+                   Field::CONTENTS, "My notes first"},
+        OnNewEntry{"system",
+                   [](LeavingEntriesTest &t) {
+                       static_cast<OnNewEntryTest &>(t).writePage(QStringLiteral("?SONGSWINDOW"),
+                                                                  QStringLiteral("?MOV:SONGS"),
+                                                                  QStringLiteral("Needs 4 MB"));
+                   },
+                   Field::SONGS, "Needs 4 MB"},
+        OnNewEntry{"add_graphic",
+                   [](LeavingEntriesTest &t) {
+                       static_cast<OnNewEntryTest &>(t).pick(QStringLiteral("?ADDBUTTON"),
+                                                             QStringLiteral("/pictures/box.png"));
+                   },
+                   Field::GRAPHICFILE, "/pictures/box.png"},
+        OnNewEntry{"new_graphic",
+                   [](LeavingEntriesTest &t) {
+                       static_cast<OnNewEntryTest &>(t).pick(QStringLiteral("?GRAPHICNEW"),
+                                                             QStringLiteral("/pictures/box.gif"));
+                   },
+                   Field::GRAPHICFILE, "/pictures/box.gif"},
+        OnNewEntry{"view_graphic",
+                   [](LeavingEntriesTest &t) { static_cast<OnNewEntryTest &>(t).view(); },
+                   Field::GRAPHICFILE, ""}),
+    [](const ::testing::TestParamInfo<OnNewEntry> &info) { return std::string(info.param.name); });
+
+// --- Exit answered Yes saves, or refuses as Save does ---
+
+TEST_F(LeavingEntriesTest, ExitAnsweredYesRefusesAnUntitledNewEntryAndStays)
+{
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Exit");
+        open(threeEntries());
+        const std::size_t seen = scripted.messages.size();
+        press(kAdd);
+        type(Field::LOCATION, QStringLiteral("Attic"));
+        scripted.answerMessage(Button::Yes);
+        if (closeBox)
+            window().close();
+        else
+            press(kFileExit);
+        settle();
+
+        ASSERT_EQ(scripted.messages.size(), seen + 2);
+        EXPECT_EQ(scripted.messages[seen].caption, QStringLiteral("Update Cancelled"));
+        EXPECT_TRUE(scripted.messages[seen + 1].text.contains(QStringLiteral("needs a title")));
+        EXPECT_FALSE(main->exitRequested());
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_NE(main->collection().pendingAdd(), 0);
+        EXPECT_EQ(shown(Field::LOCATION), "Attic");
+
+        // Given a title, the same answer saves it and the run ends.
+        type(Field::TITLE, QStringLiteral("Mail"));
+        scripted.answerMessage(Button::Yes);
+        press(kFileExit);
+        EXPECT_TRUE(main->exitRequested());
+        EXPECT_EQ(titlesOf(records(), 0),
+                  (std::vector<std::string>{"Word", "Chess", "Paint", "Mail"}));
+        main->shutDown();
+        main.reset();
+    }
 }
 
 // --- The highlight marks the entry in the form ---

@@ -1,9 +1,9 @@
 // A seeded random walk of mouse and keyboard actions over a small collection in the
 // main window: rows, letters, tabs, the sort check box, typing, Add, Copy, Save,
-// Delete, Undo, Find, reloading and leaving the program. After every step the window
-// is checked against a small model of the collection (its live entries, the undo
-// steps, the pending new entry, the typed edits) and against itself: the highlighted
-// row is the entry in the form, the lists mirror the file's live records.
+// Delete, Undo, Find, the notes page, reloading and leaving the program. After every step the
+// window is checked against a small model of the collection (its live entries, the undo steps, the
+// pending new entry, the typed edits) and against itself: the highlighted row is the entry in the
+// form, the lists mirror the file's live records.
 //
 // VANTREL_WALK_STEPS and VANTREL_WALK_SEED run a longer walk or replay a failed one;
 // a failure prints the seed and the last actions.
@@ -30,7 +30,8 @@ namespace {
 const QString kList = QStringLiteral("?KESTRUMLIST");
 const QString kSheet = QStringLiteral("?SHEET");
 
-// The fields the walk types into, and what it types.
+// The fields the walk types into, and what it types. Value refuses "12,50": the form keeps
+// the text, and nothing leaves the entry until it is typed over or taken back.
 struct TypedField {
     Field field;
     std::vector<const char *> values;
@@ -43,31 +44,37 @@ const std::vector<TypedField> &typedFields()
         {Field::ARTIST, {"Acme", "Bits", "Zoo", ""}},
         {Field::CATEGORY, {"Office", "Games", "Tools", ""}},
         {Field::LOCATION, {"Attic", "Shelf", ""}},
+        {Field::VALUE, {"$5.00", "12,50", ""}},
     };
     return fields;
 }
 
+const char *const kUnreadableValue = "12,50";
+
 // What the model knows of an entry.
 struct Fields {
     std::string title, supplier, category, location;
+    Hundredths value = 0;
     auto operator<=>(const Fields &) const = default;
 };
 
 Fields fieldsOf(const EntryRecord &r)
 {
     return {std::string(r.text(Field::TITLE)), std::string(r.text(Field::ARTIST)),
-            std::string(r.text(Field::CATEGORY)), std::string(r.text(Field::LOCATION))};
+            std::string(r.text(Field::CATEGORY)), std::string(r.text(Field::LOCATION)),
+            r.decimal(Field::VALUE)};
 }
 
 std::string describe(const Fields &f)
 {
-    return "{" + f.title + "|" + f.supplier + "|" + f.category + "|" + f.location + "}";
+    return "{" + f.title + "|" + f.supplier + "|" + f.category + "|" + f.location + "|" +
+           std::to_string(f.value) + "}";
 }
 
 // The collection as the user has changed it: every record on file by its position,
 // with what the walk put into it and whether it is live. A save adds a version and marks
-// the shown one; a delete marks the record with the form as it stands; undo flips the
-// marks back; a load removes what is marked or untitled.
+// the shown one; a delete marks the record as it stands on file; undo takes back typed
+// edits first, then flips the marks back; a load removes what is marked or untitled.
 struct Version {
     Fields fields;
     bool live = false;
@@ -88,6 +95,7 @@ struct Model {
     bool editing = false;
     bool findShown = false;
     bool refusalExpected = false; // a save that would blank a title, refused
+    bool unreadable = false;      // the form shows text its Value field refused
 
     Fields form(const Fields &shown) const
     {
@@ -102,6 +110,9 @@ struct Model {
                 break;
             case Field::CATEGORY:
                 f.category = text;
+                break;
+            case Field::VALUE:
+                f.value = text.empty() ? 0 : 500; // "$5.00"; what Value refuses is not here
                 break;
             default:
                 f.location = text;
@@ -126,6 +137,7 @@ struct Model {
     {
         typed.clear();
         editing = false;
+        unreadable = false;
     }
 
     // The shown version (at `shown`) marked, the form added as a new version.
@@ -137,23 +149,40 @@ struct Model {
         shownAfresh();
     }
 
-    // Leaving the entry shown at `shown`: a new entry with a title and typed edits are
-    // saved, a new entry without a title goes. False: the save was refused.
-    bool leave(RecordPosition shown)
+    // Values typed into the entry shown at `shown` that it does not hold on file.
+    bool typedInto(RecordPosition shown) const
+    {
+        const auto at = versions.find(shown);
+        return at != versions.end() && form(at->second.fields) != at->second.fields;
+    }
+
+    // Leaving the entry shown at `shown` (for the Save command when `saving`): a new entry
+    // with a title and typed edits are saved; a new entry without a title goes when nothing
+    // was typed into it (or Save takes it back), and otherwise stays, refused. False: the
+    // save was refused.
+    bool leave(RecordPosition shown, bool saving = false)
     {
         if (findShown) {
             shownAfresh(); // the results are a browse view: nothing typed there is kept
             return true;
         }
+        if (unreadable) {
+            refusalExpected = true;
+            return false;
+        }
         if (pending != 0) {
             const RecordPosition added = pending;
-            pending = 0;
             if (form(versions[added].fields).title.empty()) {
+                if (!saving && typedInto(added)) {
+                    refusalExpected = true;
+                    return false;
+                }
                 versions.erase(added);
                 shownAfresh();
             } else {
                 save(added);
             }
+            pending = 0;
             return true;
         }
         if (!editing || shown == 0) {
@@ -168,6 +197,32 @@ struct Model {
         return true;
     }
 
+    // The notes page opened and closed on the entry shown at `shown`: saved as it is (an
+    // entry on file even when nothing changed); a new entry without a title waits for one.
+    void notesClosed(RecordPosition shown)
+    {
+        if (findShown || shown == 0)
+            return; // a browse view, or no entry: nothing is saved
+        if (unreadable) {
+            refusalExpected = true;
+            return;
+        }
+        if (pending != 0) {
+            if (form(versions[pending].fields).title.empty()) {
+                editing = true;
+                return;
+            }
+            save(pending);
+            pending = 0;
+            return;
+        }
+        if (!versions[shown].fields.title.empty() && form(versions[shown].fields).title.empty()) {
+            refusalExpected = true;
+            return;
+        }
+        save(shown);
+    }
+
     void newEntry(const Fields &fields, RecordPosition shown)
     {
         pending = add(fields, false);
@@ -176,8 +231,12 @@ struct Model {
         editing = true; // typing starts at the title
     }
 
-    void takeBack()
+    void takeBack(RecordPosition shown)
     {
+        if (pending == 0 && (typedInto(shown) || unreadable)) {
+            shownAfresh(); // the typed edits are the newest change
+            return;
+        }
         const Step step = undo.back();
         undo.pop_back();
         switch (step.kind) {
@@ -263,6 +322,9 @@ void RandomWalkTest::act(std::mt19937 &random)
 {
     m_captionsAllowed.clear();
     m_model.refusalExpected = false;
+    // While Value shows what it refused, any step may be told so, on the results too.
+    if (edit(Field::VALUE)->text() == QLatin1String(kUnreadableValue))
+        m_captionsAllowed.push_back(QStringLiteral("Value"));
     const RecordPosition shown = main->collection().CURRENTPOINTER;
     int choice = number(random, 0, 99);
     // A small collection stays small: with few entries left, a delete becomes an add.
@@ -270,7 +332,7 @@ void RandomWalkTest::act(std::mt19937 &random)
                                     [](const auto &v) { return v.second.live; });
     if (choice >= 58 && choice < 64 && live < 4)
         choice = 48;
-    if (live == 0 && m_model.pending == 0 && choice < 40 && number(random, 0, 1) == 0)
+    if (live == 0 && m_model.pending == 0 && choice < 38 && number(random, 0, 1) == 0)
         choice = 48; // nothing to click or type into: add something
 
     if (choice < 4) { // Up or Down in the list
@@ -298,13 +360,13 @@ void RandomWalkTest::act(std::mt19937 &random)
         m_model.leave(shown);
         clickRow(row);
         settle();
-    } else if (choice < 40) { // type into a field, or only click into it
+    } else if (choice < 38) { // type into a field, or only click into it
         if (collectionEmpty())
             return note("nothing to type into");
         const TypedField &field = pick(random, typedFields());
         const QString useName =
             QStringLiteral("?MOV:") + QString::fromLatin1(fieldInfo(field.field).name);
-        if (choice >= 36) {
+        if (choice >= 35) {
             note(std::string("click into ") + fieldInfo(field.field).name);
             // Editing starts when a field gets the focus; it may have it already.
             if (!m_model.findShown && window().focusedControl() != useName)
@@ -317,17 +379,30 @@ void RandomWalkTest::act(std::mt19937 &random)
         // Clearing an empty field that has the focus already changes nothing at all.
         const bool nothing = value.empty() && edit(field.field)->text().isEmpty() &&
                              window().focusedControl() == useName;
+        const bool unreadable = value == kUnreadableValue;
         if (!m_model.findShown && !nothing) {
             m_model.editing = true;
-            m_model.typed[field.field] = value;
+            if (unreadable)
+                m_model.unreadable = true;
+            else
+                m_model.typed[field.field] = value;
+            if (field.field == Field::VALUE && !unreadable)
+                m_model.unreadable = false;
         }
+        if (unreadable)
+            m_captionsAllowed.push_back(QStringLiteral("Value"));
         type(field.field, QString::fromStdString(value));
+    } else if (choice < 40) { // NOTES: the page opens and is closed again
+        note("NOTES, closed");
+        if (!collectionEmpty()) // else the notice to press Add first
+            m_model.notesClosed(shown);
+        press(QStringLiteral("?COMMENT"));
     } else if (choice < 48) { // Save
         if (!enabled(kSave))
             return note("Save is disabled");
         const bool key = number(random, 0, 1) == 0;
         note(key ? "Save by Ctrl+S" : "Save");
-        m_model.leave(shown);
+        m_model.leave(shown, true);
         if (key) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
             settle();
@@ -355,7 +430,10 @@ void RandomWalkTest::act(std::mt19937 &random)
         press(kAdd);
     } else if (choice < 58) { // Copy
         note("Copy");
-        m_model.newEntry(m_model.form(fieldsOf(main->collection().CURRENTRECORD)), shown);
+        if (m_model.unreadable && !m_model.findShown)
+            m_model.refusalExpected = true; // a copy cannot take what Value refused
+        else
+            m_model.newEntry(m_model.form(fieldsOf(main->collection().CURRENTRECORD)), shown);
         press(kDuplicate);
     } else if (choice < 64) { // Delete
         if (!enabled(kDelete))
@@ -366,8 +444,9 @@ void RandomWalkTest::act(std::mt19937 &random)
             m_model.pending = 0;
             m_model.shownAfresh();
         } else if (m_model.anyLive() && shown != 0) {
-            // The record keeps what was typed: undoing the delete brings that back.
-            m_model.versions[shown] = Version{m_model.form(m_model.versions[shown].fields), false};
+            // The record as on file is marked: undoing the delete brings that back, and what
+            // was typed goes.
+            m_model.versions[shown].live = false;
             m_model.undo.push_back(Step{UndoAction::Delete, shown, 0});
             m_model.shownAfresh();
         }
@@ -377,7 +456,7 @@ void RandomWalkTest::act(std::mt19937 &random)
             return note("Undo is disabled");
         const bool key = number(random, 0, 1) == 0;
         note(key ? "Undo by Ctrl+U" : "Undo");
-        m_model.takeBack();
+        m_model.takeBack(shown);
         if (key) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
             settle();

@@ -1,7 +1,9 @@
-#include "EditingFixture.h"
-#include "MainWindowFixture.h"
 #include "reports/ShortReports.h"
 #include "reports/gui/ReportProcedure.h"
+
+#include "EditingFixture.h"
+#include "MainWindowFixture.h"
+#include "support/ModalScript.h"
 #include "support/ReportFixture.h"
 
 #include <QAbstractButton>
@@ -22,70 +24,6 @@ using namespace vantrel::reports;
 
 namespace {
 
-// Acts on modal windows, one step each, as they become the active modal window: the way a
-// user answers a window that a run opens while it runs.
-class ModalScript {
-public:
-    using Match = std::function<bool(QWidget *)>;
-    using Act = std::function<void(QWidget *)>;
-
-    ModalScript()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-
-    // When the window of that layout name is the active modal window and `ready` holds.
-    void on(const QString &layout, Act act, Match ready = {})
-    {
-        m_steps.push_back({[layout, ready](QWidget *w) {
-                               return w->objectName() == layout && (!ready || ready(w));
-                           },
-                           std::move(act)});
-    }
-    void onAny(Match match, Act act) { m_steps.push_back({std::move(match), std::move(act)}); }
-
-    bool done() const { return m_steps.empty(); }
-    QStringList seen; // layout names of the modal windows met, in order, each once in a row
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (seen.isEmpty() || seen.back() != modal->objectName())
-            seen << modal->objectName();
-        if (!m_steps.empty() && m_steps.front().first(modal)) {
-            const Act act = std::move(m_steps.front().second);
-            m_steps.pop_front();
-            act(modal);
-        }
-    }
-
-    QTimer m_timer;
-    std::deque<std::pair<Match, Act>> m_steps;
-};
-
-void click(QWidget *window, const char *useName)
-{
-    auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(useName));
-    ASSERT_NE(button, nullptr) << useName;
-    ASSERT_TRUE(button->isEnabled()) << useName;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void typeInto(QWidget *window, const char *useName, const char *text)
-{
-    auto *entry = window->findChild<QLineEdit *>(QString::fromLatin1(useName));
-    ASSERT_NE(entry, nullptr) << useName;
-    ASSERT_TRUE(entry->isEnabled()) << useName;
-    QTest::mouseClick(entry, Qt::LeftButton);
-    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(entry, QString::fromLatin1(text));
-}
-
 QWidget *progressWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -104,11 +42,8 @@ protected:
             previewed.push_back(pages.count());
             if (QWidget *progress = progressWindow()) {
                 progressTitle = progress->windowTitle();
-                percentShown =
-                    progress->findChild<QLabel *>(QStringLiteral("?PROGRESS:PCTTEXT"))->text();
-                barShown =
-                    progress->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))
-                        ->value();
+                percentShown = progress->findChild<QLabel *>(QStringLiteral("?PROGRESS:PCTTEXT"))->text();
+                barShown = progress->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value();
             }
             return choosePrint;
         };
@@ -116,8 +51,7 @@ protected:
             printed.push_back(pages.count());
             return true;
         };
-        reports::gui::runReport(session, *findShortReport(QString::fromLatin1(procedure)), nullptr,
-                                output);
+        reports::gui::runReport(session, *findShortReport(QString::fromLatin1(procedure)), nullptr, output);
     }
 
     ModalScript script;
@@ -166,8 +100,7 @@ TEST_F(ReportWindowsTest, PercentTextAndBarFollowTheEntriesFetched)
         int bar;
     };
     int added = 0;
-    for (const Case &c : {Case{4, "0% Completed", 0}, Case{5, "  1% Completed", 1},
-                          Case{2000, "100% Completed", 100}}) {
+    for (const Case &c : {Case{4, "0% Completed", 0}, Case{5, "  1% Completed", 1}, Case{2000, "100% Completed", 100}}) {
         addNumbered(c.entries - added);
         added = c.entries;
         script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
@@ -276,8 +209,7 @@ TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)
             if (leave == Leave::CloseBox)
                 w->close();
             else if (leave == Leave::Escape)
-                QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("?ALLPAGES")),
-                                Qt::Key_Escape);
+                QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("?ALLPAGES")), Qt::Key_Escape);
             else
                 click(w, "?CANCEL");
         });
@@ -297,10 +229,7 @@ TEST_F(ReportWindowsTest, CancelInTheProgressWindowAfterSomePagesPrintsNothing)
     script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
     script.on(
         QStringLiteral("PROGRESS"), [](QWidget *w) { click(w, "?PROGRESS:CANCEL"); },
-        [](QWidget *w) {
-            return w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value() >=
-                   10;
-        });
+        [](QWidget *w) { return w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value() >= 10; });
     runReport("JUSTTITLEREPORT");
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(previewed.empty());
@@ -315,8 +244,7 @@ class ReportsMenuTest : public MainWindowFixture {};
 
 TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
 {
-    const QString path = makeCollection(QStringLiteral("Menu.vtl"),
-                                        {{"Alpha", "Acme", "Games"}, {"Beta", "Bolt", "Tools"}});
+    const QString path = makeCollection(QStringLiteral("Menu.vtl"), {{"Alpha", "Acme", "Games"}, {"Beta", "Bolt", "Tools"}});
     setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
     start();
     setAutoCloseModals(false);
@@ -327,10 +255,7 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
     bool previewShown = false;
     script.onAny(
-        [](QWidget *w) {
-            return qobject_cast<QMainWindow *>(w) &&
-                   w->findChild<QAction *>(QStringLiteral("?EXIT"));
-        },
+        [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
         [&previewShown](QWidget *w) {
             previewShown = true;
             w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger();
@@ -338,8 +263,7 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     trigger(QStringLiteral("?JUSTARTISTREPORT"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
     EXPECT_TRUE(previewShown);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().selectedTab(QStringLiteral("?SHEET")) == 1; }, 5000));
     EXPECT_TRUE(main->isCollectionOpen());
     EXPECT_EQ(rows().size(), 2);
 }

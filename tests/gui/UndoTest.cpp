@@ -202,6 +202,70 @@ TEST_F(UndoTest, ASortChangeKeepsTheSteps)
     EXPECT_TRUE(scripted.messages.empty());
 }
 
+// Delete marks the entry as it stands on file, whatever was typed into the form first: undoing
+// it brings back what was saved, under the keys its row has, notes and picture with it, and
+// the next start still lists it.
+TEST_F(UndoTest, UndoingADeleteBringsBackTheEntryAsSaved)
+{
+    for (const char *typedTitle : {"", "Renamed"}) {
+        SCOPED_TRACE(std::string("title typed: \"") + typedTitle + '"');
+        open({{.title = "Word", .artist = "Acme", .category = "Office", .contents = "Notes kept"},
+              {"Chess", "Bits", "Games"}});
+        clickRow("Word (Acme)");
+        type(Field::TITLE, QString::fromLatin1(typedTitle));
+        press(kDelete);
+        press(kUndo);
+
+        const std::vector<std::string> expected{"Chess (Bits)", "Word (Acme)"};
+        EXPECT_EQ(listRows(), expected);
+        EXPECT_EQ(selectedText(), "Word (Acme)");
+        EXPECT_EQ(shown(Field::TITLE), "Word");
+        const std::vector<EntryRecord> onFile = records();
+        ASSERT_EQ(onFile.size(), 3u);
+        EXPECT_EQ(onFile[1].text(Field::TITLE), "Word");
+        EXPECT_EQ(onFile[1].text(Field::TITLEKEY), "Word (Acme)");
+        EXPECT_EQ(onFile[1].byteValue(Field::DELETED), 0);
+
+        main->OPENKESTRUM(); // as at the next start
+        EXPECT_EQ(listRows(), expected);
+        EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess"}));
+        EXPECT_EQ(records()[1].text(Field::CONTENTS), "Notes kept");
+        main->shutDown();
+        main.reset();
+    }
+}
+
+// Values typed into the shown entry are the newest change: Undo takes them back first, and
+// only the next Undo takes back the last step.
+TEST_F(UndoTest, TakesBackTypedValuesBeforeTheLastStep)
+{
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    type(Field::LOCATION, QStringLiteral("Attic"));
+    press(kSave);
+    clickRow("Chess (Bits)");
+    const std::vector<EntryRecord> before = records();
+    type(Field::LOCATION, QStringLiteral("Shelf"));
+    type(Field::VALUE, QStringLiteral("12,50")); // not even readable: taken back as well
+    press(kUndo);
+
+    EXPECT_EQ(shown(Field::TITLE), "Chess");
+    EXPECT_EQ(shown(Field::LOCATION), "");
+    EXPECT_EQ(shown(Field::VALUE), "");
+    EXPECT_EQ(selectedText(), "Chess (Bits)");
+    EXPECT_FALSE(enabled(kSave));
+    EXPECT_EQ(main->collection().undoList().size(), 1u);
+    EXPECT_EQ(records().size(), before.size());
+    EXPECT_TRUE(scripted.messages.empty()) << scripted.messages[0].text.toStdString();
+
+    clickRow("Paint (Acme)"); // nothing left to save
+    EXPECT_EQ(records().size(), before.size());
+    press(kUndo); // the save of Word
+    EXPECT_EQ(shown(Field::TITLE), "Word");
+    EXPECT_EQ(shown(Field::LOCATION), "");
+    EXPECT_FALSE(enabled(kUndo));
+}
+
 TEST_F(UndoTest, AnAddOnAnEmptyCollectionCanBeTakenBack)
 {
     open({});

@@ -84,8 +84,8 @@ QByteArray encodePcx(const Pcx &picture)
 
 QList<qint16> colourWords(const QColor &colour)
 {
-    const quint32 ref = quint32(colour.red()) | (quint32(colour.green()) << 8) |
-                        (quint32(colour.blue()) << 16);
+    const quint32 ref =
+        quint32(colour.red()) | (quint32(colour.green()) << 8) | (quint32(colour.blue()) << 16);
     return {qint16(ref & 0xFFFF), qint16(ref >> 16)};
 }
 
@@ -127,6 +127,86 @@ QByteArray encodeWmf(int width, int height, const QList<WmfRecord> &records, boo
     appendLong(out, largest);
     appendWord(out, 0);
     return out + body;
+}
+
+QByteArray encodeGif(const QImage &indexed)
+{
+    QByteArray out("GIF89a");
+    appendWord(out, indexed.width());
+    appendWord(out, indexed.height());
+    out.append(char(0xF7)); // a global table of 256 colours
+    out.append(char(0)).append(char(0));
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < indexed.colorCount() ? indexed.color(i) : qRgb(0, 0, 0);
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    out.append(char(0x2C));
+    appendWord(out, 0), appendWord(out, 0);
+    appendWord(out, indexed.width()), appendWord(out, indexed.height());
+    out.append(char(0)).append(char(8));
+    // Codes of 9 bits: a clear code before the table would grow to 10 bits keeps them so.
+    QByteArray codes;
+    quint32 pending = 0;
+    int bits = 0, sinceClear = 0;
+    const auto code = [&](int value) {
+        pending |= quint32(value) << bits;
+        for (bits += 9; bits >= 8; bits -= 8, pending >>= 8)
+            codes.append(char(pending & 0xFF));
+    };
+    code(256);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (sinceClear++ == 254) {
+                code(256);
+                sinceClear = 1;
+            }
+            code(indexed.pixelIndex(x, y));
+        }
+    code(257);
+    if (bits > 0)
+        codes.append(char(pending & 0xFF));
+    for (int at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append(char(0)).append(char(0x3B));
+    return out;
+}
+
+QByteArray encodeRunLengthBmp(const QImage &indexed)
+{
+    QByteArray pixels;
+    for (int y = indexed.height() - 1; y >= 0; --y) { // bottom row first
+        for (int x = 0; x < indexed.width();) {
+            int run = 1;
+            while (x + run < indexed.width() && run < 255 &&
+                   indexed.pixelIndex(x + run, y) == indexed.pixelIndex(x, y))
+                ++run;
+            pixels.append(char(run)).append(char(indexed.pixelIndex(x, y)));
+            x += run;
+        }
+        pixels.append(char(0)).append(char(0)); // end of line
+    }
+    pixels.append(char(0)).append(char(1)); // end of bitmap
+    QByteArray out("BM");
+    const quint32 bitsAt = 14 + 40 + 256 * 4;
+    appendLong(out, bitsAt + quint32(pixels.size()));
+    appendLong(out, 0);
+    appendLong(out, bitsAt);
+    appendLong(out, 40);
+    appendLong(out, quint32(indexed.width()));
+    appendLong(out, quint32(indexed.height()));
+    appendWord(out, 1);
+    appendWord(out, 8);
+    appendLong(out, 1); // 8-bit runs
+    appendLong(out, quint32(pixels.size()));
+    appendLong(out, 2835), appendLong(out, 2835);
+    appendLong(out, 256), appendLong(out, 0);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < indexed.colorCount() ? indexed.color(i) : qRgb(0, 0, 0);
+        out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append(char(0));
+    }
+    return out + pixels;
 }
 
 } // namespace fixtures

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -15,9 +16,9 @@ struct Pcx {
     int planes = 1;
     int width = 1;
     int height = 1;
-    int bytesPerLine = 0;      // per plane; 0: the least the width needs, rounded up to even
-    QByteArray lines;          // every line of every plane, bytesPerLine * planes per line
-    QList<QColor> palette;     // header palette (up to 16) or, for 8 bits in one plane, 256
+    int bytesPerLine = 0;  // per plane; 0: the least the width needs, rounded up to even
+    QByteArray lines;      // every line of every plane, bytesPerLine * planes per line
+    QList<QColor> palette; // header palette (up to 16) or, for 8 bits in one plane, 256
     bool runLength = true;
 };
 
@@ -31,6 +32,11 @@ struct WmfRecord {
     QList<qint16> params;
 };
 QByteArray encodeWmf(int width, int height, const QList<WmfRecord> &records, bool placeable = true);
+
+// A GIF of an indexed picture (Format_Indexed8), its codes written without compression.
+QByteArray encodeGif(const QImage &indexed);
+// A BMP of an indexed picture in 8-bit run-length encoding, one run per row and colour.
+QByteArray encodeRunLengthBmp(const QImage &indexed);
 
 // Colour references of the metafile format as two parameter words.
 QList<qint16> colourWords(const QColor &colour);

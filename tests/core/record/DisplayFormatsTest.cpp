@@ -78,6 +78,16 @@ TEST(Pictures, EntryDateParsesWhatIsTyped)
         {"12/29/1800", 1},
         {"12/31/9999", 2994626},
         {"1/2-/2000", std::nullopt},
+        // The year first cannot be misread; the day first can, and is refused.
+        {"2024-03-15", 81527},
+        {"2024/3/5", 81517},
+        {" 2000.01.05 ", 72691},
+        {"2024-02-30", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-003-15", std::nullopt},
+        {"15.03.2024", std::nullopt},
+        {"15/03/2024", std::nullopt},
+        {"24-03-15", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseEntryDate(QString::fromLatin1(c.typed)), c.day) << c.typed;
@@ -127,9 +137,21 @@ TEST(Pictures, CurrencyParsesWhatIsTypedWithoutLosingCents)
         {"9999999999999.99", kDecimalMax},
         {"10000000000000", std::nullopt},
         {"0000000000000001.00", 100},
+        // Commas stand between thousands only: a decimal comma is refused, not misread.
+        {"1,250", 125000},
+        {"12,345,678.90", 1234567890},
+        {"12,50", std::nullopt},
+        {"1,25", std::nullopt},
+        {"1,2345", std::nullopt},
+        {"1234,567", std::nullopt},
+        {"12,500,00", std::nullopt},
+        {"19,99 $", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseCurrency(QString::fromLatin1(c.typed)), c.value) << c.typed;
+    // Another currency's sign is no amount of this one.
+    for (const char16_t *other : {u"\u20ac19.99", u"19.99\u20ac", u"\u00a319.99"})
+        EXPECT_EQ(parseCurrency(QString::fromUtf16(other)), std::nullopt);
     // What the form shows reads back to the same amount.
     for (Hundredths v : {Hundredths(1), Hundredths(-123456789), kDecimalMax})
         EXPECT_EQ(parseCurrency(formatCurrency(v)), v) << v;

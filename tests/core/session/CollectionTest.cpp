@@ -8,6 +8,8 @@
 #include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -252,6 +254,101 @@ TEST_F(CollectionTest, ADeleteMarksTheRecordAndAFailedOneChangesNothing)
     EXPECT_EQ(stored()[2], (Stored{"Fig", 1}));
     ASSERT_EQ(c.undoList().size(), 1u);
     EXPECT_EQ(c.undoList().last().action, UndoAction::Delete);
+}
+
+// What was typed into the form goes with the entry: the record is marked as it stands on
+// file, so that undoing the delete brings back what was saved, under its keys.
+TEST_F(CollectionTest, ADeleteMarksTheEntryAsOnFileWhateverTheFormHolds)
+{
+    open(kThree);
+    show(1); // Fig
+    c.MOV.setText(Field::TITLE, "");
+    c.MOV.setText(Field::LOCATION, "Attic");
+    c.file().failNext(StoreOp::Put, StoreCode::FileSystemError);
+    EXPECT_FALSE(c.deleteShown(ShownList{}).done());
+    EXPECT_TRUE(c.MOV.isBlank(Field::TITLE)) << "until it is deleted, the form keeps the edits";
+    EXPECT_EQ(c.MOV.text(Field::LOCATION), "Attic");
+
+    ASSERT_TRUE(c.deleteShown(ShownList{}).done());
+    EXPECT_EQ(stored()[2], (Stored{"Fig", 1}));
+    ListChanges undoChanges;
+    RecordPosition select = 0;
+    ASSERT_TRUE(c.undoLast(ShownList{}, undoChanges, select).done());
+    EXPECT_EQ(stored()[2], (Stored{"Fig", 0}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
+    ASSERT_EQ(c.file().get(select), 0);
+    EXPECT_TRUE(c.MOV.isBlank(Field::LOCATION));
+    EXPECT_EQ(c.MOV.text(Field::TITLEKEY), "Fig ()");
+    ASSERT_EQ(c.load(ListKey::TitleKey).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
+}
+
+// One answer for every command that leaves the shown entry: typed values are saved, kept
+// or taken back on the user's word, never dropped on the way.
+TEST_F(CollectionTest, LeavingTheShownEntryNeverDropsWhatWasTyped)
+{
+    using L = Leaving;
+    const std::array<LeaveFor, 6> commands = {LeaveFor::Save,      LeaveFor::OtherEntry,
+                                              LeaveFor::SameEntry, LeaveFor::Copy,
+                                              LeaveFor::Undo,      LeaveFor::Delete};
+    struct State {
+        const char *name;
+        bool newEntry;
+        std::function<void(Collection &)> type;
+        bool typed;                     // the form then holds values that are not on file
+        bool editing;                   // editing has started (RECORDCHANGED)
+        std::array<Leaving, 6> answers; // in the order of `commands`
+    };
+    const auto none = [](Collection &) {};
+    const auto location = [](Collection &k) { k.MOV.setText(Field::LOCATION, "Attic"); };
+    const auto noTitle = [](Collection &k) { k.MOV.setText(Field::TITLE, ""); };
+    const auto title = [](Collection &k) { k.MOV.setText(Field::TITLE, "Mail"); };
+    const auto unreadable = [](Collection &k) { k.refuseTyping(Field::VALUE, "12,50"); };
+    // clang-format off
+    const State states[] = {
+        {"as on file",        false, none,       false, false,
+         {L::SaveFirst,  L::GoOn,       L::SaveFirst,  L::GoOn,       L::GoOn,     L::GoOn}},
+        {"clicked into",      false, none,       false, true,
+         {L::SaveFirst,  L::SaveFirst,  L::SaveFirst,  L::GoOn,       L::GoOn,     L::GoOn}},
+        {"typed into",        false, location,   true,  true,
+         {L::SaveFirst,  L::SaveFirst,  L::SaveFirst,  L::GoOn,       L::TakeBack, L::GoOn}},
+        {"title cleared",     false, noTitle,    true,  true,
+         {L::NeedsTitle, L::NeedsTitle, L::NeedsTitle, L::GoOn,       L::TakeBack, L::GoOn}},
+        {"refused text",      false, unreadable, true,  true,
+         {L::Unreadable, L::Unreadable, L::Unreadable, L::Unreadable, L::TakeBack, L::GoOn}},
+        {"new, as added",     true,  none,       false, true,
+         {L::Discard,    L::Discard,    L::Keep,       L::GoOn,       L::GoOn,     L::Discard}},
+        {"new, typed into",   true,  location,   true,  true,
+         {L::Discard,    L::NeedsTitle, L::Keep,       L::GoOn,       L::GoOn,     L::Discard}},
+        {"new, titled",       true,  title,      true,  true,
+         {L::SaveFirst,  L::SaveFirst,  L::SaveFirst,  L::GoOn,       L::GoOn,     L::Discard}},
+        {"new, refused text", true,  unreadable, true,  true,
+         {L::Unreadable, L::Unreadable, L::Unreadable, L::Unreadable, L::GoOn,     L::Discard}},
+    };
+    // clang-format on
+    open(kThree);
+    for (const State &state : states) {
+        SCOPED_TRACE(state.name);
+        show(0);
+        if (state.newEntry) {
+            c.MOV.clear();
+            ASSERT_TRUE(c.ADDRECORD(UndoStep{}).done());
+            c.CURRENTRECORD = c.MOV; // shown as the window shows it
+        }
+        state.type(c);
+        EXPECT_EQ(c.formHoldsTyping(), state.typed);
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            EXPECT_EQ(static_cast<int>(c.leaving(commands[i], state.editing)),
+                      static_cast<int>(state.answers[i]))
+                << "command " << i;
+        // Shown afresh, the field holds what MOV holds again.
+        c.typingShown(Field::VALUE);
+        EXPECT_TRUE(c.refusedTyping().empty());
+        if (state.newEntry)
+            c.DELETEPENDINGADD(ShownList{});
+    }
+    EXPECT_EQ(stored(), (std::vector<Stored>{{"Pear", 0}, {"Apple", 0}, {"Fig", 0}}))
+        << "answering changes nothing";
 }
 
 TEST_F(CollectionTest, UndoTakesBackEachKindOfStepNewestFirst)
