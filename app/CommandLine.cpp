@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 
 #include "app/PrintCommand.h"
+#include "app/SpreadsheetCommand.h"
 #include "data/CsvConversion.h"
 #include "platform/RecordStore.h"
+#include "reports/Printouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,15 +35,41 @@ constexpr OptionSpec kOptions[] = {
     {"--from-csv", nullptr, "FILE.csv...", true,
      "convert each comma-delimited file to a new collection beside it\n"
      "(List.csv gives List.VTL)"},
+    {"--to-spreadsheet", nullptr, "FILE.vtl", false,
+     "write the live entries for a spreadsheet: a heading row, dates\n"
+     "as yyyy-mm-dd, UTF-8 (List.vtl gives List.csv)"},
+    {"--from-spreadsheet", nullptr, "IN.csv", false,
+     "make a new collection of a spreadsheet's rows (IN.VTL beside\n"
+     "it); columns matched by their headings or by --map"},
+    {"--out", nullptr, "FILE", false,
+     "with a spreadsheet: the file to write instead (a name ending\n"
+     "in .xlsx gets an Excel workbook)"},
+    {"--map", nullptr, "\"FIELD=N,...\"", false,
+     "with --from-spreadsheet: the column (from 1) of each field,\n"
+     "e.g. \"Title=1,Supplier=3\""},
+    {"--date-order", nullptr, "mdy|dmy", false,
+     "with --from-spreadsheet: month or day first in dates such as\n"
+     "3/4/2024 (month first unless the sheet shows otherwise)"},
+    {"--skip-unreadable", nullptr, nullptr, false,
+     "with --from-spreadsheet: import without the values that cannot\n"
+     "be read (they are listed; otherwise nothing is imported)"},
     {"--rebuild-keys", nullptr, "FILE.vtl...", true,
      "build every key (sort order) of each collection afresh from its\n"
      "records: the repair for \"Key File Must Be Rebuilt\"; list texts\n"
      "left blank are made from title and supplier"},
     {"--print", nullptr, "NAME", false,
-     "print a printout (its name, e.g. JUSTVALUEREPORT, or labels such\n"
-     "as AVERY5160) of COLLECTION.vtl without the window; needs --pdf\n"
-     "or --printer"},
+     "print a printout (NAME: one of those listed below) of\n"
+     "COLLECTION.vtl without the window; needs --pdf or --printer"},
     {"--pages", nullptr, "FROM-TO", false, "with --print: only these pages, e.g. 3-4"},
+    {"--fields", nullptr, "LIST", false,
+     "with --print CUSTOMREPORT2: the lines to print, by caption slot\n"
+     "(1 to 18) and notes, system; e.g. 1,3,8,notes (default 1)"},
+    {"--sort", nullptr, "CAPTION", false,
+     "with --print CUSTOMREPORT2: the field to sort by, by its caption"},
+    {"--from", nullptr, "LOW", false,
+     "with --print CUSTOMREPORT2 --sort: the lowest value to print\n"
+     "(dates as yyyy/mm/dd); none: no lower limit"},
+    {"--to", nullptr, "HIGH", false, "likewise the highest; none: no upper limit"},
     {"--pdf", nullptr, "OUT.pdf", false, "with --print: write the pages to this PDF"},
     {"--printer", nullptr, nullptr, false, "with --print: send the pages to the default printer"},
     {"--start", nullptr, "N", false,
@@ -70,10 +98,15 @@ const char kUsage[] = "Usage: vantrel [COLLECTION.vtl]\n"
                       "   or: vantrel [--replace] [--encoding ENC] --to-csv FILE.vtl...\n"
                       "   or: vantrel [--replace] [--encoding ENC] --from-csv FILE.csv...\n"
                       "   or: vantrel --rebuild-keys FILE.vtl...\n"
+                      "   or: vantrel [--replace] --to-spreadsheet FILE.vtl [--out OUT.csv]\n"
+                      "   or: vantrel [--replace] --from-spreadsheet IN.csv\n"
+                      "               [--map \"FIELD=N,...\"] [--out OUT.VTL]\n"
                       "   or: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf|--printer\n"
                       "               COLLECTION.vtl\n"
                       "   or: vantrel --print LABELS [--start N] [--outlines] [--pages A-B]\n"
                       "               [--offset X,Y] --pdf OUT.pdf|--printer COLLECTION.vtl\n"
+                      "   or: vantrel --print CUSTOMREPORT2 --fields 1,3,8,notes,system --sort CAPTION\n"
+                      "               [--from LOW] [--to HIGH] --pdf OUT.pdf COLLECTION.vtl\n"
                       "Keeps the inventory of a software collection.\n"
                       "\n"
                       "With COLLECTION.vtl the window opens that collection and makes it the\n"
@@ -129,6 +162,17 @@ void printHelp()
                         lines[i].toLocal8Bit().constData());
         }
     }
+    // Every printout by the name --print takes, as many to a line as fit 72 columns.
+    std::fputs("\nPrintouts:\n", stdout);
+    QString line;
+    for (const QString &name : reports::printoutNames()) {
+        if (!line.isEmpty() && line.size() + 1 + name.size() > 72) {
+            std::printf("%s\n", qPrintable(line));
+            line.clear();
+        }
+        line += (line.isEmpty() ? QStringLiteral("  ") : QStringLiteral(" ")) + name;
+    }
+    std::printf("%s\n", qPrintable(line));
     std::fputs(kExitStatus, stdout);
 }
 
@@ -374,6 +418,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
 {
     if (const std::optional<int> printed = runPrintCommand(argc, argv))
         return printed;
+    if (const std::optional<int> sheet = runSpreadsheetCommand(argc, argv))
+        return sheet;
     bool any = false;
     for (int i = 1; i < argc && !any; ++i)
         any = isOurs(argv[i]);
@@ -400,9 +446,12 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return 0;
     }
     // --print takes these before this table is read: here they stand without it.
-    for (const char *printOnly : {"--pages", "--pdf", "--printer"})
+    for (const char *printOnly : {"--pages", "--pdf", "--printer", "--fields", "--sort", "--from", "--to"})
         if (args.has(printOnly))
             return usageError(QStringLiteral("%1 goes with --print NAME").arg(printOnly));
+    for (const char *sheetOnly : {"--out", "--map", "--date-order", "--skip-unreadable"})
+        if (args.has(sheetOnly))
+            return usageError(QStringLiteral("%1 goes with a spreadsheet option").arg(sheetOnly));
     if (!args.positional.isEmpty())
         return usageError(QStringLiteral("'%1': say --to-csv, --from-csv or --rebuild-keys first")
                               .arg(args.positional.constFirst()));

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/CustomNames.h"
+#include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/NotesPages.h"
 #include "dialogs/Notices.h"
@@ -9,7 +10,8 @@
 #include "labels/gui/LabelPrinting.h"
 #include "platform/PlatformServices.h"
 #include "platform/WebLinks.h"
-#include "reports/ShortReports.h"
+#include "reports/Printouts.h"
+#include "reports/gui/CustomOptions.h"
 #include "reports/gui/ReportProcedure.h"
 
 #include <QHash>
@@ -34,6 +36,8 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?FILESAVEAS", K::Accepted, &M::fileSaveAs},
         {"?CONVERTTOCSV", K::Accepted, &M::convertToCsv},
         {"?CONVERTFROMCSV", K::Accepted, &M::convertFromCsv},
+        {"?EXPORTSPREADSHEET", K::Accepted, &M::exportSpreadsheet},
+        {"?IMPORTSPREADSHEET", K::Accepted, &M::importSpreadsheet},
         {"?FILEEXIT", K::Accepted, &M::fileExit},
         {"?KESTRUMNEW", K::Accepted, &M::addEntry},
         {"?NEW", K::Accepted, &M::addEntry},
@@ -56,7 +60,7 @@ const std::vector<MainWindow::Command> &MainWindow::commands()
         {"?NOTECARD5315", K::Accepted, nullptr},
         {"?RETURNADDRESS5167", K::Accepted, nullptr},
         {"?FILEFOLDER5066", K::Accepted, nullptr},
-        {"?CUSTOMREPORT", K::Accepted, nullptr},
+        {"?CUSTOMREPORT", K::Accepted, &M::customReport},
         {"?PRINTTITLELIST", K::Accepted, nullptr},
         {"?TITLEREPORT", K::Accepted, nullptr},
         {"?TITLEREVIEWREPORT", K::Accepted, nullptr},
@@ -142,9 +146,10 @@ void MainWindow::dispatch(const gui::Event &event)
         break;
     }
 
-    // The short reports and the labels: each menu item runs the procedure of its name.
+    // The listings, the short reports and the labels: each menu item runs the printout of its
+    // name.
     if (event.kind == K::Accepted) {
-        if (const reports::ReportMember *report = reports::shortReportOfMenuItem(event.control)) {
+        if (const reports::ReportMember *report = reports::printoutOfMenuItem(event.control)) {
             printReport(*report);
             return;
         }
@@ -160,13 +165,12 @@ void MainWindow::dispatch(const gui::Event &event)
         (this->*command->handler)();
 }
 
-// The listings and the custom report are still to come: their items are greyed
-// rather than silent when chosen.
+// A menu item with nothing to run yet is greyed rather than silent when chosen.
 void MainWindow::disableCommandsToCome()
 {
     for (const Command &command : commands()) {
         const QString control = QString::fromLatin1(command.control);
-        if (!command.handler && !reports::shortReportOfMenuItem(control) &&
+        if (!command.handler && !reports::printoutOfMenuItem(control) &&
             !labels::labelLayoutOfMenuItem(control))
             m_window->setDisabled(control, true);
     }
@@ -197,22 +201,36 @@ void MainWindow::systemPage()
 
 void MainWindow::printReport(const reports::ReportMember &member)
 {
-    // The run reads the collection into the form's buffer and the reload afterwards shows the
-    // first entry: an edited entry is saved first, or left as it is, as the user says.
-    if (!confirmUnsavedEntry())
-        return;
+    // The run reads through a cursor of its own: an entry being edited needs no question,
+    // and what was typed comes back after the reload.
+    const FormEdits edits = formEdits();
     reports::gui::runReport(m_reportSession, member, m_window.get());
+    reloadAfterPrintout(edits);
+}
+
+void MainWindow::customReport()
+{
+    BUILDTEMPFIELDQUEUE();
+    const FormEdits edits = formEdits();
+    reports::gui::CUSTOMOPTIONS(m_reportSession, m_customOptions, TEMPFIELDQUEUE, m_window.get());
+    if (m_customOptions.CANCELPRINT == 1)
+        return;
+    reloadAfterPrintout(edits);
+}
+
+void MainWindow::reloadAfterPrintout(const FormEdits &edits)
+{
     // The run may have closed the collection on its way out.
     OPENKESTRUM();
+    restoreFormEdits(edits);
 }
 
 void MainWindow::printLabels(const labels::LabelLayout &layout)
 {
-    // As a report: the run uses the form's buffer and the reload shows the first entry.
-    if (!confirmUnsavedEntry())
-        return;
+    // As a report: the run reads through a cursor of its own.
+    const FormEdits edits = formEdits();
     labels::gui::printLabels(m_reportSession, layout, m_window.get());
-    OPENKESTRUM();
+    reloadAfterPrintout(edits);
 }
 
 void MainWindow::convertToCsv()
@@ -223,6 +241,20 @@ void MainWindow::convertToCsv()
 void MainWindow::convertFromCsv()
 {
     FROMCSV(m_conversion);
+}
+
+void MainWindow::exportSpreadsheet()
+{
+    // The sheet is made from the file: an entry changed in the form goes in once saved.
+    if (!confirmUnsavedEntry())
+        return;
+    exportForSpreadsheet(m_collection.KESTRUMFILE.trimmed(), m_captions, m_spreadsheets,
+                         m_window.get());
+}
+
+void MainWindow::importSpreadsheet()
+{
+    importFromSpreadsheet(m_captions, m_spreadsheets, m_window.get());
 }
 
 void MainWindow::customFields()

@@ -488,4 +488,47 @@ bool MainWindow::confirmUnsavedEntry()
     }
 }
 
+// ---------------------------------------------------------------------------
+// The form across the reload after a printout
+
+MainWindow::FormEdits MainWindow::formEdits() const
+{
+    FormEdits edits;
+    if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0 || !m_collection.file().isOpen())
+        return edits;
+    edits.newEntry = m_collection.pendingAdd() != 0 && m_collection.pendingAdd() == m_collection.CURRENTPOINTER;
+    edits.typed = edits.newEntry || !(m_collection.MOV == m_collection.CURRENTRECORD);
+    edits.pointer = m_collection.CURRENTPOINTER;
+    edits.record = m_collection.MOV;
+    return edits;
+}
+
+void MainWindow::restoreFormEdits(const FormEdits &edits)
+{
+    if (!edits.typed || !m_collection.file().isOpen())
+        return;
+    if (edits.newEntry) {
+        // The reload removed the new entry's record, as every load does: it is added again
+        // with what was typed, after the first entry the reload shows.
+        UndoStep step = undoStepHere(UndoAction::Add);
+        step.oldPointer = m_collection.CURRENTPOINTER;
+        m_collection.MOV = edits.record;
+        if (!ADDRECORD(step))
+            return;
+        setUndoEnabled(true);
+    } else {
+        const std::vector<EntryRow> &rows = activeRows();
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&edits](const EntryRow &row) { return row.pointer == edits.pointer; });
+        if (found == rows.end())
+            return; // the entry is no longer in the collection: nothing to put the edits on
+        m_window->selectRow(kList, static_cast<std::int64_t>(found - rows.begin()) + 1);
+        DISPLAYSELECTION();
+        m_collection.MOV = edits.record;
+    }
+    m_window->display();
+    RECORDCHANGED = 1;
+    setSaveEnabled(true);
+}
+
 } // namespace vantrel

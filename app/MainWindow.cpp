@@ -27,6 +27,9 @@ const QString kNewFile = QStringLiteral("Newfile.vtl");
 const QString kFileFilter = QStringLiteral("Vantrel|*.vtl|ALL|*.*");
 const QString kCurrentFileSection = QStringLiteral("CurrentFile");
 const QString kCurrentFileKey = QStringLiteral("KestrumFile");
+// Where the window was when it was left (QWidget::saveGeometry, in base 64).
+const QString kWindowSection = QStringLiteral("Window");
+const QString kWindowPlaceKey = QStringLiteral("Place");
 const QString kSettingsFile = QString::fromLatin1(kSettingsFileName);
 constexpr int kLargeScreenUnits = 429;
 constexpr double kLargeScale = 1.55;
@@ -95,6 +98,7 @@ void MainWindow::startUp()
     // 5, 6. The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
     m_window->open();
+    restoreWindowPlace();
     m_window->setIcon(QStringLiteral("dareveda.ico"));
 
     // 7. A large screen gets the large layout.
@@ -161,10 +165,40 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
+    keepWindowPlace();
     if (m_collection.file().close() != StoreCode::NoError && m_window)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
     if (m_window)
         m_window->end();
+}
+
+// The layout asks for a maximised window, and it opens so; what is kept is the screen it
+// was on and the place and size it takes when the user restores it from maximised.
+void MainWindow::restoreWindowPlace()
+{
+    if (m_openSize.isValid())
+        return;
+    const QByteArray place = QByteArray::fromBase64(
+        readSetting(kWindowSection, kWindowPlaceKey, QString(), kSettingsFile).toLatin1());
+    if (place.isEmpty())
+        return;
+    // Restored first, so that the place is what the window goes back to from maximised
+    // (restoreGeometry moves it there, to its screen, and maximises it again). A place that
+    // does not read is passed over; one on a screen that has gone comes onto one that is there.
+    m_window->showNormal();
+    if (!m_window->restoreGeometry(place) || !m_window->isMaximized())
+        m_window->showMaximized();
+}
+
+void MainWindow::keepWindowPlace()
+{
+    // The window has been hidden by now; it keeps the place it had.
+    if (!m_window || m_openSize.isValid())
+        return;
+    // A failed write loses only the place.
+    static_cast<void>(writeSetting(kWindowSection, kWindowPlaceKey,
+                                   QString::fromLatin1(m_window->saveGeometry().toBase64()),
+                                   kSettingsFile));
 }
 
 void RAVELMONT(const QString &collection)

@@ -6,9 +6,11 @@
 #include "data/FieldCaptions.h"
 #include "data/RecentCollections.h"
 #include "data/gui/CsvConversionWindows.h"
+#include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"
 #include "platform/RecordStore.h"
 #include "platform/gui/Window.h"
+#include "reports/CustomReport.h"
 #include "reports/ReportRun.h"
 
 #include <QSize>
@@ -109,9 +111,12 @@ public:
     void find(const QString &text, bool ignoreCase);
     const FindState &findState() const { return m_find; }
 
-    // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection ---
+    // --- Reports (Dispatch.cpp): runs a printout, then reloads the collection; an entry
+    // being edited keeps what was typed into it ---
     void printReport(const reports::ReportMember &member);
     void printLabels(const labels::LabelLayout &layout);
+    void customReport(); // the custom report's options, then the report; no reload on Cancel
+    const reports::CustomReportOptions &customReportOptions() const { return m_customOptions; }
 
     // --- Pictures (Graphic.cpp) ---
     void pickGraphic();     // "New Graphic", "Add Graphic": the file dialog, then a save
@@ -123,6 +128,10 @@ public:
     void attachGraphic(const QString &path);
 
 private:
+    // The screen and restored size of the window, kept in the settings between runs.
+    void restoreWindowPlace();
+    void keepWindowPlace();
+
     // The open collection comes first: the report session and the list sources refer to it.
     Collection m_collection;
 
@@ -143,6 +152,7 @@ private:
 
     FindState m_find;                // the last search; the find dialog opens on it
     CsvConversionState m_conversion; // the conversion commands' last files
+    SpreadsheetState m_spreadsheets; // the spreadsheet commands' last files
     std::vector<QString> TEMPFIELDQUEUE;
 
     void bindControls(); // the form's controls on MOV and FC (FormBinding.cpp)
@@ -235,6 +245,8 @@ private:
     void fileExit();
     void convertToCsv();
     void convertFromCsv();
+    void exportSpreadsheet();
+    void importSpreadsheet();
     void tabChange();
     void rowChange();
     void letterJump();
@@ -251,6 +263,18 @@ private:
     // What report runs share with the window: the collection's use count, GLOBALRESPONSE, ...
     FieldCaptions m_captions; // FIELD1 .. FIELD18 and DEF1 .. DEF18
     reports::ReportSession m_reportSession{m_collection.file(), m_captions};
+    // The custom report's fields, sort field and range: kept while the program runs.
+    reports::CustomReportOptions m_customOptions;
+    // What the form holds across the reload after a printout.
+    struct FormEdits {
+        bool typed = false;      // edits not saved, or a new entry
+        bool newEntry = false;   // the pending add
+        RecordPosition pointer = 0;
+        EntryRecord record;
+    };
+    FormEdits formEdits() const;
+    void restoreFormEdits(const FormEdits &edits);
+    void reloadAfterPrintout(const FormEdits &edits);
 
     // The lists' sources outlive the window that shows them.
     EntryListSource m_listSource;

@@ -7,6 +7,7 @@
 #include "platform/RecordStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/WriteTargets.h"
+#include "reports/CustomReport.h"
 #include "reports/PagePainter.h"
 #include "reports/PageSink.h"
 #include "reports/Printouts.h"
@@ -29,6 +30,8 @@ namespace {
 const char kPrintHelp[] =
     "Usage: vantrel --print NAME [--pages FROM-TO] --pdf OUT.pdf COLLECTION.vtl\n"
     "       vantrel --print NAME [--pages FROM-TO] --printer COLLECTION.vtl\n"
+    "       vantrel --print CUSTOMREPORT2 --fields 1,3,8,notes,system --sort CAPTION\n"
+    "               [--from LOW] [--to HIGH] --pdf OUT.pdf COLLECTION.vtl\n"
     "  --printer sends the pages to the default printer.\n"
     "  Labels (e.g. AVERY5160) also take --start N (the first sheet's first free\n"
     "  label), --outlines (every cell outlined) and --offset X,Y (thousandths of\n"
@@ -51,7 +54,14 @@ struct PrintRequest {
     std::optional<int> start;
     bool outlines = false;
     std::optional<QPoint> offset;
+    // The custom report's options, as given.
+    std::optional<QString> fields;
+    std::optional<QString> sort;
+    std::optional<QString> low;
+    std::optional<QString> high;
 };
+
+const char *const kCustomOptions[] = {"--fields", "--sort", "--from", "--to"};
 
 // Empty when the arguments are complete; else what is wrong.
 QString parse(const QStringList &args, PrintRequest &request)
@@ -77,14 +87,19 @@ QString parse(const QStringList &args, PrintRequest &request)
                 return arg.mid(prefix.size());
             return std::nullopt;
         };
-        const bool takesValue =
+        bool takesValue =
             arg.startsWith(QLatin1String("--print")) || arg.startsWith(QLatin1String("--pdf")) ||
             arg.startsWith(QLatin1String("--pages")) || arg.startsWith(QLatin1String("--start")) ||
             arg.startsWith(QLatin1String("--offset"));
+        for (const char *custom : kCustomOptions)
+            takesValue = takesValue || arg.section(QLatin1Char('='), 0, 0) == QLatin1String(custom);
         if (takesValue) {
             const QString option = arg.section(QLatin1Char('='), 0, 0);
             std::optional<QString> given = value(option.toLatin1().constData());
-            if (!given || given->isEmpty())
+            // A range bound may be blank ("--from ''"): no limit on that side.
+            const bool mayBeBlank =
+                option == QLatin1String("--from") || option == QLatin1String("--to");
+            if (!given || (given->isEmpty() && !mayBeBlank))
                 return option + QStringLiteral(" needs a value");
             if (option == QLatin1String("--print")) {
                 if (given->startsWith(QLatin1Char('-'))) // the next option, not a name
@@ -115,6 +130,14 @@ QString parse(const QStringList &args, PrintRequest &request)
                                "--offset wants X,Y in thousandths of an inch, each from -%1 to %1")
                         .arg(labels::kMaxOffsetThou);
                 request.offset = QPoint(x, y);
+            } else if (option == QLatin1String("--fields")) {
+                request.fields = *given;
+            } else if (option == QLatin1String("--sort")) {
+                request.sort = *given;
+            } else if (option == QLatin1String("--from")) {
+                request.low = *given;
+            } else if (option == QLatin1String("--to")) {
+                request.high = *given;
             } else {
                 return QStringLiteral("unknown option '%1'").arg(arg);
             }
@@ -132,13 +155,60 @@ QString parse(const QStringList &args, PrintRequest &request)
     return {};
 }
 
+// The custom report of the command's options: fields by caption slot (1 to 18) or "notes" and
+// "system", the sort field by its caption. Empty when they make a report; else what is wrong.
+QString customOptions(const PrintRequest &request, const FieldCaptions &captions,
+                      reports::ReportMember &member)
+{
+    reports::CustomReportOptions options;
+    const QString fields = request.fields.value_or(QStringLiteral("1"));
+    for (const QString &given : fields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = given.trimmed();
+        int index = -1;
+        bool isNumber = false;
+        const int slot = name.toInt(&isNumber);
+        for (std::size_t i = 0; i < reports::printFlagRows().size(); ++i) {
+            const reports::PrintFlagRow &row = reports::printFlagRows()[i];
+            const bool matches =
+                isNumber ? row.slot == slot && slot != 0
+                         : (name.compare(QLatin1String("notes"), Qt::CaseInsensitive) == 0 &&
+                            row.field == Field::CONTENTS) ||
+                               (name.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0 &&
+                                row.field == Field::SONGS);
+            if (matches)
+                index = static_cast<int>(i);
+        }
+        if (index < 0)
+            return QStringLiteral("--fields: '%1' is no field (say 1 to 18, notes or system)")
+                .arg(name);
+        options.flags[static_cast<std::size_t>(index)] = 1;
+    }
+    if (request.sort) {
+        if (!reports::sortFieldOf(*request.sort, captions)) {
+            QStringList offered;
+            for (const reports::SortFieldRow &row : reports::sortFieldRows())
+                offered << captions.caption(row.slot);
+            return QStringLiteral("--sort: no field is called '%1' (there are: %2)")
+                .arg(*request.sort, offered.join(QStringLiteral(", ")));
+        }
+        options.CUSTOMKEY = *request.sort;
+    } else if (request.low || request.high) {
+        return QStringLiteral("--from and --to need --sort, the field they bound");
+    }
+    options.RANGELOW = request.low.value_or(QString());
+    options.RANGEHIGH = request.high.value_or(QString());
+    member = reports::customReport(options, captions);
+    return {};
+}
+
 } // namespace
 
 std::optional<int> runPrintCommand(int argc, char **argv)
 {
     bool asked = false;
     for (int i = 1; i < argc && !asked; ++i)
-        asked = std::strncmp(argv[i], "--print", 7) == 0 && (argv[i][7] == '\0' || argv[i][7] == '=');
+        asked =
+            std::strncmp(argv[i], "--print", 7) == 0 && (argv[i][7] == '\0' || argv[i][7] == '=');
     if (!asked)
         return std::nullopt;
 
@@ -154,7 +224,23 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         std::fputs(kPrintHelp, stderr);
         return 1;
     }
-    const reports::ReportMember *found = reports::findPrintout(request.name);
+    FieldCaptions fieldCaptions;
+    fieldCaptions.load();
+
+    // The custom report is made from its options, with the captions it sorts by.
+    reports::ReportMember custom;
+    const reports::ReportMember *found = nullptr;
+    const bool customAsked = request.fields || request.sort || request.low || request.high;
+    if (request.name.compare(QLatin1String("CUSTOMREPORT2"), Qt::CaseInsensitive) == 0) {
+        if (const QString wrong = customOptions(request, fieldCaptions, custom); !wrong.isEmpty())
+            return fail(wrong);
+        found = &custom;
+    } else if (customAsked) {
+        return fail(
+            QStringLiteral("--fields, --sort, --from and --to go with --print CUSTOMREPORT2"));
+    } else {
+        found = reports::findPrintout(request.name);
+    }
     if (!found)
         return fail(QStringLiteral("no printout named '%1' (there are: %2)")
                         .arg(request.name, reports::printoutNames().join(QStringLiteral(", "))));
@@ -187,9 +273,6 @@ std::optional<int> runPrintCommand(int argc, char **argv)
                                   store::writeErrorText(refused)
                             : refused.detail);
     }
-
-    FieldCaptions fieldCaptions;
-    fieldCaptions.load();
 
     // A settings file that is none (a pipe, a device, a huge file) is left unread: said, and
     // the printout goes on with the default captions.
@@ -261,7 +344,8 @@ std::optional<int> runPrintCommand(int argc, char **argv)
         return 2;
     }
     if (straightToPdf && pdf.failed())
-        return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") + pdf.errorString());
+        return fail(QDir::toNativeSeparators(request.pdf) + QStringLiteral(": ") +
+                    pdf.errorString());
     if (noneKept)
         return fail(QStringLiteral("no page of %1 lies within %2-%3; nothing written")
                         .arg(member->procedure)

@@ -1,9 +1,11 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextStream>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,56 @@
 // vantrel_bare_pdf PAGES TEXTS CHARS OUT.pdf: the least a program can do to print PAGES letter
 // pages of TEXTS one-line texts of CHARS characters each with QPdfWriter, in the reports' font
 // and unit. The reference of the report benchmark: the same pages through nothing but Qt.
+// vantrel_bare_pdf --texts FILE OUT.pdf: the texts FILE lists, each at its place in its font
+// ("x y pixels weight italic r g b text" a line, "=" ending a page).
+
+namespace {
+
+// Letter paper without margins at 1200 dpi, the painter in thousandths of an inch.
+void startPdf(QPdfWriter &writer, QPainter &painter)
+{
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    painter.begin(&writer);
+    painter.scale(writer.width() / 8500.0, writer.height() / 11000.0);
+}
+
+int drawListedTexts(const QString &listing, const QString &out)
+{
+    QFile file(listing);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 2;
+    QTextStream in(&file);
+    QPdfWriter writer(out);
+    QPainter painter;
+    startPdf(writer, painter);
+    QFont font(QStringLiteral("Liberation Sans"));
+    bool pageEnded = false; // the writer starts on its first page
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line == QLatin1String("=")) {
+            pageEnded = true;
+            continue;
+        }
+        if (pageEnded) {
+            writer.newPage();
+            pageEnded = false;
+        }
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() < 8)
+            continue;
+        font.setPixelSize(qRound(parts[2].toDouble()));
+        font.setWeight(QFont::Weight(parts[3].toInt()));
+        font.setItalic(parts[4] == QLatin1String("1"));
+        painter.setFont(font);
+        painter.setPen(QColor(parts[5].toInt(), parts[6].toInt(), parts[7].toInt()));
+        painter.drawText(QPointF(parts[0].toDouble(), parts[1].toDouble()), parts.mid(8).join(QLatin1Char(' ')));
+    }
+    return painter.end() ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -20,6 +72,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--texts"))
+        return drawListedTexts(args[2], args[3]);
     if (args.size() != 5) {
         std::fprintf(stderr, "usage: vantrel_bare_pdf PAGES TEXTS CHARS OUT.pdf\n");
         return 2;
@@ -28,11 +82,8 @@ int main(int argc, char **argv)
     const int texts = args[2].toInt();
     const int chars = args[3].toInt();
     QPdfWriter writer(args[4]);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1200);
-    QPainter painter(&writer);
-    painter.scale(writer.width() / 8500.0, writer.height() / 11000.0);
+    QPainter painter;
+    startPdf(writer, painter);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(125);
     painter.setFont(font);

@@ -131,6 +131,24 @@ void timeShellCommand(benchmark::State &state,
     }
 }
 
+void timeCommandPerPage(benchmark::State &state, const std::string &command, int pages,
+                        const std::string &setupError)
+{
+    if (!setupError.empty()) {
+        state.SkipWithError(setupError.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const double ms = runCommandMs(command);
+        if (ms < 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0 / pages);
+    }
+    state.counters["pages"] = pages;
+}
+
 void configure(benchmark::internal::Benchmark *b, int repetitions)
 {
     b->UseManualTime()

@@ -52,6 +52,11 @@ void settleDisk();
 void timeShellCommand(benchmark::State &state,
                       const std::function<std::string(std::string &error)> &prepare);
 
+// Times a shell command that makes `pages` pages, per page; skips with `setupError` when the
+// files it needs could not be made.
+void timeCommandPerPage(benchmark::State &state, const std::string &command, int pages,
+                        const std::string &setupError);
+
 // Settings for a benchmark whose single run is long enough to time alone.
 void configure(benchmark::internal::Benchmark *b, int repetitions = 5);
 

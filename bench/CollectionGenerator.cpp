@@ -478,7 +478,8 @@ void CollectionGenerator::makeEntry(std::int64_t index, EntryRecord &rec) const
     vantrel::buildKeys(rec);
 }
 
-int writeCollection(const QString &path, std::int64_t count, const CollectionGenerator &generator)
+int writeCollection(const QString &path, std::int64_t count, const CollectionGenerator &generator,
+                    const std::function<void(std::int64_t, EntryRecord &)> &change)
 {
     EntryRecord rec;
     RecordFile file(rec);
@@ -494,6 +495,8 @@ int writeCollection(const QString &path, std::int64_t count, const CollectionGen
     }
     for (std::int64_t i = 0; i < count && rc == StoreCode::NoError; ++i) {
         generator.makeEntry(i, rec);
+        if (change)
+            change(i, rec);
         rc = file.append();
     }
     if (rc == StoreCode::NoError)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Synthetic collections for the benchmarks: N entries that look like a real
@@ -45,8 +46,10 @@ private:
 };
 
 // Creates the collection at `path` (replacing it): the header record, then entries 0 to count-1,
-// appended in bulk mode. Returns the store's error code.
-int writeCollection(const QString &path, std::int64_t count, const CollectionGenerator &generator);
+// appended in bulk mode; `change`, when given, changes each entry before it is written.
+// Returns the store's error code.
+int writeCollection(const QString &path, std::int64_t count, const CollectionGenerator &generator,
+                    const std::function<void(std::int64_t index, EntryRecord &rec)> &change = {});
 
 // The same records as comma-delimited text, the header record first, as the converters write
 // them. False with `error` set when the file cannot be written.

@@ -102,19 +102,8 @@ const ReportFiles &labelFiles()
 
 void timePerPage(benchmark::State &state, const ReportFiles &files, const std::string &command)
 {
-    if (!files.error.empty()) {
-        state.SkipWithError(files.error.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        const double ms = runCommandMs(command);
-        if (ms < 0) {
-            state.SkipWithError(("failed: " + command).c_str());
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0 / files.pages);
-    }
-    state.counters["pages"] = files.pages;
+    const ReportFiles &files = reportFiles();
+    timeCommandPerPage(state, command, files.pages, files.error);
     state.counters["texts/page"] = files.textsPerPage;
     state.counters["chars/text"] = files.charsPerText;
 }

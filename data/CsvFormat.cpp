@@ -118,21 +118,30 @@ void storeNumber(EntryRecord &rec, const FieldInfo &info, std::int64_t value)
     }
 }
 
-// Where a text column's bytes go: straight into the blank-padded field, cut at its width.
+// Where a text column's bytes go: straight into the blank-padded field, cut at its width,
+// or onto the end of a cell's text, cut at the cell limit.
 struct TextSink {
     char *dst = nullptr;
     std::size_t width = 0;
     std::size_t used = 0;
+    std::string *cell = nullptr;
+    bool *truncated = nullptr;
 
     void put(const char *p, std::size_t n)
     {
         const std::size_t room = width - used;
-        if (n > room)
+        if (n > room) {
+            if (truncated)
+                *truncated = true;
             n = room;
-        if (n > 0) {
-            std::memcpy(dst + used, p, n);
-            used += n;
         }
+        if (n == 0)
+            return;
+        if (cell)
+            cell->append(p, n);
+        else
+            std::memcpy(dst + used, p, n);
+        used += n;
     }
     void put(char c) { put(&c, 1); }
 };
@@ -144,7 +153,7 @@ TextSink sinkFor(EntryRecord &rec, int column)
     const FieldInfo &info = fieldTable()[static_cast<std::size_t>(column)];
     if (info.type != FieldType::Text)
         return {};
-    return {reinterpret_cast<char *>(rec.data() + info.offset), info.width, 0};
+    return {reinterpret_cast<char *>(rec.data() + info.offset), info.width, 0, nullptr, nullptr};
 }
 
 // A text field without its trailing blanks. The long fields (notes, requirements) are
@@ -172,6 +181,14 @@ void appendNumber(std::string &out, std::int64_t value)
 }
 
 } // namespace
+
+// A column's destination: a text sink, and for the program's numeric columns the field the
+// number at its start goes into.
+struct Reader::ColumnSink {
+    TextSink text;
+    const FieldInfo *numeric = nullptr;
+    EntryRecord *rec = nullptr;
+};
 
 void appendLine(const EntryRecord &rec, std::string &out)
 {
@@ -288,9 +305,9 @@ Reader::End Reader::skipToColumnEnd()
     }
 }
 
-Reader::End Reader::readQuoted(EntryRecord &rec, int column)
+Reader::End Reader::readQuoted(ColumnSink &column)
 {
-    TextSink sink = sinkFor(rec, column);
+    TextSink &sink = column.text;
     for (;;) {
         if (m_pos == m_end && !refill())
             return End::Data; // unclosed: the value runs to the end of the data
@@ -312,13 +329,10 @@ Reader::End Reader::readQuoted(EntryRecord &rec, int column)
     }
 }
 
-Reader::End Reader::readBare(EntryRecord &rec, int column)
+Reader::End Reader::readBare(ColumnSink &column)
 {
-    TextSink sink = sinkFor(rec, column);
-    const FieldInfo *numeric = nullptr;
-    if (column < kColumnCount &&
-        fieldTable()[static_cast<std::size_t>(column)].type != FieldType::Text)
-        numeric = &fieldTable()[static_cast<std::size_t>(column)];
+    TextSink &sink = column.text;
+    const FieldInfo *numeric = column.numeric;
     NumberScan number(numeric && numeric->type == FieldType::Decimal);
     End end;
     for (;;) {
@@ -347,19 +361,46 @@ Reader::End Reader::readBare(EntryRecord &rec, int column)
         }
     }
     if (numeric)
-        storeNumber(rec, *numeric, number.value());
+        storeNumber(*column.rec, *numeric, number.value());
     return end;
 }
 
 Reader::Status Reader::next(EntryRecord &rec)
 {
     rec.clear();
+    return readRecord(&rec, nullptr, nullptr);
+}
+
+Reader::Status Reader::nextRow(std::vector<std::string> &cells, bool *truncated)
+{
+    cells.clear();
+    if (truncated)
+        *truncated = false;
+    return readRecord(nullptr, &cells, truncated);
+}
+
+Reader::Status Reader::readRecord(EntryRecord *rec, std::vector<std::string> *cells,
+                                  bool *truncated)
+{
     if (peek() < 0)
         return m_failed ? Status::ReadError : Status::End;
     for (int column = 0;; ++column) {
         int c;
         while ((c = peek()) == ' ' || c == '\t' || c == '\r')
             advance();
+        ColumnSink sink;
+        if (rec) {
+            sink.text = sinkFor(*rec, column);
+            sink.rec = rec;
+            if (column < kColumnCount &&
+                fieldTable()[static_cast<std::size_t>(column)].type != FieldType::Text)
+                sink.numeric = &fieldTable()[static_cast<std::size_t>(column)];
+        } else if (cells->size() < kRowColumnLimit) {
+            cells->emplace_back();
+            sink.text = {nullptr, kCellLimit, 0, &cells->back(), truncated};
+        } else if (truncated) {
+            *truncated = true;
+        }
         End end;
         if (c < 0) {
             end = End::Data;
@@ -371,9 +412,9 @@ Reader::Status Reader::next(EntryRecord &rec)
             end = End::Column;
         } else if (c == '"') {
             advance();
-            end = readQuoted(rec, column);
+            end = readQuoted(sink);
         } else {
-            end = readBare(rec, column);
+            end = readBare(sink);
         }
         if (end != End::Column)
             break;

@@ -36,20 +36,31 @@ public:
 
     // Clears `rec` and fills it from the next record.
     Status next(EntryRecord &rec);
+    // The next record's columns as text, for files whose columns are not the program's own
+    // (a spreadsheet's): quotes removed, doubled quotes made single, every column kept as
+    // it was read. At most kRowColumnLimit columns of kCellLimit bytes each; the rest of a
+    // longer cell or row is passed over and `truncated` set.
+    Status nextRow(std::vector<std::string> &cells, bool *truncated = nullptr);
 
     // Bytes consumed so far, for progress and for saying where a fault was.
     std::int64_t offset() const { return m_consumed + (m_pos - m_begin); }
 
+    static constexpr std::size_t kCellLimit = 64 * 1024;
+    static constexpr std::size_t kRowColumnLimit = 256;
+
 private:
     enum class End { Column, Record, Data };
+    struct ColumnSink;
 
     bool refill();
     int peek();
     void advance() { ++m_pos; }
     int take();
     bool takeLineFeed();
-    End readQuoted(EntryRecord &rec, int column);
-    End readBare(EntryRecord &rec, int column);
+    End readQuoted(ColumnSink &sink);
+    End readBare(ColumnSink &sink);
+    // One record into `rec` (the program's columns) or into `cells` (text columns).
+    Status readRecord(EntryRecord *rec, std::vector<std::string> *cells, bool *truncated);
     End skipToColumnEnd();
 
     Source m_source;

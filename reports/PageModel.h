@@ -2,10 +2,12 @@
 
 #include "reports/ReportLayout.h"
 
+#include <QByteArray>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -51,5 +53,10 @@ struct Page {
     std::vector<const PageText *> texts() const;
     const PageText *findText(const QString &text) const;
 };
+
+// A page as bytes and back, for keeping the pages of a run in a file: nothing when the bytes
+// are not a whole page.
+QByteArray pageBytes(const Page &page);
+std::optional<Page> pageFromBytes(const QByteArray &bytes);
 
 } // namespace vantrel::reports

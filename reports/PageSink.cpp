@@ -7,7 +7,7 @@ namespace vantrel::reports {
 
 bool StoredPagesSink::keep(const Page &page)
 {
-    return m_pages.append(renderPage(page));
+    return m_pages.append(page);
 }
 
 PdfPageSink::PdfPageSink(const QString &path, QSizeF pageSizeThou)

@@ -1,5 +1,6 @@
 #include "reports/ReportComposer.h"
 
+#include "reports/BandFit.h"
 #include "reports/ReportFonts.h"
 
 #include <algorithm>
@@ -75,32 +76,6 @@ QStringList wrapped(const QString &text, double width, const ReportFontEngine &f
 double linesHeight(qsizetype lines, const QFontMetricsF &metrics)
 {
     return lines == 0 ? 0 : (lines - 1) * metrics.lineSpacing() + metrics.height();
-}
-
-// What of the item stands above `bottom`: false when nothing does; a text keeps its lines that
-// end above it.
-bool cutToBottom(PageItem &item, double bottom)
-{
-    if (auto *text = std::get_if<PageText>(&item)) {
-        if (text->rect.bottom() <= bottom + kFitSlack)
-            return true;
-        const QFontMetricsF &metrics = reportMetrics(text->font);
-        QStringList lines = text->text.split(QLatin1Char('\n'));
-        while (!lines.isEmpty() && text->rect.top() + linesHeight(lines.size(), metrics) > bottom + kFitSlack)
-            lines.pop_back();
-        if (lines.isEmpty())
-            return false;
-        text->text = lines.join(QLatin1Char('\n'));
-        text->rect.setHeight(linesHeight(lines.size(), metrics));
-        return true;
-    }
-    if (auto *line = std::get_if<PageLine>(&item))
-        return std::max(line->line.y1(), line->line.y2()) <= bottom + kFitSlack;
-    if (const auto *box = std::get_if<PageBox>(&item))
-        return box->rect.bottom() <= bottom + kFitSlack;
-    if (const auto *image = std::get_if<PageImage>(&item))
-        return image->rect.bottom() <= bottom + kFitSlack;
-    return true;
 }
 
 // A sheet of cells prints the same few fonts in every cell: its texts grouped by font, in the
@@ -332,8 +307,8 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
     if (!m_pageOpen)
         startPage();
 
-    std::vector<PageItem> items;
-    const double height = layoutBand(*band, QPointF(0, 0), &record, items);
+    LaidOutBand laid;
+    laid.height = layoutBand(*band, QPointF(0, 0), &record, laid.items);
     const QRectF &area = m_layout.detailArea;
     const double width = band->rect.width() > 0 ? band->rect.width() : area.width();
     double x = m_rowWidth;
@@ -343,24 +318,38 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
         m_rowHeight = 0;
         x = 0;
     }
+    // A band that fits a fresh page but not the room left goes to the next page whole; a taller
+    // one starts where it is and goes on below the next pages' headers, whole lines on each.
     const bool pageEmpty = m_rowTop == 0 && x == 0;
-    if (!pageEmpty && m_rowTop + height > area.height() + kFitSlack) {
-        finishPage();
-        startPage();
-        x = 0;
-    }
-    const QPointF origin = area.topLeft() + QPointF(x, m_rowTop);
-    const double bottom = area.bottom();
-    for (PageItem &item : items) {
-        translate(item, origin);
-        // A band taller than the whole area (notes of many lines) is cut at its end rather
-        // than printed over the footer.
-        if (height > area.height() + kFitSlack && !cutToBottom(item, bottom))
+    if (!pageEmpty && m_rowTop + laid.height > area.height() + kFitSlack && laid.height <= area.height() + kFitSlack)
+        newPage(x);
+    for (;;) {
+        const bool fresh = m_rowTop == 0 && x == 0;
+        BandFit fit = fitBand(std::move(laid), area.height() - m_rowTop, fresh);
+        if (fit.placed.items.empty() && fit.remains && !fresh) {
+            newPage(x);
+            laid = std::move(*fit.remains);
             continue;
-        m_page.items.push_back(std::move(item));
+        }
+        const QPointF origin = area.topLeft() + QPointF(x, m_rowTop);
+        for (PageItem &item : fit.placed.items) {
+            translate(item, origin);
+            m_page.items.push_back(std::move(item));
+        }
+        m_rowWidth = x + width;
+        m_rowHeight = std::max(m_rowHeight, fit.placed.height);
+        if (!fit.remains)
+            return;
+        newPage(x);
+        laid = std::move(*fit.remains);
     }
-    m_rowWidth = x + width;
-    m_rowHeight = std::max(m_rowHeight, std::min(height, area.height()));
+}
+
+void ReportComposer::newPage(double &x)
+{
+    finishPage();
+    startPage();
+    x = 0;
 }
 
 void ReportComposer::setCellOptions(const CellOptions &options)

@@ -11,7 +11,8 @@
 
 // The report engine: prints bands of a layout for the records of a run, flows them down the
 // detail area (side by side while they fit across, as label cells do; one under the other
-// when they are as wide as the area), starts a new page when the next band does not fit, puts
+// when they are as wide as the area), starts a new page when the next band does not fit (a
+// band taller than a page goes on over the next pages, cut between whole text lines), puts
 // the page header and footer on every page, and keeps the finished pages that lie within the
 // page range. Pages outside the range are still made, so page numbers and totals count them.
 
@@ -47,6 +48,7 @@ public:
 private:
     void startPage();
     void finishPage();
+    void newPage(double &x); // the page finished, the next one started at its first column
     bool inRange(int page) const;
     QString textOf(const ReportControl &control, const EntryRecord *record) const;
     void printCell(const ReportBand &band, const EntryRecord &record);

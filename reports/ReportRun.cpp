@@ -4,14 +4,21 @@
 
 namespace vantrel::reports {
 
+const ReportMember *findMember(const std::vector<ReportMember> &members, const QString &procedure)
+{
+    for (const ReportMember &member : members)
+        if (member.procedure.compare(procedure, Qt::CaseInsensitive) == 0)
+            return &member;
+    return nullptr;
+}
+
 QString percentText(int percent)
 {
     return QStringLiteral("%1% Completed").arg(percent, 3);
 }
 
 ReportRun::ReportRun(ReportSession &session, const ReportMember &member, PageSink *sink)
-    : m_session(session), m_member(member), m_view(session.KESTRUM),
-      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)), m_sink(sink ? sink : &m_storedSink)
+    : m_session(session), m_member(member), m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)), m_sink(sink ? sink : &m_storedSink)
 {
 }
 
@@ -53,6 +60,16 @@ bool ReportRun::start()
 
 bool ReportRun::firstEvent()
 {
+    // The collection read again, read-only, beside the window's use of it.
+    m_cursor.setPath(m_session.KESTRUM.path());
+    if (m_cursor.open(kOpenReadOnlyDenyNone) != StoreCode::NoError) {
+        STANDARDWARNING(36, m_cursor.error());
+        LOCALRESPONSE = 2;
+        m_stopped = true;
+        return false;
+    }
+    if (m_session.cursorOpened)
+        m_session.cursorOpened(m_cursor);
     m_view.setKey(m_member.key);
     if (m_view.setFilter(m_member.filter) != 0)
         STANDARDWARNING(36, m_view.error());
@@ -87,7 +104,7 @@ bool ReportRun::beginPrinting()
 
 void ReportRun::printEntry()
 {
-    const EntryRecord &record = m_session.KESTRUM.buffer();
+    const EntryRecord &record = m_record;
     for (const QString &band : m_member.perEntryBands)
         m_composer->printBand(band, record);
 }
@@ -127,7 +144,7 @@ bool ReportRun::finish()
     if (LOCALRESPONSE != 1 || !m_composer || !m_printing)
         return false;
     if (!m_member.afterLastBand.isEmpty())
-        m_composer->printBand(m_member.afterLastBand, m_session.KESTRUM.buffer());
+        m_composer->printBand(m_member.afterLastBand, m_record);
     m_composer->endLastPage();
     return true;
 }
@@ -179,6 +196,8 @@ void ReportRun::VALIDATERECORD()
 void ReportRun::PROCEDURERETURN()
 {
     m_view.close();
+    // Only read: a close has nothing to lose.
+    static_cast<void>(m_cursor.close());
     if (FILESOPENED == 1) {
         FILESOPENED = 0;
         if (--m_session.KESTRUM_USED <= 0) {

@@ -17,7 +17,9 @@
 
 // The report run every printout goes through: the collection read in one key's order through
 // a filtered view, the member's bands printed for each entry that passes, 25 entries per tick
-// of the progress window, the pages within the chosen range kept for the preview.
+// of the progress window, the pages within the chosen range kept for the preview. The run
+// reads through a file declaration and a record of its own: the window's buffer, and whatever
+// is typed into it, stays as it is.
 //
 // A driver (the progress window, or the command line without windows) calls, in order:
 //   start()             when the run begins (the file's use taken)
@@ -47,6 +49,8 @@ struct ReportSession {
     std::uint8_t PRINTOK = 0;
     std::int32_t PRINTPROPFROM = -1;
     std::int32_t PRINTPROPTO = -1;
+    // Tests: sees the file a run reads through once it is open (to make its reads fail).
+    std::function<void(RecordFile &)> cursorOpened;
 };
 
 // What a printout gives the run: its layout, the key and filter of its view, the bands printed
@@ -61,6 +65,9 @@ struct ReportMember {
     QString fetchErrorLabel = QStringLiteral("Kestrum"); // message 35's file label
     std::vector<std::pair<QString, QString>> bindings; // names the filter may use besides fields
 };
+
+// The member of that procedure name (any case) among `members`; nullptr when none has it.
+const ReportMember *findMember(const std::vector<ReportMember> &members, const QString &procedure);
 
 // "  4% Completed": the percent right-aligned in three places.
 QString percentText(int percent);
@@ -119,7 +126,9 @@ private:
 
     ReportSession &m_session;
     const ReportMember &m_member;
-    FilteredView m_view;
+    EntryRecord m_record; // the entry at hand
+    RecordFile m_cursor{m_record};
+    FilteredView m_view{m_cursor};
     StoredPages m_pages; // PRINTPREVIEWQUEUE
     StoredPagesSink m_storedSink{m_pages};
     PageSink *m_sink;

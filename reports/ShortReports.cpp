@@ -269,10 +269,7 @@ const std::vector<ReportMember> &shortReports()
 
 const ReportMember *findShortReport(const QString &procedure)
 {
-    for (const ReportMember &member : shortReports())
-        if (member.procedure.compare(procedure, Qt::CaseInsensitive) == 0)
-            return &member;
-    return nullptr;
+    return findMember(shortReports(), procedure);
 }
 
 const ReportMember *shortReportOfMenuItem(const QString &useName)

@@ -19,7 +19,7 @@ if [ "${FUZZ_STEP:-}" != run ] && [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_FUZZ=ON >/dev/null
 fi
-targets="${3:-csv settings filter record pcx wmf picture}"
+targets="${3:-csv sheet settings filter record pcx wmf picture}"
 # FUZZ_STEP=build only builds, FUZZ_STEP=run only runs (ctest builds once, then runs the
 # targets side by side).
 if [ "${FUZZ_STEP:-}" != run ]; then

@@ -8,14 +8,15 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
   qt6-tools-dev qt6-tools-dev-tools libqt6help6 python3
   libgl1-mesa-dev libglx-dev libxkbcommon-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth x11-utils
   poppler-utils
   cups cups-client cups-pdf
   desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev file python3
+  libreoffice-calc-nogui lintian
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every crafted collection through the command line's export: exit 0 or 1 with the error,
-# never a crash or a hang, and a refused file left as it was. Then every crafted target
+# Every crafted collection through the command line's export and its full listing and custom
+# report: exit 0 or 1 with the error (2 for a printout with nothing to print), never a crash or
+# a hang, and a refused file left as it was. Then every crafted target
 # (what may stand at the name a writer writes, or beside it) under each writer of the
 # command line: --to-csv, --from-csv and --print --pdf. A refused target leaves its folder
 # exactly as it was; a replaced one becomes a regular file, nothing is written through a
@@ -21,6 +22,17 @@ while read -r name outcome; do
     1) grep -q 'Error: ' err.txt || fail "$name: exit 1 without an error: $(cat err.txt)" ;;
     *) fail "$name: exit $status (124 is a hang, above 128 a crash): $(cat err.txt)" ;;
   esac
+  for printout in "TITLEREPORT" "CUSTOMREPORT2 --fields 1,2,8,10,notes,system --sort Value --from 1 --to 1e9"; do
+    status=0
+    # shellcheck disable=SC2086 # the printout's options are words of their own
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$vantrel" --print $printout \
+      --pdf printed.pdf "$name" > out.txt 2> err.txt || status=$?
+    case "$status" in
+      0 | 1 | 2) ;;
+      *) fail "$name: --print $printout: exit $status (124 is a hang, above 128 a crash): $(cat err.txt)" ;;
+    esac
+    rm -f printed.pdf
+  done
   if [ "$outcome" = refused ] || [ "$outcome" = asks ]; then
     [ "$(fingerprint "$name")" = "$before" ] || fail "$name was changed"
   fi

@@ -35,8 +35,8 @@ done
 
 # The printouts --print knows, as its refusal of an unknown name lists them.
 refusal="$(QT_QPA_PLATFORM=offscreen "$vantrel" --print NOSUCHPRINTOUT --pdf /dev/null none.vtl 2>&1 || true)"
-printouts="$(grep -oE '[A-Z][A-Z0-9]{3,}(REPORT|[0-9]{4})' <<<"${refusal#*there are}" | sort -u)"
-[ "$(wc -l <<<"$printouts")" -ge 21 ] || fail "no list of printouts in: $refusal"
+printouts="$(grep -oE '[A-Z][A-Z0-9]{3,}(REPORT[0-9]?|LIST|[0-9]{4})' <<<"${refusal#*there are}" | sort -u)"
+[ "$(wc -l <<<"$printouts")" -ge 25 ] || fail "no list of printouts in: $refusal"
 for name in $printouts; do
   grep -q -- "$name" <<<"$text" || fail "printout $name not documented"
 done

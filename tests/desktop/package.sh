@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, unpacks it into an empty folder and runs
-# the program installed there: its version and a CSV round trip, with no display.
+# Builds the Debian package from the build tree, has lintian check it (no error, no warning),
+# unpacks it into an empty folder and runs the program installed there: its version and a
+# CSV round trip, with no display.
 #   package.sh BUILD_DIR
 set -euo pipefail
 build_dir="$1"
@@ -16,9 +17,16 @@ deb="$(ls "$work"/out/vantrel_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 # libqt6sql6-sqlite: the help window's guide is read through that plugin, which nothing
 # else brings in for certain.
-for library in libqt6widgets6 libqt6svg6 libsqlite3-0 shared-mime-info libqt6sql6-sqlite; do
+for library in libqt6widgets6 libqt6svg6 libsqlite3-0 shared-mime-info libqt6sql6-sqlite libxlsxwriter; do
   grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
 done
+
+# Debian's own checks of a package: changelog, copyright, compressed man page, hardening,
+# description lines. Information tags are not faults.
+command -v lintian > /dev/null 2>&1 || fail "lintian is not installed (scripts/install-deps.sh)"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 \
+  || { grep -v 'root privileges' "$work/lintian.log" >&2; fail "lintian"; }
+if grep -E '^(E|W): ' "$work/lintian.log" >&2; then fail "lintian reports the above"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -29,7 +37,9 @@ for file in usr/bin/vantrel \
     usr/share/icons/hicolor/scalable/apps/example.brimwell.Vantrel.svg \
     usr/share/icons/hicolor/48x48/apps/example.brimwell.Vantrel.png \
     usr/share/icons/hicolor/256x256/mimetypes/application-x-vantrel-collection.png \
-    usr/share/man/man1/vantrel.1 \
+    usr/share/man/man1/vantrel.1.gz \
+    usr/share/doc/vantrel/copyright \
+    usr/share/doc/vantrel/changelog.gz \
     usr/share/vantrel/help/vantrel.qhc; do
   [ -f "$root/$file" ] || fail "$file is not in the package"
 done

@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "crafted/CraftedCollections.h"
+#include "reports/CustomReport.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -63,6 +64,18 @@ TEST_F(CraftedCollectionsWindowTest, EachIsRefusedWithAMessageOrRepairedNeverCha
         }
         main->shutDown();
         main.reset();
+        // The custom report's range lists read the file on their own: a list or an error (the
+        // fields they read are checked as any read checks them), each value once, and a
+        // refused file still as it was.
+        for (const reports::SortFieldRow &row : reports::sortFieldRows()) {
+            StoreError error;
+            const std::vector<QString> values = reports::rangeList(path, row, &error);
+            EXPECT_TRUE(error.code == 0 || values.empty()) << row.slot;
+            for (std::size_t i = 1; i < values.size(); ++i)
+                EXPECT_NE(values[i - 1], values[i]) << row.slot;
+        }
+        if (file.outcome != crafted::Outcome::Opens)
+            EXPECT_EQ(fingerprint(path), before);
     }
     std::printf("crafted collections opened by the window: %d\n", tried);
     EXPECT_GE(tried, 18);

@@ -426,12 +426,11 @@ TEST_F(StartupTest, WindowHasEveryControlAndMenuItemByUseName)
     EXPECT_EQ(tabs(), QStringList{QStringLiteral("ALL")});
 }
 
-TEST_F(StartupTest, PrintoutsStillToComeAreGreyedAndTheShortReportsAndLabelsOffered)
+TEST_F(StartupTest, EveryPrintoutIsOffered)
 {
     start();
-    for (const char *name : {"?CUSTOMREPORT", "?PRINTTITLELIST", "?TITLEREPORT", "?TITLEREVIEWREPORT"})
-        EXPECT_FALSE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT", "?DISKETTE51961",
+    for (const char *name : {"?JUSTTITLEREPORT", "?JUSTVALUEREPORT", "?JUSTLENTDATEREPORT", "?CUSTOMREPORT",
+                             "?PRINTTITLELIST", "?TITLEREPORT", "?TITLEREVIEWREPORT", "?DISKETTE51961",
                              "?DISKETTE51962", "?DISKETTE51963", "?AVERY5160", "?BUSINESSCARDS5371",
                              "?NOTECARD5315", "?RETURNADDRESS5167", "?FILEFOLDER5066"})
         EXPECT_TRUE(window().menuItem(QString::fromLatin1(name))->isEnabled()) << name;

@@ -1,4 +1,6 @@
+#include "reports/CustomReport.h"
 #include "reports/ShortReports.h"
+#include "reports/gui/CustomOptions.h"
 #include "reports/gui/ReportProcedure.h"
 
 #include "EditingFixture.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -268,34 +271,265 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     EXPECT_EQ(rows().size(), 2);
 }
 
-// A report reads the collection into the form's buffer and the reload shows the first entry:
-// an entry being edited is asked about first, as when leaving the program.
-class ReportsMenuEditTest : public vantrel::testing::MainWindowTest {};
+// A report reads through a cursor of its own: an entry being edited is not asked about, the
+// report prints what is saved, and after the reload the form holds the entry with what was typed.
+class ReportsMenuEditTest : public vantrel::testing::MainWindowTest {
+protected:
+    // Runs the printout of the menu item through its page range to the preview, and leaves it.
+    void printThroughPreview(const char *item)
+    {
+        ModalScript script;
+        script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+        script.onAny(
+            [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+            [](QWidget *w) { w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger(); });
+        trigger(QString::fromLatin1(item));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
+    }
+};
 
-TEST_F(ReportsMenuEditTest, AnEditedEntryIsAskedAboutBeforeTheReportRuns)
+TEST_F(ReportsMenuEditTest, AnEditedEntryKeepsWhatWasTypedAcrossTheReport)
 {
     open(vantrel::testing::threeEntries());
     setAutoCloseModals(false);
     clickRow("Word (Acme)");
     type(Field::LOCATION, QStringLiteral("Attic"));
 
-    ModalScript script;
-    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?CANCEL"); });
-    scripted.answerMessage(Button::Cancel);
-    trigger(QStringLiteral("?JUSTTITLEREPORT"));
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
-    EXPECT_FALSE(script.done()); // no report ran
-    EXPECT_EQ(shown(Field::LOCATION), "Attic");
-
-    // Yes saves it; the report then runs (cancelled here in its page range).
-    scripted.answerMessage(Button::Yes);
-    trigger(QStringLiteral("?JUSTTITLEREPORT"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000));
+    for (const char *item : {"?JUSTTITLEREPORT", "?TITLEREPORT"}) {
+        SCOPED_TRACE(item);
+        printThroughPreview(item);
+        EXPECT_TRUE(scripted.messages.empty()); // no question first
+        // The reload happened (back on ALL) and the form holds the edited entry as typed.
+        EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
+        EXPECT_EQ(selectedText(), "Word (Acme)");
+        EXPECT_EQ(shown(Field::LOCATION), "Attic");
+        EXPECT_TRUE(enabled(vantrel::testing::kSave));
+        // Nothing was saved on the way.
+        for (const EntryRecord &r : records())
+            EXPECT_NE(r.text(Field::LOCATION), "Attic");
+    }
+    // Saved when the user saves it.
+    press(vantrel::testing::kSave);
     bool saved = false;
-    for (const EntryRecord &r : vantrel::testing::readCollection(path()))
+    for (const EntryRecord &r : records())
         saved = saved || (r.text(Field::LOCATION) == "Attic" && r.byteValue(Field::DELETED) == 0);
     EXPECT_TRUE(saved);
+}
+
+TEST_F(ReportsMenuEditTest, ANewEntryBeingTypedStaysNewAcrossTheReport)
+{
+    open(vantrel::testing::threeEntries());
+    setAutoCloseModals(false);
+    press(vantrel::testing::kAdd);
+    type(Field::TITLE, QStringLiteral("Draft"));
+    printThroughPreview("?PRINTTITLELIST");
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_EQ(shown(Field::TITLE), "Draft");
+    EXPECT_NE(main->collection().pendingAdd(), 0);
+    // Leaving it saves it, as it would have before the report.
+    clickRow("Chess (Bits)");
+    bool listed = false;
+    for (const std::string &row : listRows())
+        listed = listed || row.rfind("Draft", 0) == 0;
+    EXPECT_TRUE(listed);
+    bool saved = false;
+    for (const EntryRecord &r : records())
+        saved = saved || (r.text(Field::TITLE) == "Draft" && r.byteValue(Field::DELETED) == 0);
+    EXPECT_TRUE(saved);
+}
+
+} // namespace
+
+namespace {
+
+// A click that opens windows of its own is given from the event loop: the script's timer does
+// not tick again while one of its steps runs.
+void later(QWidget *window, const char *useName)
+{
+    QTimer::singleShot(0, window, [window, useName] { click(window, useName); });
+}
+
+QComboBox *comboOf(QWidget *window, const char *useName)
+{
+    auto *combo = window->findChild<QComboBox *>(QString::fromLatin1(useName));
+    EXPECT_NE(combo, nullptr) << useName;
+    return combo;
+}
+
+// Clicks into a combo's text, selects what it holds and types over it; Tab leaves it.
+void typeIntoCombo(QWidget *window, const char *useName, const char *text)
+{
+    QComboBox *combo = comboOf(window, useName);
+    ASSERT_NE(combo, nullptr);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(combo->lineEdit(), QString::fromLatin1(text));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+}
+
+QStringList comboRows(QWidget *window, const char *useName)
+{
+    QStringList rows;
+    if (QComboBox *combo = comboOf(window, useName))
+        for (int i = 0; i < combo->count(); ++i)
+            rows << combo->itemText(i);
+    return rows;
+}
+
+// The options dialog on a collection of its own, the report's pages handed to a preview that
+// counts them.
+class CustomOptionsTest : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        addEntries({[](EntryRecord &r) {
+                        r.setText(Field::TITLE, "Novel");
+                        r.setText(Field::CATEGORY, "Books");
+                    },
+                    [](EntryRecord &r) {
+                        r.setText(Field::TITLE, "Knitting");
+                        r.setText(Field::CATEGORY, "Crafts");
+                    },
+                    [](EntryRecord &r) {
+                        r.setText(Field::TITLE, "Sketch");
+                        r.setText(Field::CATEGORY, "Drawing");
+                    },
+                    [](EntryRecord &r) {
+                        r.setText(Field::TITLE, "Other");
+                        r.setText(Field::CATEGORY, "Books");
+                    }});
+        output.preview = [this](const StoredPages &pages, QWidget *) {
+            previewed.push_back(pages.count());
+            return false;
+        };
+    }
+
+    void openOptions()
+    {
+        reports::gui::CUSTOMOPTIONS(session, options, {QStringLiteral("Category"), QStringLiteral("Title")}, nullptr,
+                                    output);
+    }
+
+    ModalScript script;
+    CustomReportOptions options;
+    reports::gui::ReportOutput output;
+    std::vector<int> previewed;
+};
+
+TEST_F(CustomOptionsTest, ClicksAndKeysChooseFieldsSortAndRangeThenPrint)
+{
+    QStringList rangeRows;
+    script.on(QStringLiteral("CUSTOMOPTIONS"), [&rangeRows](QWidget *w) {
+        click(w, "?PRINTTITLE");
+        click(w, "?PRINTCATEGORY");
+        click(w, "?PRINTCAST");
+        click(w, "?PRINTCAST"); // and off again
+        // A pick from the sort box's list, by keys: the range lists fill with its values.
+        QComboBox *sort = comboOf(w, "?CUSTOMKEY");
+        QTest::mouseClick(sort->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(sort, Qt::Key_Down);
+        QTest::keyClick(sort->lineEdit(), Qt::Key_Tab);
+        rangeRows = comboRows(w, "?RANGELOW");
+        typeIntoCombo(w, "?RANGELOW", "b");
+        typeIntoCombo(w, "?RANGEHIGH", "D");
+        later(w, "?PRINT2");
+    });
+    script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+    openOptions();
+    EXPECT_TRUE(script.done()) << script.seen.join(',').toStdString();
+    EXPECT_EQ(options.CUSTOMKEY, QStringLiteral("Category"));
+    // Each category once, in order, from the collection.
+    EXPECT_EQ(rangeRows, (QStringList{"Books", "Crafts", "Drawing"}));
+    EXPECT_EQ(options.RANGELOW, QStringLiteral("b"));
+    EXPECT_EQ(options.RANGEHIGH, QStringLiteral("D"));
+    EXPECT_EQ(options.flags[printFlagIndex(QStringLiteral("PRINTTITLE"))], 1);
+    EXPECT_EQ(options.flags[printFlagIndex(QStringLiteral("PRINTCATEGORY"))], 1);
+    EXPECT_EQ(options.flags[printFlagIndex(QStringLiteral("PRINTCAST"))], 0);
+    EXPECT_EQ(options.CANCELPRINT, 0);
+    EXPECT_EQ(previewed, std::vector<int>{1});
+    EXPECT_EQ(session.KESTRUM_USED, 0);
+
+    // The report the dialog ran: the three entries from b to D, by category.
+    ASSERT_EQ(run(customReport(options, captions)), 1);
+    QStringList titles;
+    for (const PageText *t : made.at(0).page.texts())
+        if (t->font == arial(8, true, true))
+            titles << t->text;
+    EXPECT_EQ(titles, (QStringList{"Novel", "Other", "Knitting"}));
+}
+
+TEST_F(CustomOptionsTest, OptionsStayForTheNextTimeButTheRangeStartsBlank)
+{
+    options.CUSTOMKEY = QStringLiteral("Title");
+    options.flags[printFlagIndex(QStringLiteral("PRINTVALUE"))] = 1;
+    options.RANGELOW = QStringLiteral("left over");
+    bool ticked = false;
+    QString sortShown, lowShown;
+    script.on(QStringLiteral("CUSTOMOPTIONS"), [&](QWidget *w) {
+        ticked = w->findChild<QAbstractButton *>(QStringLiteral("?PRINTVALUE"))->isChecked();
+        sortShown = comboOf(w, "?CUSTOMKEY")->currentText();
+        lowShown = comboOf(w, "?RANGELOW")->currentText();
+        click(w, "?CANCEL");
+    });
+    openOptions();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(sortShown, QStringLiteral("Title"));
+    EXPECT_TRUE(lowShown.isEmpty());
+    EXPECT_EQ(options.CANCELPRINT, 1);
+    EXPECT_TRUE(previewed.empty());
+}
+
+TEST_F(CustomOptionsTest, EscapeLeavesLikeCancel)
+{
+    script.on(QStringLiteral("CUSTOMOPTIONS"), [](QWidget *w) {
+        QComboBox *sort = comboOf(w, "?CUSTOMKEY");
+        QTest::mouseClick(sort->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(sort->lineEdit(), Qt::Key_Escape);
+    });
+    openOptions();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(options.CANCELPRINT, 1);
+    EXPECT_TRUE(previewed.empty());
+}
+
+// From the main window: Cancel leaves the list as it was; Print reloads it.
+class CustomReportMenuTest : public vantrel::testing::MainWindowTest {};
+
+TEST_F(CustomReportMenuTest, CancelKeepsTheListAndPrintReloadsIt)
+{
+    open(vantrel::testing::threeEntries());
+    setAutoCloseModals(false);
+    clickTab(QStringLiteral("Games"));
+    ASSERT_EQ(selectedTab(), "Games");
+    {
+        ModalScript script;
+        script.on(QStringLiteral("CUSTOMOPTIONS"), [](QWidget *w) { click(w, "?CANCEL"); });
+        trigger(QStringLiteral("?CUSTOMREPORT"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000));
+    }
+    EXPECT_EQ(selectedTab(), "Games");
+    EXPECT_EQ(selectedText(), "Chess (Bits)");
+    EXPECT_EQ(main->customReportOptions().CANCELPRINT, 1);
+    {
+        ModalScript script;
+        script.on(QStringLiteral("CUSTOMOPTIONS"), [](QWidget *w) {
+            // The sort box offers the captions of the sortable fields, in order.
+            EXPECT_EQ(comboRows(w, "?CUSTOMKEY").size(), 16);
+            EXPECT_EQ(comboRows(w, "?CUSTOMKEY").front(), QStringLiteral("Buy Date"));
+            click(w, "?PRINTTITLE");
+            later(w, "?PRINT2");
+        });
+        script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+        script.onAny(
+            [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+            [](QWidget *w) { w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger(); });
+        trigger(QStringLiteral("?CUSTOMREPORT"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedTab() == "ALL"; }, 5000));
+    EXPECT_EQ(main->customReportOptions().CANCELPRINT, 0);
+    EXPECT_EQ(main->customReportOptions().flags[printFlagIndex(QStringLiteral("PRINTTITLE"))], 1);
 }
 
 } // namespace

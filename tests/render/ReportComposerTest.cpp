@@ -93,10 +93,32 @@ TEST(ReportComposer, GrowingBoxWrapsMovesWhatIsBelowAndTakesTheBandToTheNextPage
     EXPECT_EQ(c.pages[1].findText(QStringLiteral("Long notes"))->rect.top(), 1050);
 }
 
-TEST(ReportComposer, BandTallerThanThePageIsCutAtTheDetailAreasEnd)
+// Every text line of the pages, top to bottom, page by page.
+QStringList allLines(const std::vector<Page> &pages)
 {
-    Composed c(notesLayout()); // detail area 1000 to 4000
+    QStringList lines;
+    for (const Page &page : pages) {
+        std::vector<const PageText *> texts = page.texts();
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const PageText *a, const PageText *b) { return a->rect.top() < b->rect.top(); });
+        for (const PageText *t : texts)
+            lines << t->text.split(QLatin1Char('\n'));
+    }
+    return lines;
+}
+
+TEST(ReportComposer, BandTallerThanThePageGoesOnBelowTheNextHeadersInWholeLines)
+{
+    ReportLayout layout = notesLayout(); // detail area 1000 to 4000
+    ReportBand header;
+    header.rect = QRectF(1000, 300, 6000, 500);
+    header.controls = {ReportControl::fixed(0, 0, kOwnSize, kOwnSize, QStringLiteral("Heading"), arial(9))};
+    layout.pageHeader = header;
+    Composed c(layout);
+    const QFontMetricsF &metrics = reportMetrics(arial(8, false, true));
     EntryRecord record;
+    record.setText(Field::TITLE, "First");
+    c.composer.printBand(QStringLiteral("detail"), record); // 600 of the 3000 taken
     record.setText(Field::TITLE, "Very long notes");
     std::string text;
     for (int i = 0; i < 60; ++i)
@@ -107,17 +129,43 @@ TEST(ReportComposer, BandTallerThanThePageIsCutAtTheDetailAreasEnd)
     record.setText(Field::CONTENTS, "");
     c.composer.printBand(QStringLiteral("detail"), record);
     c.composer.endLastPage();
-    ASSERT_EQ(c.pages.size(), 2u);
-    const PageText *notes = nullptr;
-    for (const PageText *t : c.pages[0].texts())
-        if (t->text.startsWith(QStringLiteral("Line 0")))
-            notes = t;
-    ASSERT_NE(notes, nullptr);
-    EXPECT_LE(notes->rect.bottom(), 4000);
-    EXPECT_GT(notes->rect.bottom(), 4000 - reportMetrics(arial(8, false, true)).lineSpacing() - 1);
-    EXPECT_FALSE(notes->text.contains(QStringLiteral("Line 59")));
-    EXPECT_EQ(c.pages[0].findText(QStringLiteral("Extras:")), nullptr); // moved below the end
-    EXPECT_EQ(c.pages[1].findText(QStringLiteral("After"))->rect.top(), 1050);
+
+    ASSERT_GE(c.pages.size(), 3u); // 60 lines are more than two pages hold
+    // It starts in the room the first band left, its title and first lines on page 1.
+    EXPECT_EQ(c.pages[0].findText(QStringLiteral("Very long notes"))->rect.top(), 1650);
+    // Every line once, in order; the label under the notes follows the last of them.
+    QStringList expected{QStringLiteral("Heading"), QStringLiteral("First"), QStringLiteral("Extras:"),
+                         QStringLiteral("Very long notes")};
+    const QStringList lines = allLines(c.pages);
+    QStringList notes;
+    for (const QString &line : lines)
+        if (line.startsWith(QStringLiteral("Line ")))
+            notes << line;
+    ASSERT_EQ(notes.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(notes[i], QStringLiteral("Line %1").arg(i));
+    EXPECT_EQ(lines.indexOf(QStringLiteral("Extras:"), lines.indexOf(QStringLiteral("Line 59"))),
+              lines.indexOf(QStringLiteral("Line 59")) + 1);
+    for (const Page &page : c.pages) {
+        EXPECT_NE(page.findText(QStringLiteral("Heading")), nullptr);
+        for (const PageText *t : page.texts()) {
+            if (t->text == QStringLiteral("Heading"))
+                continue;
+            // Within the detail area, below the header, and no line cut in half.
+            EXPECT_GE(t->rect.top(), 1000);
+            EXPECT_LE(t->rect.top() + (t->text.count(QLatin1Char('\n'))) * metrics.lineSpacing() + metrics.height(),
+                      4000.01);
+        }
+    }
+    // The continued text starts at the top of the next page's detail area.
+    bool continuedAtTop = false;
+    for (const PageText *t : c.pages[1].texts())
+        continuedAtTop = continuedAtTop || (t->text.startsWith(QStringLiteral("Line ")) && t->rect.top() == 1000);
+    EXPECT_TRUE(continuedAtTop);
+    // The next band follows where the continued one ended.
+    EXPECT_NE(c.pages.back().findText(QStringLiteral("After")), nullptr);
+    for (std::size_t i = 0; i < c.pages.size(); ++i)
+        EXPECT_EQ(c.pages[i].number, int(i) + 1);
 }
 
 TEST(ReportComposer, CellsGoAcrossWhileTheyFitThenDownThenToANewSheet)

@@ -138,7 +138,7 @@ TEST_F(ReportRunTest, CancelledRangeOrProgressPrintsNothing)
 TEST_F(ReportRunTest, FetchErrorShowsMessage35AndCompletesWithWhatItHas)
 {
     addNumbered(10);
-    KESTRUM.failNext(StoreOp::Next, StoreCode::FileSystemError, 4);
+    session.cursorOpened = [](RecordFile &file) { file.failNext(StoreOp::Next, StoreCode::FileSystemError, 4); };
     EXPECT_EQ(run(titleReport()), 1);
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
@@ -166,7 +166,9 @@ TEST_F(ReportRunTest, ARecordThatCouldNotBeReadIsToldToTheCallerWithoutWindows)
     for (const Case c : {Case{4, 1}, Case{0, 2}}) {
         SCOPED_TRACE(c.skip);
         scripted.reset();
-        KESTRUM.failNext(StoreOp::Next, StoreCode::FileSystemError, c.skip);
+        session.cursorOpened = [skip = c.skip](RecordFile &file) {
+            file.failNext(StoreOp::Next, StoreCode::FileSystemError, skip);
+        };
         StoredPages pages(QSizeF(8500, 11000));
         StoredPagesSink sink(pages);
         std::optional<StoreError> readError;
@@ -178,6 +180,7 @@ TEST_F(ReportRunTest, ARecordThatCouldNotBeReadIsToldToTheCallerWithoutWindows)
         EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
     }
 
+    session.cursorOpened = nullptr;
     StoredPages pages(QSizeF(8500, 11000));
     StoredPagesSink sink(pages);
     std::optional<StoreError> readError = StoreError{};

@@ -163,6 +163,37 @@ TEST_F(Store, FileOrderReadsByPositionAndStopsAt33)
     EXPECT_EQ(rec.text(Field::TITLE), "one");
 }
 
+TEST_F(Store, FileOrderOfSomeFieldsReadsThoseAloneAndGoesOnAfterAWrite)
+{
+    for (const char *t : {"one", "two", "three"}) {
+        rec.clear();
+        rec.setText(Field::TITLE, t);
+        rec.setText(Field::LOCATION, std::string("at ") + t);
+        rec.setDecimal(Field::VALUE, 150);
+        ASSERT_EQ(file.add(), 0);
+    }
+    rec.clear();
+    rec.setText(Field::ARTIST, "left alone");
+    ASSERT_EQ(file.setFileOrder({Field::LOCATION, Field::VALUE}), 0);
+    ASSERT_EQ(file.next(), 0);
+    EXPECT_EQ(rec.text(Field::LOCATION), "at one");
+    EXPECT_EQ(rec.decimal(Field::VALUE), 150);
+    EXPECT_TRUE(rec.isBlank(Field::TITLE)); // not read
+    EXPECT_EQ(rec.text(Field::ARTIST), "left alone");
+    EXPECT_EQ(file.position(), 1);
+    // A write in between: the read goes on after the record it read last.
+    const EntryRecord kept = rec;
+    rec.clear();
+    rec.setText(Field::TITLE, "four");
+    ASSERT_EQ(file.add(), 0);
+    rec = kept;
+    std::vector<std::string> rest;
+    while (file.next() == 0)
+        rest.emplace_back(rec.text(Field::LOCATION));
+    EXPECT_EQ(file.error().code, StoreCode::RecordNotAvailable);
+    EXPECT_EQ(rest, (std::vector<std::string>{"at two", "at three", ""}));
+}
+
 TEST_F(Store, AFileOrderReadOfSomeFieldsLeavesTheOthersAsTheyWere)
 {
     rec.clear();
