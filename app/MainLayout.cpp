@@ -110,7 +110,7 @@ std::vector<MenuSpec> menus()
          {item("Set up Custom Field Names", "?CUSTOMFIELDS")}},
         {q("&Help"),
          q("?HELP"),
-         {item("&How to Use Vantrel ...", "?HELPCONTENTS"),
+         {item("&How to Use Vantrel ...", "?HELPCONTENTS", QKeyCombination(Qt::Key_F1), "F1"),
           item("&Search Vantrel Help...", "?HELPSEARCH"), separator,
           item("&Go to Vantrel Home Page...", "?VANTREL"), separator,
           item("&Go to Brimwell Software...", "?BRIMWELLSOFTWARE"), separator,

@@ -216,8 +216,15 @@ def write_qhp(pages, outdir):
 """)
 
 
-def roff(text):
-    text = re.sub(r"\[\[([^\]|]+)\|?([^\]]*)\]\]", lambda m: m.group(2) or m.group(1), text)
+def roff(text, titles):
+    # A link to a page of the guide: its text, or where the reader of the manual finds the page.
+    def link(match):
+        target, _, label = match.group(1).partition("|")
+        if target not in titles:
+            sys.exit(f"link to an unknown page: {target}")
+        return label or f'the user\'s guide, "{titles[target]}"'
+
+    text = re.sub(r"\[\[([^\]]+)\]\]", link, text)
     text = text.replace("\\", "\\e").replace("-", "\\-")
     text = re.sub(r"`([^`]+)`", r"\\fB\1\\fR", text)
     text = re.sub(r"\*\*([^*]+)\*\*", r"\\fB\1\\fR", text)
@@ -226,12 +233,14 @@ def roff(text):
 
 
 def write_man(pages, synopsis, outdir, version):
+    titles = {p.name: p.title for p in pages}
+
     # No hyphenation: option and printout names must stay whole to be typed as they read.
     out = [f'.TH VANTREL 1 "" "Vantrel {version}" "User Commands"', ".nh",
            ".SH NAME", "vantrel \\- keep the inventory of a software collection",
            ".SH SYNOPSIS"]
     for line in synopsis:
-        out += [".PP", roff(line)]
+        out += [".PP", roff(line, titles)]
     started = False
     for page in (p for p in pages if p.man):
         if not started:
@@ -239,16 +248,16 @@ def write_man(pages, synopsis, outdir, version):
             started = True
         for kind, payload in page.blocks:
             if kind == "heading":
-                out.append(f".SH {roff(payload[1].upper())}")
+                out.append(f".SH {roff(payload[1].upper(), titles)}")
             elif kind == "para":
-                out += [".PP", roff(payload)]
+                out += [".PP", roff(payload, titles)]
             elif kind == "list":
                 for item in payload:
-                    out += [".IP \\(bu 2", roff(item)]
+                    out += [".IP \\(bu 2", roff(item, titles)]
             elif kind == "term":
-                out += [".TP", f"\\fB{roff(payload[0])}\\fR", roff(payload[1])]
+                out += [".TP", f"\\fB{roff(payload[0], titles)}\\fR", roff(payload[1], titles)]
             elif kind == "code":
-                out += [".PP", ".nf", ".RS 4"] + [roff(l) for l in payload] + [".RE", ".fi"]
+                out += [".PP", ".nf", ".RS 4"] + [roff(l, titles) for l in payload] + [".RE", ".fi"]
     out += [".SH SEE ALSO", "The user's guide in the program's Help menu."]
     (outdir / "vantrel.1").write_text("\n".join(out) + "\n")
 

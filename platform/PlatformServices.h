@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the program asks of the desktop beyond its own windows: message boxes,
 // file dialogs, help, the browser, sounds and ending the run. The Qt
 // implementation lives in the GUI layer; tests install ScriptedPlatform.
@@ -26,7 +28,7 @@ struct MessageRequest {
     QString text;
     QString caption;
     MessageIcon icon = MessageIcon::None;
-    int buttons = Button::Ok;       // OR of Button values
+    int buttons = Button::Ok; // OR of Button values
     int defaultButton = Button::Ok;
 };
 
@@ -39,6 +41,10 @@ struct FileDialogRequest {
     // set of a text file): its caption and items. None when empty.
     QString choiceLabel;
     QStringList choices;
+    // A save: why a chosen path cannot be used (empty when it can). A path refused is said so
+    // before anything is asked about it, and the dialog stays open for another; the dialog
+    // then asks itself before a file that exists is replaced.
+    std::function<QString(const QString &path)> refuse;
 };
 
 enum class Sound { Exclamation, Beep };

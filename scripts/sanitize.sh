@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer into its own folder and runs it; any report fails a test.
 #   scripts/sanitize.sh [build folder, default build-sanitize]
 # The fuzz targets are left out here: they run with both sanitizers on already.
+# Every program of the build carries the settings it needs on any machine
+# (tests/sanitizer/SanitizerOptions.cpp); the options below add to them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-sanitize}"

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QValidator>
+
+#include <functional>
 
 // The widgets the layouts' controls need beyond Qt's own as they come.
 
@@ -18,6 +21,46 @@ public:
 
 private:
     int m_maxLength;
+};
+
+// Refuses, with a beep, whatever is not a whole number of at most `maxDigits` digits 0 to 9
+// (a number entry's picture): no sign, no space, no other script's digits.
+class DigitsValidator : public QValidator {
+public:
+    DigitsValidator(int maxDigits, QObject *parent);
+
+    State validate(QString &input, int &) const override;
+
+private:
+    int m_maxDigits;
+};
+
+// The multi-line text box. It takes what its variable can hold: a key that would go past the
+// variable's length, or a character outside Windows-1252, is refused with a beep before it
+// reaches the text, so the box's undo history stays whole. A paste (or a drop) brings in what
+// fits, up to the length, as typing it would; one that holds a character the variable cannot
+// is refused whole, as an entry refuses it. A line break counts two characters, as the variable
+// keeps it (carriage return and line feed).
+class TextBox : public QPlainTextEdit {
+public:
+    explicit TextBox(QWidget *parent);
+
+    // The characters the variable holds, asked each time (a binding may come later); 0 or
+    // less: no limit.
+    void setCapacity(std::function<int()> capacity) { m_capacity = std::move(capacity); }
+    // The text as the variable would hold it (line breaks as carriage return and line feed).
+    static int storedLength(const QString &shown);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    int room() const; // characters that may still come in place of the selection
+    bool takes(const QString &typed) const;
+
+    std::function<int()> m_capacity;
 };
 
 // The list box: one column of rows of one height, indented a little as the layouts ask.

@@ -1,7 +1,10 @@
 #include "platform/gui/HelpWindow.h"
 
-#include <QCoreApplication>
+#include "platform/WebLinks.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
@@ -12,9 +15,11 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -31,8 +36,9 @@ class GuideBrowser : public QTextBrowser {
 public:
     GuideBrowser(QHelpEngine *engine, QWidget *parent) : QTextBrowser(parent), m_engine(engine)
     {
-        // Links to the web leave the guide for the browser; the guide's own stay here.
-        setOpenExternalLinks(true);
+        // The window follows every link itself (HelpWindow::followLink): Qt's own handling
+        // would give the guide's qthelp: links to the desktop, which cannot open them.
+        setOpenLinks(false);
     }
 
     QVariant loadResource(int type, const QUrl &name) override
@@ -46,7 +52,35 @@ private:
     QHelpEngine *m_engine;
 };
 
+// Sees every key pressed in the program: F1 that no window took for a command of its own.
+class HelpKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat())
+            platform().showHelp(HelpRequest::Contents);
+        return true;
+    }
+};
+
 } // namespace
+
+void installHelpKey()
+{
+    static QPointer<HelpKey> installed;
+    if (installed || !qApp)
+        return;
+    installed = new HelpKey(qApp);
+    qApp->installEventFilter(installed);
+}
 
 QString findHelpDocumentation(const QString &helpFileName)
 {
@@ -69,11 +103,10 @@ HelpWindow::HelpWindow(const QString &documentation, const QString &collectionFo
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Vantrel Help"));
-    const QString folder =
-        collectionFolder.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                  QStringLiteral("/help")
-            : collectionFolder;
+    const QString folder = collectionFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                     QStringLiteral("/help")
+                               : collectionFolder;
     QDir().mkpath(folder);
     // The installed guide may sit in a folder nobody can write to; the engine's collection
     // and search index are the user's own.
@@ -82,6 +115,7 @@ HelpWindow::HelpWindow(const QString &documentation, const QString &collectionFo
     m_ready = m_engine->setupData();
     if (m_ready) {
         const QString space = QHelpEngineCore::namespaceName(m_documentation);
+        m_namespace = space;
         m_ready = !space.isEmpty();
         // A guide registered from another place (an older build, another install) is replaced.
         if (m_ready && m_engine->registeredDocumentations().contains(space) &&
@@ -116,6 +150,7 @@ void HelpWindow::build()
     m_tabs->setObjectName(QStringLiteral("helpTabs"));
     m_browser = new GuideBrowser(m_engine, splitter);
     m_browser->setObjectName(QStringLiteral("helpPage"));
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 3);
@@ -147,7 +182,8 @@ void HelpWindow::build()
     m_tabs->addTab(indexPage, QStringLiteral("&Index"));
     connect(m_indexFilter, &QLineEdit::textChanged, index,
             [index](const QString &text) { index->filterIndices(text); });
-    connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(m_indexFilter, &QLineEdit::returnPressed, index,
+            &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink &link, const QString &) { showPage(link.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this,
@@ -172,7 +208,7 @@ void HelpWindow::build()
 
     // Choosing the index or the search, the user can type at once.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this, query](int tab) {
-        QWidget *field = tab == 1 ? static_cast<QWidget *>(m_indexFilter)
+        QWidget *field = tab == 1   ? static_cast<QWidget *>(m_indexFilter)
                          : tab == 2 ? query->findChild<QLineEdit *>()
                                     : nullptr;
         if (field)
@@ -203,9 +239,56 @@ void HelpWindow::showContents()
         if (!currentPage().isValid())
             showPage(QUrl(QStringLiteral("qthelp://org.vantrel.guide/guide/html/index.html")));
     }
+    standOverModalWindow(QApplication::activeModalWidget());
     show();
     raise();
     activateWindow();
+}
+
+// A modal window blocks every window but its own: asked for while one is open, the guide
+// becomes a window of that one, so that it can be read and used until it closes.
+void HelpWindow::standOverModalWindow(QWidget *modal)
+{
+    if (modal == this || modal == parentWidget())
+        return;
+    if (QWidget *old = parentWidget())
+        old->removeEventFilter(this);
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    setParent(modal, windowFlags() | Qt::Window);
+    setGeometry(place);
+    if (modal)
+        modal->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The modal window it stood over has closed (it is about to go): the guide stays open,
+    // over the modal window under it, if any, or on its own.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        QWidget *next = QApplication::activeModalWidget();
+        standOverModalWindow(next == watched ? nullptr : next);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HelpWindow::followLink(const QUrl &link)
+{
+    const QUrl target = currentPage().resolved(link);
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("qthelp")) {
+        // The guide's own pages; a page of another guide is none of the program's.
+        if (m_ready && target.host().compare(m_namespace, Qt::CaseInsensitive) == 0)
+            showPage(target);
+        return;
+    }
+    // A web page opens in the browser; a link to anything else (a file, a program, mail)
+    // is not followed.
+    const QString address = target.toString(QUrl::FullyEncoded);
+    if (isWebAddress(address))
+        platform().openUrl(address);
 }
 
 void HelpWindow::showFullTextSearch()
@@ -240,9 +323,9 @@ void HelpWindow::search(const QString &words)
     QHelpSearchEngine *searchEngine = m_engine->searchEngine();
     if (m_indexing) {
         // The first search waits for the index that is being built.
-        connect(searchEngine, &QHelpSearchEngine::indexingFinished, this,
-                [searchEngine, words] { searchEngine->search(words); },
-                Qt::SingleShotConnection);
+        connect(
+            searchEngine, &QHelpSearchEngine::indexingFinished, this,
+            [searchEngine, words] { searchEngine->search(words); }, Qt::SingleShotConnection);
         return;
     }
     searchEngine->search(words);

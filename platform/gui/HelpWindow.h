@@ -12,9 +12,9 @@ class QTabWidget;
 class QTextBrowser;
 
 // The program's user's guide: a window over Qt's help engine with the guide's contents, its
-// keyword index and a full-text search beside the page shown. Escape or Ctrl+W closes it. The guide is a compiled help file
-// (vantrel.qch) kept beside the program; the engine's own collection, which holds the search
-// index, is kept in a folder the user can write to.
+// keyword index and a full-text search beside the page shown. Escape or Ctrl+W closes it. The guide
+// is a compiled help file (vantrel.qch) kept beside the program; the engine's own collection, which
+// holds the search index, is kept in a folder the user can write to.
 
 namespace vantrel::gui {
 
@@ -22,6 +22,10 @@ namespace vantrel::gui {
 // help/ beside the program (the build tree) and in ../share/vantrel/help (installed); empty when
 // there is none.
 QString findHelpDocumentation(const QString &helpFileName);
+
+// F1 in any window of the program, a modal one too, asks the platform for the guide's contents,
+// as the Help menu's first item does. Once for the application; more calls change nothing.
+void installHelpKey();
 
 class HelpWindow : public QMainWindow {
 public:
@@ -46,14 +50,22 @@ public:
     void search(const QString &words);
     void showPage(const QUrl &url);
     QUrl currentPage() const;
+    // What a click on a link of the page does: the guide's own pages show here, web pages
+    // open in the browser (PlatformServices::openUrl), anything else is not followed.
+    void followLink(const QUrl &link);
     QHelpEngine *engine() const { return m_engine; }
     bool isIndexing() const { return m_indexing; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void indexForSearch();
+    void standOverModalWindow(QWidget *modal);
 
     QString m_documentation;
+    QString m_namespace; // the guide's, the host of its qthelp: addresses
     QHelpEngine *m_engine = nullptr;
     QTabWidget *m_tabs = nullptr;
     QTextBrowser *m_browser = nullptr;

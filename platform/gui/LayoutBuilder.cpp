@@ -160,9 +160,13 @@ void LayoutBuilder::connectTyping(ControlData &control, QLineEdit *edit)
     ControlData *d = &control;
     const QString name = control.layout.useName;
     const int length = typedLength(control.layout);
-    edit->setValidator(new TextValidator(length, edit));
-    if (length > 0)
-        edit->setMaxLength(length);
+    if (control.layout.entryPicture.kind == Picture::Kind::Number) {
+        edit->setValidator(new DigitsValidator(control.layout.entryPicture.length, edit));
+    } else {
+        edit->setValidator(new TextValidator(length, edit));
+        if (length > 0)
+            edit->setMaxLength(length);
+    }
     QObject::connect(edit, &QLineEdit::textEdited, w, [w, d] { w->edited(*d); });
     QObject::connect(edit, &QLineEdit::editingFinished, w, [w, d, name] {
         if (d->dirty && w->m_programChange == 0)
@@ -183,23 +187,27 @@ QWidget *LayoutBuilder::textBox(ControlData &control)
 {
     Window *w = &m_window;
     ControlData *d = &control;
-    auto *edit = new QPlainTextEdit(m_client);
+    auto *edit = new TextBox(m_client);
     edit->setReadOnly(control.layout.readOnly);
     edit->setTabChangesFocus(true);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, w, [w, d, edit] {
+    const auto capacity = [d] {
+        return d->bound && d->binding.capacity >= 0 ? d->binding.capacity
+                                                    : d->layout.entryPicture.length;
+    };
+    edit->setCapacity(capacity);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, w, [w, d, edit, capacity] {
         if (w->m_programChange > 0)
             return;
         const QString text = lfToCrlf(edit->toPlainText());
-        const int capacity = d->bound && d->binding.capacity >= 0 ? d->binding.capacity
-                                                                  : d->layout.entryPicture.length;
-        if ((capacity > 0 && text.size() > capacity) || !cp1252::canEncode(text)) {
+        // The box refuses what does not fit before it comes in; should anything still get
+        // past it, the last text taken comes back as one more step of the box's undo
+        // history, which stays as it was.
+        if ((capacity() > 0 && text.size() > capacity()) || !cp1252::canEncode(text)) {
             platform().play(Sound::Beep);
             ProgramChange change(*w);
-            const int cursor = edit->textCursor().position();
-            edit->setPlainText(crlfToLf(d->lastGood));
-            QTextCursor restored = edit->textCursor();
-            restored.setPosition(std::min<int>(cursor, edit->document()->characterCount() - 1));
-            edit->setTextCursor(restored);
+            QTextCursor whole(edit->document());
+            whole.select(QTextCursor::Document);
+            whole.insertText(crlfToLf(d->lastGood));
             return;
         }
         d->lastGood = text;
@@ -215,9 +223,10 @@ QWidget *LayoutBuilder::button(ControlData &control)
     Window *w = &m_window;
     const ControlSpec &layout = control.layout;
     auto *button = new QPushButton(layout.text, m_client);
+    // The button with the focus is drawn as the one Enter presses (Window presses it).
+    button->setAutoDefault(true);
     if (layout.isDefault)
         button->setDefault(true);
-    button->setAutoDefault(false);
     button->setFlat(layout.flat);
 
     QAction *command = layout.command.isEmpty() ? nullptr : w->m_commands.value(layout.command);

@@ -172,13 +172,40 @@ bool QtPlatform::fileDialogWithChoice(const FileDialogRequest &request, QString 
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
     }
+    // A path the caller refuses is said so first: the dialog's own question whether to replace
+    // a file that exists would come before it, and a Yes there would replace nothing.
+    const bool checked = request.save && request.refuse;
+    if (checked)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const KeyboardReturn back;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
-    if (choices)
-        choice = choices->currentIndex();
-    return true;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+        if (checked) {
+            MessageRequest box;
+            box.caption = request.title;
+            box.text = request.refuse(chosen);
+            if (!box.text.isEmpty()) {
+                box.icon = MessageIcon::Stop;
+                message(box);
+                continue;
+            }
+            if (QFileInfo::exists(chosen)) {
+                box.text = QStringLiteral("%1 already exists. Do you want to replace it?")
+                               .arg(QFileInfo(chosen).fileName());
+                box.icon = MessageIcon::Question;
+                box.buttons = Button::Yes | Button::No;
+                box.defaultButton = Button::No;
+                if (message(box) != Button::Yes)
+                    continue;
+            }
+        }
+        path = chosen;
+        if (choices)
+            choice = choices->currentIndex();
+        return true;
+    }
 }
 
 void QtPlatform::play(Sound)

@@ -5,6 +5,7 @@
 #include "platform/gui/BindingFormats.h"
 #include "platform/gui/BuiltInPictures.h"
 #include "platform/gui/ControlWidgets.h"
+#include "platform/gui/HelpWindow.h"
 #include "platform/gui/LayoutBuilder.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/PictureLoader.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -166,6 +168,7 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
         flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
     setObjectName(m_layout.label);
+    installHelpKey(); // F1 in this window or any other asks for the guide
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     const QFont windowFont = makeFont(m_layout.font, QApplication::font());
@@ -325,8 +328,12 @@ void Window::build()
                 applyFont(data->widget, layout.font);
             if (!layout.tip.isEmpty())
                 data->widget->setToolTip(layout.tip);
+            // Not a tab stop: a button then takes no focus at all (a click leaves the keyboard
+            // where it was, so Enter still presses what it pressed before); other controls
+            // take it from a click.
             if (layout.skip)
-                data->widget->setFocusPolicy(Qt::ClickFocus);
+                data->widget->setFocusPolicy(layout.kind == ControlKind::Button ? Qt::NoFocus
+                                                                                : Qt::ClickFocus);
             if (layout.disabled)
                 data->widget->setEnabled(false);
             if (!layout.picture.isEmpty())
@@ -467,6 +474,7 @@ void Window::open()
     if (m_opened && isVisible())
         return;
     m_ending = false;
+    m_exposed = false;
     if (m_layout.modal) {
         setWindowModality(Qt::ApplicationModal);
         QWidget *active = QApplication::activeWindow();
@@ -495,6 +503,8 @@ void Window::open()
     // A window manager gives a window that opens the keyboard; without one it stays
     // with whatever had it, and the focus given to a control reports nothing.
     activateWindow();
+    if (windowHandle())
+        windowHandle()->installEventFilter(this); // to see it exposed
     m_opened = true;
     post(EventKind::OpenWindow);
 }
@@ -526,6 +536,13 @@ void Window::end()
     if (m_loop)
         m_loop->quit();
     hide();
+    // Closed before it was ever on the screen (a printout that finds nothing closes its progress
+    // window in its first event): the platform has put off the activation that showing asked
+    // for until the window is mapped, and would make it then, after the close, leaving the
+    // window below without the keyboard (its Alt keys would type into a field). The window's
+    // platform window goes, and that activation with it; showing it again makes a new one.
+    if (!m_exposed && windowHandle())
+        destroy();
     // The window it was opened over takes the keyboard back. A window manager would hand
     // it over; a closing dialog does not, and without one nothing would.
     if (m_returnTo && m_returnTo->isVisible())
@@ -720,6 +737,11 @@ void Window::resizeEvent(QResizeEvent *event)
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed())
+            m_exposed = true;
+        return false;
+    }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget)
         return false;
@@ -753,8 +775,15 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && owner && owner->layout.kind == ControlKind::Button) {
+            // Enter presses the button that has the focus, as Space does.
+            if (auto *button = qobject_cast<QAbstractButton *>(owner->widget);
+                button && button->isEnabled() && !key->isAutoRepeat())
+                button->click();
+            return true;
+        }
         if (enter && owner && owner->layout.kind != ControlKind::TextBox &&
-            owner->layout.kind != ControlKind::List && owner->layout.kind != ControlKind::Button) {
+            owner->layout.kind != ControlKind::List) {
             for (const auto &d : m_order)
                 if (d->layout.isDefault && d->widget && d->widget->isEnabled() &&
                     d->widget->isVisible()) {
@@ -835,7 +864,8 @@ QAction *Window::command(const QString &useName) const
 Event Window::commandEvent(Event event) const
 {
     if (event.kind == EventKind::Accepted)
-        if (ControlData *d = data(event.control); d && d->command && !m_menuItems.contains(event.control))
+        if (ControlData *d = data(event.control);
+            d && d->command && !m_menuItems.contains(event.control))
             event.control = d->command->objectName();
     return event;
 }
@@ -1125,10 +1155,14 @@ void Window::display(const QString &useName)
         combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly));
         break;
     }
-    case ControlKind::TextBox:
+    case ControlKind::TextBox: {
         d->lastGood = value;
-        static_cast<QPlainTextEdit *>(d->widget)->setPlainText(crlfToLf(value));
+        // Showing what the box already shows keeps its undo history.
+        auto *box = static_cast<QPlainTextEdit *>(d->widget);
+        if (box->toPlainText() != crlfToLf(value))
+            box->setPlainText(crlfToLf(value));
         break;
+    }
     case ControlKind::CheckBox:
         static_cast<QCheckBox *>(d->widget)->setChecked(value == QLatin1String("1"));
         break;
@@ -1456,10 +1490,9 @@ void Window::showPicture(ControlData &d, const QString &picture, bool resize,
         button->setIcon(icon);
         // A button showing a picture still has its caption to be named by, or its tip.
         if (d.layout.accessibleName.isEmpty())
-            button->setAccessibleName(icon.isNull() ? QString()
-                                      : d.layout.text.isEmpty()
-                                          ? d.layout.tip
-                                          : withoutMnemonics(d.layout.text));
+            button->setAccessibleName(icon.isNull()             ? QString()
+                                      : d.layout.text.isEmpty() ? d.layout.tip
+                                                                : withoutMnemonics(d.layout.text));
         // Until the picture can be shown, the button shows its text.
         button->setText(icon.isNull() ? (d.layout.text.isEmpty() ? QFileInfo(picture).baseName()
                                                                  : d.layout.text)

@@ -279,6 +279,7 @@ private:
     bool m_keepOpen = false;
     bool m_ending = false;
     bool m_windowAlertsMouse = false;
+    bool m_exposed = false; // on the screen since it was last opened
 
     friend class ProgramChange;
     friend class LayoutBuilder;

@@ -40,6 +40,17 @@ bool printStoredPages(const StoredPages &pages, QPrinter &printer, QPointF offse
 
 namespace {
 
+// Why a PDF may not be written at `path` (never in place of a collection, the open one chosen
+// by mistake above all, nor onto a device or a collection's side file); empty when it may.
+QString pdfTargetRefusal(const QString &path)
+{
+    const StoreError refused = store::checkWriteTarget(path, store::WriteKind::OtherFile);
+    if (refused.code == 0)
+        return {};
+    return store::writeErrorText(refused) +
+           QStringLiteral("\nChoose another name for the PDF file.");
+}
+
 bool offerPdfInstead(const StoredPages &pages)
 {
     MessageRequest question;
@@ -63,17 +74,17 @@ bool savePagesAsPdf(const StoredPages &pages, QString &path)
     request.title = QStringLiteral("Save the Report as PDF");
     request.filter = QStringLiteral("PDF files|*.pdf|All files|*.*");
     request.save = true;
+    request.refuse = pdfTargetRefusal; // said in the dialog, before it asks to replace the file
     QString chosen = path;
     if (!platform().fileDialog(request, chosen))
         return false;
-    if (const StoreError refused = store::checkWriteTarget(chosen, store::WriteKind::OtherFile);
-        refused.code != 0) {
-        MessageRequest refusal;
-        refusal.caption = QStringLiteral("Save as PDF");
-        refusal.text = store::writeErrorText(refused) +
-                       QStringLiteral("\nChoose another name for the PDF file.");
-        refusal.icon = MessageIcon::Stop;
-        platform().message(refusal);
+    // A dialog that could not say it (one without windows) gave the path back all the same.
+    if (const QString refusal = pdfTargetRefusal(chosen); !refusal.isEmpty()) {
+        MessageRequest box;
+        box.caption = QStringLiteral("Save as PDF");
+        box.text = refusal;
+        box.icon = MessageIcon::Stop;
+        platform().message(box);
         return false;
     }
     QString error;

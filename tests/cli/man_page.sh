@@ -24,6 +24,15 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS"; do
   grep -q "^$section" <<<"$text" || fail "section $section missing"
 done
 
+# A pointer to the user's guide names the page as the guide titles it, never by the name of
+# its file ("See csv."), which means nothing to a reader of the manual.
+for html in "$(dirname "$vantrel")"/help/html/*.html; do
+  name="$(basename "$html" .html)"
+  if grep -qiwE -- "see (also )?$name" <<<"$text"; then
+    fail "the page points to the guide's page by its file name: $(grep -iwE -- "see (also )?$name" <<<"$text")"
+  fi
+done
+
 # The printouts --print knows, as its refusal of an unknown name lists them.
 refusal="$(QT_QPA_PLATFORM=offscreen "$vantrel" --print NOSUCHPRINTOUT --pdf /dev/null none.vtl 2>&1 || true)"
 printouts="$(grep -oE '[A-Z][A-Z0-9]{3,}(REPORT[0-9]?|LIST|[0-9]{4})' <<<"${refusal#*there are}" | sort -u)"

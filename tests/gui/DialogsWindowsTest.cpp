@@ -1,5 +1,6 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/FindDialog.h"
+#include "dialogs/GraphicViewer.h"
 #include "dialogs/Notices.h"
 #include "dialogs/SplashWindow.h"
 #include "support/ScriptedPlatform.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -351,6 +353,77 @@ TEST(DialogsAbout, ShowsProductAndMakerAndOpensTheSiteEachTimeTheLinkIsPressed)
     EXPECT_EQ(scripted.urlsOpened, (std::vector<QString>{kMakerSiteUrl, kMakerSiteUrl}));
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Brimwell Software"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), kCopyright), texts.end());
+}
+
+// Enter presses the button with the focus, else the default one. The link is no tab stop and
+// takes no focus from a click, so after it the keyboard is still on OK.
+TEST(DialogsAbout, EnterClosesTheBoxAfterTheLinkAndOnTheFocusedOk)
+{
+    ScriptedPlatform scripted;
+    struct Case {
+        const char *name;
+        bool clickLinkFirst;
+        Qt::Key key;
+    };
+    for (const Case &c : {Case{"link clicked, Enter", true, Qt::Key_Return},
+                          Case{"link clicked, keypad Enter", true, Qt::Key_Enter},
+                          Case{"Enter at once", false, Qt::Key_Return}}) {
+        SCOPED_TRACE(c.name);
+        scripted.urlsOpened.clear();
+        QString focusAtKey;
+        whenOpen([&](QWidget *window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            if (c.clickLinkFirst)
+                QTest::mouseClick(child<QPushButton>(window, "?LINK"), Qt::LeftButton);
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            focusAtKey = focus->objectName();
+            QTest::keyClick(focus, c.key);
+        });
+        bool leftOpen = false;
+        QTimer guard; // gone with the case, so it never fires into a later one
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&leftOpen] {
+            if (QWidget *window = QApplication::activeModalWidget()) {
+                leftOpen = true;
+                window->close();
+            }
+        });
+        guard.start(5000);
+        ABOUTKESTRUM();
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(focusAtKey, "?OK");
+        EXPECT_EQ(scripted.urlsOpened.size(), c.clickLinkFirst ? 1u : 0u);
+    }
+}
+
+// ---- Picture viewer ----
+
+// As the guide says: OK, Enter or Escape closes the viewer.
+TEST(DialogsViewer, EnterAndEscapeCloseIt)
+{
+    ScriptedPlatform scripted;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        whenOpen([key](QWidget *window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, key);
+        });
+        bool leftOpen = false;
+        QTimer guard; // gone with the case, so it never fires into a later one
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&leftOpen] {
+            if (QWidget *window = QApplication::activeModalWidget()) {
+                leftOpen = true;
+                window->close();
+            }
+        });
+        guard.start(5000);
+        VIEWGRAPHIC(QString());
+        EXPECT_FALSE(leftOpen);
+    }
 }
 
 // ---- Splash ----

@@ -1,6 +1,7 @@
 #include "reports/gui/ReportPreview.h"
 
 #include "platform/RecordStore.h"
+#include "platform/gui/QtPlatform.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
 #include "reports/gui/PrintStoredPages.h"
@@ -11,12 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -25,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -545,6 +550,97 @@ TEST_F(ReportPreviewTest, SaveAsPdfRefusesToReplaceACollection)
     EXPECT_EQ(scripted.messages.size(), 1u);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_TRUE(text.readAll().startsWith("%PDF"));
+}
+
+// In the desktop's save dialog: a collection picked by mistake is refused at once, without the
+// question whether to replace it (a Yes there would replace nothing), and the dialog stays open
+// for another name; a file of any other kind that exists is replaced only after that question.
+TEST_F(ReportPreviewTest, SaveAsPdfRefusesACollectionBeforeAskingToReplaceIt)
+{
+    TestFolder folder;
+    vantrel::gui::QtPlatform desktop;
+    const QString collectionPath = folder.file("List.vtl");
+    {
+        vantrel::EntryRecord MOV;
+        vantrel::RecordFile KESTRUM(MOV);
+        KESTRUM.setPath(collectionPath);
+        ASSERT_EQ(KESTRUM.create(), 0);
+    }
+    QFile before(collectionPath);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray collectionBytes = before.readAll();
+    before.close();
+    const QString otherPath = folder.file("old.pdf");
+    {
+        QFile other(otherPath);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("not a report");
+    }
+
+    // What the user does in each modal window as it comes: name a file in the dialog (or
+    // cancel it), or answer a message box; the texts of the boxes are kept.
+    std::deque<QString> steps{collectionPath, QStringLiteral("OK"), otherPath, QStringLiteral("No"),
+                              otherPath,      QStringLiteral("Yes")};
+    QStringList boxes;
+    // Each act runs after the poll has returned: a window it opens runs a loop of its own, and
+    // the poll must go on meanwhile.
+    const auto later = [](std::function<void()> act) {
+        QMetaObject::invokeMethod(qApp, std::move(act), Qt::QueuedConnection);
+    };
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (!modal->isActiveWindow()) { // as the user clicks into it
+            modal->activateWindow();
+            return;
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            const QString answer = steps.empty() ? QStringLiteral("OK") : steps.front();
+            if (!steps.empty())
+                steps.pop_front();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text().remove(u'&') == answer) {
+                    later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+                    return;
+                }
+            later([box] { box->close(); }); // a box not foreseen: its escape answer
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *name =
+            dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return;
+        if (steps.empty()) {
+            dialog->reject();
+            return;
+        }
+        name->setText(steps.front());
+        steps.pop_front();
+        later([name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    user.start();
+    open(3);
+    chooseMenu("&File", "?SAVEASPDF");
+    user.stop();
+
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[0].contains("is a Vantrel collection")) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], "old.pdf already exists. Do you want to replace it?");
+    EXPECT_EQ(boxes[2], boxes[1]);
+    EXPECT_TRUE(steps.empty());
+    QFile collection(collectionPath);
+    ASSERT_TRUE(collection.open(QIODevice::ReadOnly));
+    EXPECT_EQ(collection.readAll(), collectionBytes);
+    QFile other(otherPath);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(other.readAll().startsWith("%PDF"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Saved %1 as a PDF").arg(QDir::toNativeSeparators(otherPath)));
 }
 
 TEST_F(ReportPreviewTest, NoPageIsDrawnTwiceAtTheSameSize)

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,63 @@ TEST_F(ReportWindowsTest, RangeTypedInTheDialogKeepsThosePagesForPreviewAndPrint
     EXPECT_EQ(previewed, (std::vector<int>{2, 6}));
     EXPECT_EQ(session.PRINTPROPFROM, -1);
     EXPECT_EQ(session.PRINTPROPTO, -1);
+}
+
+// The page boxes take digits only, six at most: a letter, a sign or a seventh digit is refused
+// with a beep as it is typed (or pasted), so what the run gets is what the boxes show.
+TEST_F(ReportWindowsTest, PageBoxesTakeUpToSixDigitsOnly)
+{
+    addNumbered(180); // six pages
+    struct Case {
+        const char *typed;  // UTF-8
+        const char *shown;  // in From after typing it key by key
+        const char *pasted; // in To after pasting it whole
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"x2", "2", "", true},
+        {"-3", "3", "", true},
+        {"1234567", "123456", "", true},
+        {"2 ", "2", "", true},
+        {"1e3", "13", "", true},
+        {"0x10", "010", "", true},
+        {"\xc2\xb2", "", "", true}, // a superscript two is no digit
+        {"\xd9\xa3", "", "", true}, // nor is an Arabic-Indic three
+        {"000004", "000004", "000004", false},
+        {"3", "3", "3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString fromShown;
+        QString toPasted;
+        scripted.sounds.clear();
+        script.on(QStringLiteral("PRINTPAGES"), [&](QWidget *w) {
+            click(w, "?RANGE");
+            auto *from = w->findChild<QLineEdit *>(QStringLiteral("?FROMPAGE"));
+            QTest::mouseClick(from, Qt::LeftButton);
+            QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(from, Qt::Key_Backspace);
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, from, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            fromShown = from->text();
+            auto *to = w->findChild<QLineEdit *>(QStringLiteral("?TOPAGE"));
+            QTest::mouseClick(to, Qt::LeftButton);
+            QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(to, Qt::Key_Backspace);
+            QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+            toPasted = to->text();
+            typeInto(w, "?TOPAGE", "6");
+            click(w, "?OK");
+        });
+        runReport("JUSTTITLEREPORT");
+        EXPECT_EQ(fromShown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(!scripted.sounds.empty(), c.beeps);
+        EXPECT_EQ(toPasted, QString::fromLatin1(c.pasted));
+        EXPECT_EQ(session.PRINTPROPFROM, QString::fromLatin1(c.shown).toInt());
+        EXPECT_EQ(session.PRINTPROPTO, 6);
+    }
 }
 
 TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)

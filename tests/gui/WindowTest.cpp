@@ -79,6 +79,19 @@ WindowSpec sampleSpec()
     return layout;
 }
 
+// A small modal window with one button.
+WindowSpec oneButtonModal(const char *label, const char *button, const char *text)
+{
+    WindowSpec layout;
+    layout.label = QString::fromLatin1(label);
+    layout.width = 80;
+    layout.height = 40;
+    layout.modal = true;
+    layout.controls = {
+        Control::button(QString::fromLatin1(button), 10, 10, 40, 14, QString::fromLatin1(text))};
+    return layout;
+}
+
 struct Recorder {
     std::vector<Event> events;
     std::vector<QString> names() const
@@ -418,17 +431,51 @@ TEST_F(WindowTest, AnOpenedWindowTakesTheKeyboard)
     }));
 }
 
+// A modal window that closes in its first event (a printout that finds nothing closes its
+// progress window so) never takes the keyboard: asked for before the window is on the screen, its
+// activation would come after it had closed, and leave the window under it without the keyboard,
+// its Alt keys typing letters into the field instead of opening the menus.
+TEST_F(WindowTest, AModalWindowThatClosesAtOnceNeverTakesTheKeyboard)
+{
+    const WindowSpec brief = oneButtonModal("P1$BRIEF", "?CANCEL", "Cancel");
+    auto *name = window->controlAs<QLineEdit>(QStringLiteral("?NAME"));
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+
+    QStringList keyboardWent; // the windows that took the keyboard, in order
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget *, QWidget *now) {
+            if (now)
+                keyboardWent << now->window()->objectName();
+        });
+    for (int run = 0; run < 3; ++run) {
+        Window progress(brief, window.get());
+        progress.setProcedure([&progress](const Event &e) {
+            if (e.kind == EventKind::OpenWindow)
+                progress.post(EventKind::CloseWindow);
+        });
+        progress.run();
+        QTest::qWait(50); // what the desktop still sends about it comes meanwhile
+    }
+    QTest::qWait(50);
+    QObject::disconnect(watch);
+    EXPECT_FALSE(keyboardWent.contains(QStringLiteral("P1$BRIEF")))
+        << keyboardWent.join(u' ').toStdString();
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+
+    // The menus still open by their Alt keys; the letter does not reach the field.
+    QTest::keyClick(name, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    EXPECT_EQ(name->text(), QString());
+}
+
 // Closing a modal window gives the keyboard back to the window it was opened over, so the
 // next click there is a new selection: no window manager needs to hand the focus back.
 TEST_F(WindowTest, AModalWindowGivesTheKeyboardBackWhenItCloses)
 {
-    WindowSpec notice;
-    notice.label = QStringLiteral("P1$NOTICE");
-    notice.width = 80;
-    notice.height = 40;
-    notice.modal = true;
-    notice.controls = {
-        Control::button(QStringLiteral("?OK"), 10, 10, 40, 14, QStringLiteral("OK"))};
+    const WindowSpec notice = oneButtonModal("P1$NOTICE", "?OK", "OK");
     Window modal(notice, window.get());
     modal.setProcedure([&modal](const Event &e) {
         if (e.kind == EventKind::Accepted)
