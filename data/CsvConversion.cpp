@@ -156,7 +156,7 @@ void removeAbandonedParts(const QString &target)
     }
     for (const QString &name : parts) {
         const QString part = folder.filePath(name);
-        const store::ExclusiveClaim claim = store::claimExclusive(part, kRecoverSeconds);
+        const store::ExclusiveClaim claim = store::claimExclusive(part, kRecoverSeconds, 0);
         if (claim.error.code != 0)
             continue; // something still holds it
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})

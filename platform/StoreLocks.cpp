@@ -85,10 +85,10 @@ QString holderText(const LockHolder &holder, const QString &path)
         .arg(holder.app.isEmpty() ? QStringLiteral("unnamed") : holder.app, host);
 }
 
-StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds)
+StoreError takeLock(QLockFile &lock, const QString &path, int recoverSeconds, int waitMs = 0)
 {
     lock.setStaleLockTime(0); // the program holds a collection for hours: age alone proves nothing
-    if (lock.tryLock(0))
+    if (lock.tryLock(waitMs))
         return {};
     if (lock.error() == QLockFile::LockFailedError &&
         unverifiableAndOld(lockHolder(lock), path, recoverSeconds)) {
@@ -183,7 +183,7 @@ ExclusiveClaim::ExclusiveClaim(ExclusiveClaim &&) noexcept = default;
 ExclusiveClaim &ExclusiveClaim::operator=(ExclusiveClaim &&) noexcept = default;
 ExclusiveClaim::~ExclusiveClaim() = default;
 
-ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds)
+ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds, int waitMs)
 {
     ExclusiveClaim claim;
     if (isOpenHere(file)) {
@@ -191,7 +191,7 @@ ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds)
         return claim;
     }
     claim.lock = std::make_unique<QLockFile>(lockPath(file));
-    claim.error = takeLock(*claim.lock, lockPath(file), recoverSeconds);
+    claim.error = takeLock(*claim.lock, lockPath(file), recoverSeconds, waitMs);
     if (claim.error.code != 0)
         claim.lock.reset();
     return claim;

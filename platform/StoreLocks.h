@@ -37,7 +37,12 @@ struct ExclusiveClaim {
     ExclusiveClaim &operator=(ExclusiveClaim &&) noexcept;
     ~ExclusiveClaim();
 };
-[[nodiscard]] ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds);
+// A claim may meet another's look at whether a writer is gone (which holds the lock for a
+// moment): a writer waits that long for it.
+inline constexpr int kClaimWaitMs = 500;
+// `waitMs`: how long a lock another holds is waited for; 0 for such a look itself.
+[[nodiscard]] ExclusiveClaim claimExclusive(const QString &file, int recoverSeconds,
+                                            int waitMs = kClaimWaitMs);
 
 // The lock file of `file` ("<file>.lock"), and whether a running program holds the system's
 // lock on such a file now.

@@ -206,7 +206,7 @@ void removeAbandonedTemporaries(const QString &target)
         if (of != info.fileName()) {
             // As the checked open recovers a lock: one left half-written by a writer killed
             // as it made it counts as left over once nobody holds it and it has aged.
-            claim = claimExclusive(folder.filePath(of), kRecoverSeconds);
+            claim = claimExclusive(folder.filePath(of), kRecoverSeconds, 0);
             if (claim.error.code != 0)
                 continue; // its writer still runs
         }

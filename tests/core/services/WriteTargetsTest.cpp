@@ -6,6 +6,8 @@
 #include "crafted/CraftedCollections.h"
 #include "data/CsvConversion.h"
 #include "platform/RecordStore.h"
+#include "platform/StoreLocks.h"
+#include "platform/WriteTargets.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -13,11 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace vantrel;
 
@@ -208,6 +212,32 @@ TEST(WriteTargets, AReplacedFileKeepsItsPermissions)
     // The owner's bits, the group's and everyone's (the "user" bits repeat the owner's).
     const auto kept = QFile::permissions(target) & QFileDevice::Permissions(0x7077);
     EXPECT_EQ(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A writer that cleans up after killed ones looks at another target's lock by holding it for a
+// moment; a writer of that target starting just then waits it out instead of failing.
+TEST(WriteTargets, AWriterWaitsOutAMomentaryHoldOfItsLock)
+{
+    TestFolder folder;
+    const QString target = folder.file("Export.CSV");
+    store::ExclusiveClaim look = store::claimExclusive(target, 0, 0);
+    ASSERT_EQ(look.error.code, 0);
+    std::thread release([&look] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        look = {};
+    });
+    store::ReplacementFile out(target);
+    const StoreError opened = out.open();
+    release.join();
+    ASSERT_EQ(opened.code, 0) << opened.detail.toStdString();
+    out.device().write("x\n");
+    EXPECT_EQ(out.commit().code, 0);
+
+    // Held for good, it is refused once the wait is over.
+    const store::ExclusiveClaim held = store::claimExclusive(target, 0, 0);
+    ASSERT_EQ(held.error.code, 0);
+    store::ReplacementFile second(target);
+    EXPECT_EQ(second.open().code, StoreCode::FileLocked);
 }
 
 } // namespace
