@@ -417,6 +417,8 @@ Window::~Window()
     // edit to data already freed: they report nothing from here on.
     m_ending = true;
     m_timer->stop();
+    // QDialog hides the window after this part of it has gone, which moves the focus.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     const QList<QObject *> children = findChildren<QObject *>();
     for (QObject *child : children)
         child->disconnect(this);
