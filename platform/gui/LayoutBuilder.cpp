@@ -5,6 +5,7 @@
 #include "platform/gui/BindingFormats.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/ListModel.h"
+#include "platform/gui/ThemeColours.h"
 #include "platform/gui/WindowParts.h"
 
 #include <QAction>
@@ -104,6 +105,15 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
 }
 
 QWidget *LayoutBuilder::build(ControlData &control)
+{
+    QWidget *widget = make(control);
+    // The layout's fixed colours are kept legible under any palette, here for every window.
+    if (widget)
+        followTheme(widget, control.layout.font.color, control.layout.background);
+    return widget;
+}
+
+QWidget *LayoutBuilder::make(ControlData &control)
 {
     switch (control.layout.kind) {
     case ControlKind::Text:

@@ -26,6 +26,7 @@ public:
     QWidget *build(ControlData &control);
 
 private:
+    QWidget *make(ControlData &control);
     QWidget *fixedText(ControlData &control);
     QWidget *entry(ControlData &control);
     QWidget *textBox(ControlData &control);
