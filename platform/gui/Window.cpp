@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -40,6 +41,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel::gui {
 
@@ -192,6 +194,16 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
     });
 
     build();
+    // A control that gets the focus in a scrolled client is scrolled into view as a whole
+    // (the scroll area's own ensureWidgetVisible is content with an entry's cursor).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!m_scroller || !now || !m_client->isAncestorOf(now))
+            return;
+        const QRect shown(now->mapTo(m_client, QPoint(0, 0)), now->size());
+        const int room = m_units.toPixelsX(4);
+        m_scroller->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + room,
+                                  shown.height() / 2 + room);
+    });
     setWindowTitle(m_layout.caption);
     if (!m_layout.icon.isEmpty())
         setIcon(m_layout.icon);
@@ -200,6 +212,20 @@ Window::Window(const WindowSpec &layout, QWidget *parent)
 
     fitToClient(QSize(m_units.toPixelsX(m_layout.width), m_units.toPixelsY(m_layout.height)));
 }
+
+namespace {
+
+// The working area of the screen a window is on (or will open on): the screen less the
+// desktop's panels.
+QRect workingArea(const QWidget *window)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        screen = QApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
 
 // The client area is the window itself, or the central widget of a main window frame
 // when the layout asks for menus, a tool bar or a status bar.
@@ -269,6 +295,9 @@ void Window::fitToClient(const QSize &pixels)
             if (bar)
                 outer.rheight() += bar->sizeHint().height();
     }
+    m_wanted = pixels;
+    const bool scroll = !fitsScreen(outer - pixels + clientExtent());
+    scrollClient(scroll);
     const bool fixed = !m_layout.resizable && !m_layout.maximised;
     const auto apply = [this, fixed](const QSize &size) {
         if (fixed)
@@ -277,11 +306,95 @@ void Window::fitToClient(const QSize &pixels)
             resize(size);
         layOutFrame();
     };
+    if (scroll) {
+        // As large as the working area allows; the client scrolls within it.
+        const QSize area = workingArea(this).size();
+        apply(outer.boundedTo(area));
+        return;
+    }
     apply(outer);
     // The frame may space its bars a little differently from their own hints.
     const QSize missing = pixels - m_client->size();
     if (m_frame && !missing.isNull() && pixels.height() > 0)
         apply(outer + missing);
+}
+
+// The window's outer size (client and bars) within the working area of its screen, less
+// what a window manager's decorations take.
+bool Window::fitsScreen(const QSize &outer) const
+{
+    const QRect area = workingArea(this);
+    if (!area.isValid())
+        return true;
+    QSize decorations;
+    if (isVisible())
+        decorations = frameGeometry().size() - geometry().size();
+    return outer.width() + decorations.width() <= area.width() &&
+           outer.height() + decorations.height() <= area.height();
+}
+
+// What the client needs to show all it holds: the size asked for, or more where the
+// program has placed controls beyond it.
+QSize Window::clientExtent() const
+{
+    const QRect held = m_client->childrenRect();
+    QSize extent = m_wanted;
+    if (held.isValid())
+        extent = extent.expandedTo(QSize(held.right() + 1, held.bottom() + 1));
+    return extent;
+}
+
+// A maximised window has the working area and no more: its client scrolls once the
+// controls reach beyond the room the window gives them. Any other window is sized to its
+// client (fitToClient) and scrolls when that does not fit the working area.
+void Window::updateScrolling()
+{
+    if (!m_layout.maximised || !isVisible())
+        return;
+    const QSize extent = clientExtent();
+    const QSize room = m_scroller ? m_scroller->size() : m_client->size();
+    scrollClient(extent.width() > room.width() || extent.height() > room.height());
+}
+
+// Puts the client into a scroll area inside the window (or its frame), or takes it out
+// again: a window that fits shows its client as it is.
+void Window::scrollClient(bool scroll)
+{
+    if (scroll == (m_scroller != nullptr)) {
+        if (m_scroller)
+            m_client->setMinimumSize(clientExtent());
+        return;
+    }
+    if (scroll) {
+        m_scroller = new QScrollArea(m_frame ? static_cast<QWidget *>(m_frame) : this);
+        m_scroller->setObjectName(QStringLiteral("clientScroller"));
+        m_scroller->setFrameShape(QFrame::NoFrame);
+        m_scroller->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control
+        m_scroller->setWidgetResizable(true);    // more room than asked for goes to the client
+        m_scroller->setBackgroundRole(QPalette::Window);
+        if (m_frame)
+            m_frame->takeCentralWidget();
+        m_client->setMinimumSize(clientExtent());
+        m_scroller->setWidget(m_client);
+        if (m_frame)
+            m_frame->setCentralWidget(m_scroller);
+        else
+            m_scroller->setGeometry(rect());
+        m_scroller->show();
+        return;
+    }
+    QScrollArea *scroller = std::exchange(m_scroller, nullptr);
+    scroller->takeWidget();
+    m_client->setMinimumSize(0, 0);
+    if (m_frame) {
+        m_frame->takeCentralWidget();
+        m_frame->setCentralWidget(m_client);
+    } else {
+        m_client->setParent(this);
+        m_client->setGeometry(rect());
+    }
+    m_client->show();
+    delete scroller;
 }
 
 // The frame lays its bars and the client out at once, not when it is next shown: the
@@ -304,6 +417,8 @@ Window::~Window()
     // edit to data already freed: they report nothing from here on.
     m_ending = true;
     m_timer->stop();
+    // QDialog hides the window after this part of it has gone, which moves the focus.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     const QList<QObject *> children = findChildren<QObject *>();
     for (QObject *child : children)
         child->disconnect(this);
@@ -488,6 +603,7 @@ void Window::open()
         if (QScreen *screen = QApplication::primaryScreen())
             setGeometry(screen->availableGeometry());
         showMaximized();
+        updateScrolling();
     } else {
         if (m_layout.centred) {
             QRect area;
@@ -730,7 +846,8 @@ void Window::resizeEvent(QResizeEvent *event)
     if (m_frame)
         layOutFrame();
     else
-        m_client->setGeometry(rect());
+        (m_scroller ? static_cast<QWidget *>(m_scroller) : m_client)->setGeometry(rect());
+    updateScrolling();
     if (m_opened && isVisible())
         userEvent(EventKind::Sized, {});
 }
@@ -882,6 +999,7 @@ void Window::setPosition(const QString &useName, int x, int y, int width, int he
         return;
     d->position = QRect(x, y, width, height);
     place(*d);
+    updateScrolling();
 }
 
 QRect Window::position(const QString &useName) const

@@ -19,6 +19,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -237,6 +238,10 @@ private:
     void nameForScreenReaders();
     void namePrompted(ControlData &prompt); // a prompt's text names the control after it
     void fitToClient(const QSize &pixels);
+    bool fitsScreen(const QSize &outer) const;
+    void scrollClient(bool scroll);
+    QSize clientExtent() const;
+    void updateScrolling();
     void layOutFrame();
     void showPicture(ControlData &control, const QString &picture, bool resize,
                      const QSize &shownAtMost = {});
@@ -255,6 +260,10 @@ private:
     DialogUnits m_units;
     Procedure m_procedure;
     QWidget *m_client = nullptr;
+    // Holds the client while the screen's working area is too small for the window; the
+    // client then keeps the size it asked for and scrolls within the window.
+    QScrollArea *m_scroller = nullptr;
+    QSize m_wanted;                 // pixels the client area asks for
     QMainWindow *m_frame = nullptr; // menus, tool bar and status bar around the client
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;
