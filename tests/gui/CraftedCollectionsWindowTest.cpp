@@ -74,8 +74,9 @@ TEST_F(CraftedCollectionsWindowTest, EachIsRefusedWithAMessageOrRepairedNeverCha
             for (std::size_t i = 1; i < values.size(); ++i)
                 EXPECT_NE(values[i - 1], values[i]) << row.slot;
         }
-        if (file.outcome != crafted::Outcome::Opens)
+        if (file.outcome != crafted::Outcome::Opens) {
             EXPECT_EQ(fingerprint(path), before);
+        }
     }
     std::printf("crafted collections opened by the window: %d\n", tried);
     EXPECT_GE(tried, 18);

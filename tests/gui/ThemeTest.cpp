@@ -121,9 +121,11 @@ protected:
             }
             EXPECT_GE(gui::contrastRatio(text, groundOf(widget)), 4.5)
                 << text.name().toStdString() << " on " << groundOf(widget).name().toStdString();
-            if (widget->isVisible() && !captionText(widget).isEmpty())
-                if (const auto drawn = drawnContrast(widget))
+            if (widget->isVisible() && !captionText(widget).isEmpty()) {
+                if (const auto drawn = drawnContrast(widget)) {
                     EXPECT_GE(*drawn, 4.5);
+                }
+            }
         }
     }
 
