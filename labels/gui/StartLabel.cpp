@@ -23,14 +23,14 @@ const QString kOffsetY = QStringLiteral("?OFFSETY");
 
 WindowSpec startLayout(const LabelLayout &layout, int cells)
 {
-    WindowSpec spec;
-    spec.label = QStringLiteral("STARTLABEL");
-    spec.caption = QStringLiteral("Start at Label");
-    spec.width = 262;
-    spec.height = 200;
-    spec.icon = QStringLiteral("dareveda.ico");
+    WindowSpec windowLayout;
+    windowLayout.label = QStringLiteral("STARTLABEL");
+    windowLayout.caption = QStringLiteral("Start at Label");
+    windowLayout.width = 262;
+    windowLayout.height = 200;
+    windowLayout.icon = QStringLiteral("dareveda.ico");
     const QString kind = layout.stock.kind;
-    spec.controls = {
+    windowLayout.controls = {
         Control::text({}, 10, 10, kAuto, kAuto, QStringLiteral("Start at label:")),
         Control::spin(kStart, 62, 8, 36, 12, 1, cells),
         Control::text(QStringLiteral("?CELLS"), 102, 10, kAuto, kAuto,
@@ -53,7 +53,7 @@ WindowSpec startLayout(const LabelLayout &layout, int cells)
             .defaultButton(),
         Control::button(QStringLiteral("?CANCEL"), 208, 174, 46, 14, QStringLiteral("Cancel")),
     };
-    return spec;
+    return windowLayout;
 }
 
 } // namespace

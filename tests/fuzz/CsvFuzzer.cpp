@@ -7,6 +7,7 @@
 #include "data/Cp1252.h"
 #include "data/CsvEncoding.h"
 #include "data/CsvFormat.h"
+#include "tests/fuzz/ChunkedBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,18 +20,7 @@ using namespace vantrel;
 
 namespace {
 
-struct ChunkedBytes {
-    std::string_view bytes;
-    std::size_t at = 0;
-
-    std::ptrdiff_t operator()(char *buffer, std::size_t capacity)
-    {
-        const std::size_t n = std::min(capacity, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
-        at += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-};
+using fuzz::ChunkedBytes;
 
 // Everything the decoder gives for `bytes`, read in blocks of `block` bytes.
 std::pair<std::string, csv::EncodingFault> decodeAll(std::string_view bytes, std::size_t block)

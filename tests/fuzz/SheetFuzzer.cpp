@@ -6,6 +6,7 @@
 #include "data/CsvFormat.h"
 #include "data/SpreadsheetColumns.h"
 #include "data/SpreadsheetValues.h"
+#include "tests/fuzz/ChunkedBytes.h"
 
 #include <QString>
 
@@ -20,18 +21,7 @@ using namespace vantrel;
 
 namespace {
 
-struct ChunkedBytes {
-    std::string_view bytes;
-    std::size_t at = 0;
-
-    std::ptrdiff_t operator()(char *buffer, std::size_t capacity)
-    {
-        const std::size_t n = std::min(capacity, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
-        at += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-};
+using fuzz::ChunkedBytes;
 
 // A row as a spreadsheet writes it: every cell quoted, quotes doubled.
 void appendRow(const std::vector<std::string> &cells, std::string &out)
