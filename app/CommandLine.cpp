@@ -2,8 +2,8 @@
 
 #include "app/PrintCommand.h"
 #include "app/SpreadsheetCommand.h"
-#include "data/CsvConversion.h"
-#include "platform/RecordStore.h"
+#include "data/services/CsvConversion.h"
+#include "platform/store/RecordStore.h"
 #include "reports/Printouts.h"
 
 #include <QCoreApplication>

@@ -9,11 +9,11 @@
 
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
-#include "data/Cp1252.h"
-#include "data/StandardDate.h"
-#include "data/StandardMessages.h"
+#include "data/record/Cp1252.h"
+#include "data/record/StandardDate.h"
+#include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
-#include "platform/PlatformServices.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QGuiApplication>
 #include <QTimer>

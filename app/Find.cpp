@@ -1,16 +1,16 @@
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
-#include "data/Cp1252.h"
-#include "data/DisplayFormats.h"
+#include "data/record/Cp1252.h"
+#include "data/record/DisplayFormats.h"
 #include "dialogs/FindDialog.h"
-#include "platform/PlatformServices.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <array>
 
-// Find: every live entry holding a text (data/EntrySearch.h), listed on a results tab
+// Find: every live entry holding a text (data/session/EntrySearch.h), listed on a results tab
 // of its own, and the tab itself: how it goes and what it leaves enabled.
 
 namespace vantrel {

@@ -4,8 +4,8 @@
 
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
-#include "data/Cp1252.h"
-#include "data/FieldCaptions.h"
+#include "data/record/Cp1252.h"
+#include "data/services/FieldCaptions.h"
 #include "platform/gui/RecordBinding.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // file (by the dialog or by dropping it on the box) and the full-size viewer.
 
 #include "app/MainWindow.h"
-#include "data/Cp1252.h"
+#include "data/record/Cp1252.h"
 #include "dialogs/GraphicViewer.h"
 #include "dialogs/Notices.h"
-#include "platform/PlatformServices.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/gui/PictureLoader.h"
 
 #include <QDragEnterEvent>

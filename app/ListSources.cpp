@@ -1,6 +1,6 @@
 #include "app/ListSources.h"
 
-#include "data/Cp1252.h"
+#include "data/record/Cp1252.h"
 
 namespace vantrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntryLists.h"
+#include "data/session/EntryLists.h"
 #include "platform/gui/Window.h"
 
 #include <string>

@@ -1,11 +1,11 @@
 // What the main window shows of the lists: the active list in the list control, the
 // category tabs, the shown entry (DISPLAYSELECTION), and the handlers of a tab, a row, a
-// letter and the sort order. The lists themselves are the collection's (data/EntryLists.h).
+// letter and the sort order. The lists themselves are the collection's (data/session/EntryLists.h).
 
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
-#include "data/Cp1252.h"
-#include "platform/PlatformServices.h"
+#include "data/record/Cp1252.h"
+#include "platform/services/PlatformServices.h"
 
 namespace vantrel {
 

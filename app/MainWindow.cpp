@@ -1,14 +1,14 @@
 #include "app/MainWindow.h"
 
 #include "app/MainLayout.h"
-#include "data/Cp1252.h"
-#include "data/FieldCaptions.h"
-#include "data/StandardDate.h"
-#include "data/StandardMessages.h"
+#include "data/record/Cp1252.h"
+#include "data/services/FieldCaptions.h"
+#include "data/record/StandardDate.h"
+#include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
 #include "dialogs/SplashWindow.h"
-#include "platform/PlatformServices.h"
-#include "platform/SettingsFile.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/store/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>

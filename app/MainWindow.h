@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/ListSources.h"
-#include "data/Collection.h"
-#include "data/EntryRecord.h"
-#include "data/FieldCaptions.h"
-#include "data/RecentCollections.h"
+#include "data/session/Collection.h"
+#include "data/record/EntryRecord.h"
+#include "data/services/FieldCaptions.h"
+#include "data/services/RecentCollections.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"
-#include "platform/RecordStore.h"
+#include "platform/store/RecordStore.h"
 #include "platform/gui/Window.h"
 #include "reports/CustomReport.h"
 #include "reports/ReportRun.h"
@@ -24,7 +24,7 @@
 #include <vector>
 
 // The main window: the one long-lived window of the program, the view of the open
-// collection (data/Collection.h: the file, its buffers, its lists and undo list) and
+// collection (data/session/Collection.h: the file, its buffers, its lists and undo list) and
 // the dispatcher of every command. It keeps what is shown: the tabs, the row, the
 // letter, the find-results tab and what is enabled.
 //

@@ -1,7 +1,7 @@
 #include "app/SpreadsheetCommand.h"
 
-#include "data/SpreadsheetExport.h"
-#include "data/SpreadsheetImport.h"
+#include "data/session/SpreadsheetExport.h"
+#include "data/services/SpreadsheetImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

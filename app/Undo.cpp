@@ -1,6 +1,6 @@
 // Undo: takes back the last add, save or delete of the undo list, newest first; values typed
 // into the shown entry and not saved come before them. The store work is the collection's
-// (data/UndoList.h); the window shows the entry it restores.
+// (data/session/UndoList.h); the window shows the entry it restores.
 
 #include "app/MainWindow.h"
 

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
-#include "platform/PlatformServices.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/gui/QtPlatform.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "bench/CollectionGenerator.h"
 
-#include "data/CsvFormat.h"
-#include "platform/RecordStore.h"
+#include "data/services/CsvFormat.h"
+#include "platform/store/RecordStore.h"
 
 #include <QFile>
 

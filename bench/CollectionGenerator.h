@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntryRecord.h"
+#include "data/record/EntryRecord.h"
 
 #include <QString>
 

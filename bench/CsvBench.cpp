@@ -1,8 +1,8 @@
 #include "bench/BenchSupport.h"
-#include "data/CollectionKeys.h"
-#include "data/CsvConversion.h"
-#include "data/EntryRecord.h"
-#include "platform/StoreSchema.h"
+#include "data/record/CollectionKeys.h"
+#include "data/services/CsvConversion.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/StoreSchema.h"
 
 #include <QFile>
 

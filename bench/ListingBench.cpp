@@ -1,6 +1,6 @@
 #include "bench/BenchSupport.h"
 #include "bench/CollectionGenerator.h"
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 #include "reports/CustomReport.h"
 #include "reports/Listings.h"
 #include "reports/ReportFonts.h"

@@ -2,8 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
-#include "data/FieldCaptions.h"
-#include "platform/SettingsFile.h"
+#include "data/services/FieldCaptions.h"
+#include "platform/store/SettingsFile.h"
 #include "support/ScriptedPlatform.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/StoreSchema.h"
+#include "platform/store/StoreSchema.h"
 
 #include <sqlite3ext.h>
 

@@ -1,6 +1,6 @@
 #include "bench/BenchSupport.h"
 #include "bench/CollectionGenerator.h"
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 #include "reports/Printouts.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "bench/BenchSupport.h"
-#include "data/FieldCaptions.h"
-#include "platform/SettingsFile.h"
+#include "data/services/FieldCaptions.h"
+#include "platform/store/SettingsFile.h"
 
 #include <QFileInfo>
 #include <QProcess>

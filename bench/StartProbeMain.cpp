@@ -4,7 +4,7 @@
 // steady clock before it started this process) and the peak resident size a second later.
 
 #include "app/MainWindow.h"
-#include "platform/PlatformServices.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/gui/QtPlatform.h"
 
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/CollectionGenerator.h"
-#include "data/Cp1252.h"
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
+#include "data/record/Cp1252.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
 
 #include <QFile>
 

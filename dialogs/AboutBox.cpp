@@ -1,7 +1,7 @@
 #include "dialogs/AboutBox.h"
 
-#include "platform/PlatformServices.h"
-#include "platform/WebLinks.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/WebLinks.h"
 #include "platform/gui/Window.h"
 
 #include <QUrl>

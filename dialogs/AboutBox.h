@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebLinks.h"
+#include "platform/services/WebLinks.h"
 
 class QWidget;
 
@@ -10,7 +10,7 @@ class QWidget;
 namespace vantrel {
 
 // The maker's web site as the About box shows it, and the address it opens, unless the
-// settings file names another (platform/WebLinks.h).
+// settings file names another (platform/services/WebLinks.h).
 inline constexpr const char *kMakerSiteText = "www.brimwell.example";
 inline constexpr const char *kMakerSiteUrl = kDefaultMakerPage;
 inline constexpr const char *kCopyright = "Copyright \u00a9 2024 Brimwell Software";

@@ -1,6 +1,6 @@
 #include "dialogs/FindDialog.h"
 
-#include "data/DisplayFormats.h"
+#include "data/record/DisplayFormats.h"
 #include "platform/gui/Window.h"
 
 #include <QLineEdit>

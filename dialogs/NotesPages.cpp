@@ -1,6 +1,6 @@
 #include "dialogs/NotesPages.h"
 
-#include "data/EntryRecord.h"
+#include "data/record/EntryRecord.h"
 #include "platform/gui/RecordBinding.h"
 #include "platform/gui/Window.h"
 

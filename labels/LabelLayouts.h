@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntryRecord.h"
+#include "data/record/EntryRecord.h"
 #include "reports/CellPlacement.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportRun.h"

@@ -1,6 +1,6 @@
 #include "labels/LabelSettings.h"
 
-#include "platform/SettingsFile.h"
+#include "platform/store/SettingsFile.h"
 
 namespace vantrel::labels {
 

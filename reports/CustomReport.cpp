@@ -1,8 +1,8 @@
 #include "reports/CustomReport.h"
 
-#include "data/Cp1252.h"
-#include "data/DisplayFormats.h"
-#include "platform/RecordStore.h"
+#include "data/record/Cp1252.h"
+#include "data/record/DisplayFormats.h"
+#include "platform/store/RecordStore.h"
 
 #include <algorithm>
 #include <unordered_map>

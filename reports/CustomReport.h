@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/CollectionKeys.h"
-#include "data/FieldCaptions.h"
+#include "data/record/CollectionKeys.h"
+#include "data/services/FieldCaptions.h"
 #include "reports/ReportRun.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "reports/PagePainter.h"
 
-#include "platform/WriteTargets.h"
+#include "platform/store/WriteTargets.h"
 
 #include <QFileInfo>
 #include <QPageSize>

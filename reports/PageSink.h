@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WriteTargets.h"
+#include "platform/store/WriteTargets.h"
 #include "reports/PageModel.h"
 #include "reports/StoredPages.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 #include "reports/PageModel.h"
 #include "reports/ReportLayout.h"
 #include "reports/PageSink.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DisplayFormats.h"
-#include "data/EntryRecord.h"
+#include "data/record/DisplayFormats.h"
+#include "data/record/EntryRecord.h"
 #include "reports/CellPlacement.h"
 
 #include <QColor>

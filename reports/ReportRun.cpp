@@ -1,6 +1,6 @@
 #include "reports/ReportRun.h"
 
-#include "data/StandardMessages.h"
+#include "data/services/StandardMessages.h"
 
 namespace vantrel::reports {
 

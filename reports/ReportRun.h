@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/CollectionKeys.h"
-#include "data/FieldCaptions.h"
-#include "platform/RecordStore.h"
+#include "data/record/CollectionKeys.h"
+#include "data/services/FieldCaptions.h"
+#include "platform/store/RecordStore.h"
 #include "reports/ReportComposer.h"
 #include "reports/ReportLayout.h"
 #include "reports/StoredPages.h"

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Checks that the layers depend in one direction only:
 #   record  <-  store  <-  data services  <-  session  <-  render  <-  windows
-# The record, the store, the data services and the session are data/ and platform/, split by the
-# file lists of CMakeLists.txt (VANTREL_RECORD_SOURCES, VANTREL_STORE_SOURCES,
-# VANTREL_SERVICES_SOURCES, VANTREL_SESSION_SOURCES; a
-# header belongs to the layer of its .cpp). Render is reports/, labels/ and platform/images/; the
-# windows are */gui/, app/, dialogs/ and resources/.
-# No layer includes a header of a layer above it, the core includes no Qt Gui or Widgets header,
-# the render library no Widgets header, and every file of data/ and platform/ has a layer.
-# Prints each offending line; exits 1 on any.
+# A file's folder is its layer:
+#   record     data/record/
+#   store      platform/store/
+#   services   data/services/, platform/services/
+#   session    data/session/
+#   render     reports/, labels/ (outside their gui/), platform/images/
+#   windows    every gui/ folder, app/, dialogs/, resources/
+# Each layer's library in CMakeLists.txt lists exactly the .cpp files of its folders, no layer
+# includes a header of a layer above it, the core includes no Qt Gui or Widgets header and the
+# render library no Widgets header. Prints each offending line; exits 1 on any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 status=0
-offend() { # $1: what is wrong, then grep output lines
+offend() { # $1: what is wrong, then the offending lines
   local what=$1
   shift
   if [ -n "$*" ]; then
@@ -22,51 +24,59 @@ offend() { # $1: what is wrong, then grep output lines
   fi
 }
 
-# The .cpp files of a file list in CMakeLists.txt, one a line.
-listed() {
-  sed -n "/^set($1\$/,/)/p" CMakeLists.txt | grep -oE '[A-Za-z0-9_/]+\.cpp'
+declare -A rank_of=([record]=1 [store]=2 [services]=3 [session]=4 [render]=5 [windows]=6)
+
+# The layer of a repository path, empty for one outside the program (tests, bench), "unknown"
+# for a file of data/ or platform/ outside every layer's folder.
+layer() {
+  case $1 in
+    data/record/*) echo record ;;
+    platform/store/*) echo store ;;
+    data/services/* | platform/services/*) echo services ;;
+    data/session/*) echo session ;;
+    */gui/* | app/* | dialogs/* | resources/*) echo windows ;;
+    reports/* | labels/* | platform/images/*) echo render ;;
+    data/* | platform/*) echo unknown ;;
+  esac
 }
-declare -A layer_of rank_of
-rank_of=([record]=1 [store]=2 [services]=3 [session]=4 [render]=5 [windows]=6)
-for layer in record store services session; do
-  var="VANTREL_${layer^^}_SOURCES"
-  files=$(listed "$var" || true)
-  if [ -z "$files" ]; then
-    offend "CMakeLists.txt has no file list $var" "$var"
-    continue
-  fi
-  for cpp in $files; do
-    layer_of[$cpp]=$layer
-    [ -f "${cpp%.cpp}.h" ] && layer_of[${cpp%.cpp}.h]=$layer
-  done
+
+# The program's sources (tests and benchmarks are outside every layer).
+program=$(git ls-files --cached --others --exclude-standard -- \
+  'app/*' 'data/*' 'platform/*' 'reports/*' 'labels/*' 'dialogs/*' | grep -E '\.(h|cpp)$')
+
+# The .cpp files of a file list in CMakeLists.txt, sorted, one a line.
+listed() {
+  sed -n "/^set($1\$/,/)/p" CMakeLists.txt | grep -oE '[A-Za-z0-9_/]+\.cpp' | sort
+}
+# The .cpp files that the folders of a layer hold, sorted, one a line.
+held() {
+  local want=$1 file
+  for file in $program; do
+    [[ $file == *.cpp ]] || continue
+    [ "$(layer "$file")" = "$want" ] && [ "$file" != app/main.cpp ] && echo "$file"
+  done | sort
+}
+
+# Each library builds the files of its layer's folders, no more and no fewer.
+for pair in record:RECORD store:STORE services:SERVICES session:SESSION render:RENDER windows:GUI; do
+  name=${pair%%:*}
+  var="VANTREL_${pair##*:}_SOURCES"
+  offend "files of the $name layer that $var in CMakeLists.txt leaves out" \
+    $(comm -13 <(listed "$var") <(held "$name"))
+  offend "files in $var of CMakeLists.txt that are not in the $name layer's folders" \
+    $(comm -23 <(listed "$var") <(held "$name"))
 done
 
-# The layer of a repository path, empty for one outside the program (tests, bench).
-layer() {
-  local path=$1
-  if [ -n "${layer_of[$path]:-}" ]; then
-    echo "${layer_of[$path]}"
-  elif [[ $path =~ ^(app|dialogs|resources)/ || $path =~ ^[a-z]+/gui/ ]]; then
-    echo windows
-  elif [[ $path =~ ^(reports|labels|platform/images)/ ]]; then
-    echo render
-  elif [[ $path =~ ^(data|platform)/ ]]; then
-    echo unknown
-  fi
-}
-
-core=$(ls data/*.h data/*.cpp platform/*.h platform/*.cpp 2>/dev/null)
-render=$(ls reports/*.h reports/*.cpp labels/*.h labels/*.cpp platform/images/*.h platform/images/*.cpp 2>/dev/null || true)
 
 unlayered=()
-for file in $core; do
-  [ -n "${layer_of[$file]:-}" ] || unlayered+=("$file")
+for file in $program; do
+  [ "$(layer "$file")" = unknown ] && unlayered+=("$file")
 done
-offend "core files in no layer's file list of CMakeLists.txt" "${unlayered[@]}"
+offend "files of data/ or platform/ outside every layer's folder" "${unlayered[@]}"
 
 # A layer includes headers of its own layer and those below it only.
 upward=()
-for file in $core $render; do
+for file in $program; do
   from=$(layer "$file")
   [ "$from" = unknown ] && continue
   while IFS=: read -r line target; do
@@ -79,6 +89,11 @@ for file in $core $render; do
 done
 offend "files including a header of a layer above them" "${upward[@]}"
 
+core=$(for file in $program; do
+  case $(layer "$file") in record | store | services | session) echo "$file" ;; esac
+done)
+render=$(for file in $program; do [ "$(layer "$file")" = render ] && echo "$file"; done || true)
+
 gui_modules='QtGui|QtWidgets|QtPrintSupport|QtSvg|QtSvgWidgets|QtHelp'
 # Qt Gui's classes as the core could name them without a module prefix.
 gui_classes='QImage|QPainter|QPixmap|QFont|QFontMetrics|QColor|QPicture|QPdfWriter|QGuiApplication|QIcon|QTextDocument|QPageSize|QPen|QBrush|QTransform|QSvgRenderer'
@@ -87,10 +102,9 @@ widget_classes='QWidget|QApplication|QDialog|QMainWindow|QLabel|QMessageBox|QPri
 # shellcheck disable=SC2086
 offend "core files including a Qt Gui or Widgets header" \
   "$(grep -nE "#include *<(($gui_modules)/|($gui_classes|$widget_classes)>)" $core || true)"
-if [ -n "$render" ]; then
-  # shellcheck disable=SC2086
-  offend "render files including a Widgets header" \
-    "$(grep -nE "#include *<((QtWidgets|QtPrintSupport|QtSvgWidgets)/|($widget_classes)>)" $render || true)"
-fi
+# shellcheck disable=SC2086
+offend "render files including a Widgets header" \
+  "$(grep -nE "#include *<((QtWidgets|QtPrintSupport|QtSvgWidgets)/|($widget_classes)>)" $render || true)"
+
 [ "$status" = 0 ] && echo "layers: one direction only"
 exit "$status"

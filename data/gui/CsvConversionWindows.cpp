@@ -1,8 +1,8 @@
 #include "data/gui/CsvConversionWindows.h"
 
-#include "data/CsvConversion.h"
-#include "platform/PlatformServices.h"
-#include "platform/WriteTargets.h"
+#include "data/services/CsvConversion.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/store/WriteTargets.h"
 #include "platform/gui/Window.h"
 
 #include <QApplication>

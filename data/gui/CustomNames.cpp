@@ -1,6 +1,6 @@
 #include "data/gui/CustomNames.h"
 
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 #include "platform/gui/Window.h"
 
 namespace vantrel {

@@ -1,7 +1,7 @@
 #include "data/gui/SpreadsheetWindows.h"
 
-#include "data/SpreadsheetExport.h"
-#include "platform/PlatformServices.h"
+#include "data/session/SpreadsheetExport.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/FieldCaptions.h"
-#include "data/SpreadsheetImport.h"
+#include "data/services/FieldCaptions.h"
+#include "data/services/SpreadsheetImport.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "labels/gui/StartLabel.h"
 
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 #include "labels/LabelSettings.h"
 #include "labels/gui/CellGridView.h"
 #include "platform/gui/Window.h"

@@ -1,7 +1,7 @@
 #include "platform/gui/BindingFormats.h"
 
-#include "data/Cp1252.h"
-#include "data/DisplayFormats.h"
+#include "data/record/Cp1252.h"
+#include "data/record/DisplayFormats.h"
 
 #include <QRegularExpression>
 

@@ -8,7 +8,7 @@
 
 // Entry pictures on the Binding texts of Window.h: text as it is, numbers
 // (currency in hundredths, standard dates) as decimal digits, empty for zero.
-// The formats themselves are the program's display pictures (data/DisplayFormats.h).
+// The formats themselves are the program's display pictures (data/record/DisplayFormats.h).
 
 namespace vantrel::gui {
 

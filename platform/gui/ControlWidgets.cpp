@@ -1,7 +1,7 @@
 #include "platform/gui/ControlWidgets.h"
 
-#include "data/Cp1252.h"
-#include "platform/PlatformServices.h"
+#include "data/record/Cp1252.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QEvent>
 #include <QHeaderView>

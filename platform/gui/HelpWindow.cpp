@@ -1,6 +1,6 @@
 #include "platform/gui/HelpWindow.h"
 
-#include "platform/WebLinks.h"
+#include "platform/services/WebLinks.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/gui/RecordBinding.h"
 
-#include "data/Cp1252.h"
+#include "data/record/Cp1252.h"
 
 namespace vantrel::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntryRecord.h"
+#include "data/record/EntryRecord.h"
 #include "platform/gui/Window.h"
 
 // Controls bound to a field of a record buffer (MOV:TITLE, MOV:VALUE, ...). Text

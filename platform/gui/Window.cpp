@@ -1,7 +1,7 @@
 #include "platform/gui/Window.h"
 
-#include "data/Cp1252.h"
-#include "platform/PlatformServices.h"
+#include "data/record/Cp1252.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/gui/BindingFormats.h"
 #include "platform/gui/BuiltInPictures.h"
 #include "platform/gui/ControlWidgets.h"

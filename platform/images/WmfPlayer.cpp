@@ -1,6 +1,6 @@
 #include "platform/images/WmfPlayer.h"
 
-#include "data/Cp1252.h"
+#include "data/record/Cp1252.h"
 
 #include <QElapsedTimer>
 #include <QFont>

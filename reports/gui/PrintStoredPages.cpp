@@ -1,7 +1,7 @@
 #include "reports/gui/PrintStoredPages.h"
 
-#include "platform/PlatformServices.h"
-#include "platform/WriteTargets.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/store/WriteTargets.h"
 #include "reports/PagePainter.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "CraftedCollections.h"
 
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
-#include "platform/StoreSchema.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreSchema.h"
 
 #include <QDateTime>
 #include <QDir>

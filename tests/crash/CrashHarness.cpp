@@ -17,11 +17,11 @@
 //   vantrel_crash_harness [--points N] [--seed S] [--folder DIR]
 // The sequence of operations follows from the seed, so both roles replay it alike.
 
-#include "data/CsvConversion.h"
-#include "data/CsvFormat.h"
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
-#include "platform/StoreSchema.h"
+#include "data/services/CsvConversion.h"
+#include "data/services/CsvFormat.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>

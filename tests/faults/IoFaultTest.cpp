@@ -5,9 +5,9 @@
 // works.
 
 #include "FaultVfs.h"
-#include "data/CsvConversion.h"
-#include "platform/RecordStore.h"
-#include "platform/StoreSchema.h"
+#include "data/services/CsvConversion.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreSchema.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // must agree with itself whatever its blocks, and give back any Windows-1252
 // text that was written as UTF-8.
 
-#include "data/Cp1252.h"
-#include "data/CsvEncoding.h"
-#include "data/CsvFormat.h"
+#include "data/record/Cp1252.h"
+#include "data/services/CsvEncoding.h"
+#include "data/services/CsvFormat.h"
 #include "tests/fuzz/ChunkedBytes.h"
 
 #include <cstdint>

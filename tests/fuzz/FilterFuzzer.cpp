@@ -2,7 +2,7 @@
 // a filter that parses binds and evaluates on a record made of the input's bytes (those
 // after a NUL byte).
 
-#include "platform/ViewFilter.h"
+#include "platform/store/ViewFilter.h"
 
 #include <QString>
 

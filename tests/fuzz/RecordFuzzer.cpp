@@ -1,9 +1,9 @@
 // Any stored row, as another tool could leave it, through the record decoder: no crash,
 // a fault or a record; a decoded record written back and read again is the same record.
 
-#include "data/EntryRecord.h"
-#include "platform/StoreRows.h"
-#include "platform/StoreSchema.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/StoreRows.h"
+#include "platform/store/StoreSchema.h"
 
 #include <cstdint>
 #include <cstdlib>

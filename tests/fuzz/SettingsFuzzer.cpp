@@ -1,7 +1,7 @@
 // Any bytes as a settings file: reading must not crash, and a value set on what was read
 // must be what the saved file reads back, every other key of it unchanged.
 
-#include "platform/SettingsFile.h"
+#include "platform/store/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // rows written again; every cell goes through the readers of amounts, dates and headings,
 // which must not crash and must give only values a field can hold.
 
-#include "data/CsvFormat.h"
-#include "data/SpreadsheetColumns.h"
-#include "data/SpreadsheetValues.h"
+#include "data/services/CsvFormat.h"
+#include "data/services/SpreadsheetColumns.h"
+#include "data/services/SpreadsheetValues.h"
 #include "tests/fuzz/ChunkedBytes.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "data/gui/CsvConversionWindows.h"
 
-#include "data/CsvFormat.h"
-#include "platform/RecordStore.h"
+#include "data/services/CsvFormat.h"
+#include "platform/store/RecordStore.h"
 #include "platform/gui/Window.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"

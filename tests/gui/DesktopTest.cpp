@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "data/gui/CsvConversionWindows.h"
-#include "platform/SettingsFile.h"
+#include "platform/store/SettingsFile.h"
 #include "platform/gui/QtPlatform.h"
 #include "support/TempDir.h"
 

@@ -4,11 +4,11 @@
 // fixture of the editing, undo and find tests.
 
 #include "MainWindowFixture.h"
-#include "data/Cp1252.h"
-#include "data/FieldCaptions.h"
+#include "data/record/Cp1252.h"
+#include "data/services/FieldCaptions.h"
 #include "dialogs/FindDialog.h"
-#include "platform/RecordStore.h"
-#include "platform/SettingsFile.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/SettingsFile.h"
 #include "platform/gui/Window.h"
 #include "support/CollectionFiles.h"
 #include "support/ScriptedPlatform.h"

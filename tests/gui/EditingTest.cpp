@@ -1,5 +1,5 @@
 #include "EditingFixture.h"
-#include "data/StandardDate.h"
+#include "data/record/StandardDate.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;

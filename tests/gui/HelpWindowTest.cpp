@@ -1,6 +1,6 @@
 #include "platform/gui/HelpWindow.h"
 
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 #include "dialogs/FindDialog.h"
 #include "platform/gui/Window.h"
 #include "support/ScriptedPlatform.h"

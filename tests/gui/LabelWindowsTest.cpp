@@ -4,7 +4,7 @@
 #include "labels/gui/CellGridView.h"
 #include "labels/gui/LabelPrinting.h"
 #include "labels/gui/StartLabel.h"
-#include "platform/SettingsFile.h"
+#include "platform/store/SettingsFile.h"
 #include "reports/PageRenderer.h"
 #include "reports/gui/PrintStoredPages.h"
 #include "support/ModalScript.h"

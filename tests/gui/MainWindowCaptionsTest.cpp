@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "data/FieldCaptions.h"
+#include "data/services/FieldCaptions.h"
 
 #include <QAction>
 

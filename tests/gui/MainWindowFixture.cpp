@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "data/Cp1252.h"
-#include "data/StandardDate.h"
-#include "platform/SettingsFile.h"
+#include "data/record/Cp1252.h"
+#include "data/record/StandardDate.h"
+#include "platform/store/SettingsFile.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

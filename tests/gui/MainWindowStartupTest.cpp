@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/MainLayout.h"
-#include "platform/StoreLocks.h"
+#include "platform/store/StoreLocks.h"
 
 #include <QAbstractItemView>
 #include <QAction>

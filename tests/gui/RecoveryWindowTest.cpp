@@ -3,8 +3,8 @@
 
 #include "MainWindowFixture.h"
 #include "app/MainLayout.h"
-#include "platform/SettingsFile.h"
-#include "platform/StoreSchema.h"
+#include "platform/store/SettingsFile.h"
+#include "platform/store/StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

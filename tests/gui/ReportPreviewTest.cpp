@@ -1,6 +1,6 @@
 #include "reports/gui/ReportPreview.h"
 
-#include "platform/RecordStore.h"
+#include "platform/store/RecordStore.h"
 #include "platform/gui/QtPlatform.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"

@@ -5,10 +5,10 @@
 #include "data/gui/SpreadsheetWindows.h"
 
 #include "MainWindowFixture.h"
-#include "data/DisplayFormats.h"
-#include "data/FieldCaptions.h"
-#include "data/StandardDate.h"
-#include "platform/SettingsFile.h"
+#include "data/record/DisplayFormats.h"
+#include "data/services/FieldCaptions.h"
+#include "data/record/StandardDate.h"
+#include "platform/store/SettingsFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // the form keeps the text until it is mended or taken back, and nothing is saved over it.
 
 #include "EditingFixture.h"
-#include "data/DisplayFormats.h"
-#include "data/StandardDate.h"
+#include "data/record/DisplayFormats.h"
+#include "data/record/StandardDate.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;

@@ -3,8 +3,8 @@
 // Collection files for tests: entries made into records, a file written from them and read
 // back. No display needed.
 
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/FieldCaptions.h"
-#include "platform/RecordStore.h"
+#include "data/services/FieldCaptions.h"
+#include "platform/store/RecordStore.h"
 #include "reports/ReportRun.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"

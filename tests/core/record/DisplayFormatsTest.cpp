@@ -1,6 +1,6 @@
-#include "data/DisplayFormats.h"
+#include "data/record/DisplayFormats.h"
 
-#include "data/EntryRecord.h"
+#include "data/record/EntryRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "data/CollectionKeys.h"
-#include "data/EntryRecord.h"
+#include "data/record/CollectionKeys.h"
+#include "data/record/EntryRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/StandardDate.h"
+#include "data/record/StandardDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "bench/CollectionGenerator.h"
 
-#include "data/EntryRecord.h"
+#include "data/record/EntryRecord.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "data/CsvConversion.h"
+#include "data/services/CsvConversion.h"
 
-#include "data/CollectionKeys.h"
-#include "data/CsvFormat.h"
-#include "data/StandardDate.h"
-#include "platform/RecordStore.h"
+#include "data/record/CollectionKeys.h"
+#include "data/services/CsvFormat.h"
+#include "data/record/StandardDate.h"
+#include "platform/store/RecordStore.h"
 #include "support/TempDir.h"
 
 #include <QDir>

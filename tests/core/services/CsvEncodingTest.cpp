@@ -1,8 +1,8 @@
-#include "data/CsvEncoding.h"
+#include "data/services/CsvEncoding.h"
 
-#include "data/CsvConversion.h"
-#include "data/RecentCollections.h"
-#include "platform/RecordStore.h"
+#include "data/services/CsvConversion.h"
+#include "data/services/RecentCollections.h"
+#include "platform/store/RecordStore.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "data/CsvFormat.h"
+#include "data/services/CsvFormat.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

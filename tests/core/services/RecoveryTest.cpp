@@ -2,10 +2,10 @@
 // keys to rebuild, special files, a save cut short, the work files of a killed import,
 // and values that no field can hold.
 
-#include "data/CsvConversion.h"
-#include "data/StandardMessages.h"
-#include "platform/RecordStore.h"
-#include "platform/StoreSchema.h"
+#include "data/services/CsvConversion.h"
+#include "data/services/StandardMessages.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreSchema.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 

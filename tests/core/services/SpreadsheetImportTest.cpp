@@ -2,11 +2,11 @@
 // is written, and sheets made to hurt (control characters, characters the records cannot
 // hold, cells and rows without end, a heading that matches nothing).
 
-#include "data/SpreadsheetImport.h"
+#include "data/services/SpreadsheetImport.h"
 
-#include "data/DisplayFormats.h"
-#include "data/StandardDate.h"
-#include "platform/RecordStore.h"
+#include "data/record/DisplayFormats.h"
+#include "data/record/StandardDate.h"
+#include "platform/store/RecordStore.h"
 #include "support/TempDir.h"
 
 #include <QDir>

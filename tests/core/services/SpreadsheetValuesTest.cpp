@@ -1,9 +1,9 @@
 // Dates, amounts and column headings as spreadsheets from different places write them.
 
-#include "data/SpreadsheetValues.h"
+#include "data/services/SpreadsheetValues.h"
 
-#include "data/SpreadsheetColumns.h"
-#include "data/StandardDate.h"
+#include "data/services/SpreadsheetColumns.h"
+#include "data/record/StandardDate.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "data/StandardMessages.h"
+#include "data/services/StandardMessages.h"
 
-#include "platform/RecordStore.h"
+#include "platform/store/RecordStore.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "platform/WebLinks.h"
+#include "platform/services/WebLinks.h"
 
-#include "platform/SettingsFile.h"
+#include "platform/store/SettingsFile.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 

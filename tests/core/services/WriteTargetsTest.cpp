@@ -4,10 +4,10 @@
 // nothing written through a link and no journal or work file left beside it.
 
 #include "crafted/CraftedCollections.h"
-#include "data/CsvConversion.h"
-#include "platform/RecordStore.h"
-#include "platform/StoreLocks.h"
-#include "platform/WriteTargets.h"
+#include "data/services/CsvConversion.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreLocks.h"
+#include "platform/store/WriteTargets.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>

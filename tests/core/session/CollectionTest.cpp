@@ -2,9 +2,9 @@
 // transactions, and undo of each kind of step. A step that fails leaves the file, the lists
 // and the undo list as they were.
 
-#include "data/Collection.h"
+#include "data/session/Collection.h"
 
-#include "data/CollectionKeys.h"
+#include "data/record/CollectionKeys.h"
 #include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // The in-memory lists of an open collection: the text order, sorted inserts around a pending
 // add's row, removal by key, the category and supplier lists.
 
-#include "data/EntryLists.h"
+#include "data/session/EntryLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Find's search: text fields only, case folded in Windows-1252 when asked, and the scan of
 // the collection's live entries.
 
-#include "data/Collection.h"
+#include "data/session/Collection.h"
 #include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 

@@ -2,8 +2,8 @@
 // records that runs beside it: damage anywhere in a record still keeps the collection from
 // being used, and nothing is purged.
 
-#include "data/Collection.h"
-#include "platform/StoreSchema.h"
+#include "data/session/Collection.h"
+#include "platform/store/StoreSchema.h"
 #include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 

@@ -1,10 +1,10 @@
 // The sheet a collection exports: live entries only, in the list's title order, under the
 // current captions, with the values as spreadsheets read them.
 
-#include "data/SpreadsheetExport.h"
+#include "data/session/SpreadsheetExport.h"
 
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "platform/RecordStore.h"
+#include "platform/store/RecordStore.h"
 
-#include "data/CollectionKeys.h"
-#include "data/Cp1252.h"
-#include "data/EntryRecord.h"
-#include "platform/StoreSchema.h"
+#include "data/record/CollectionKeys.h"
+#include "data/record/Cp1252.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/StoreSchema.h"
 #include "support/TempDir.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/SettingsFile.h"
+#include "platform/store/SettingsFile.h"
 
 #include "support/TempDir.h"
 

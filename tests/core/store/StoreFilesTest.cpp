@@ -1,7 +1,7 @@
-#include "data/CollectionKeys.h"
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
-#include "platform/StoreSchema.h"
+#include "data/record/CollectionKeys.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreSchema.h"
 #include "support/TempDir.h"
 
 #include <QDateTime>

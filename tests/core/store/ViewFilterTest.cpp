@@ -1,7 +1,7 @@
-#include "platform/ViewFilter.h"
+#include "platform/store/ViewFilter.h"
 
-#include "data/EntryRecord.h"
-#include "platform/RecordStore.h"
+#include "data/record/EntryRecord.h"
+#include "platform/store/RecordStore.h"
 #include "support/TempDir.h"
 
 #include <functional>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/record/EntryRecord.h"
+
+#include <array>
+#include <span>
+#include <sqlite3.h>
+#include <string>
+
+// A record as a row of the entry table and back: texts as UTF-8 without their trailing
+// blanks, decimals as whole hundredths, the other numbers as they are.
+
+namespace vantrel::store {
+
+// Columns 1 to 31 of `stmt` (as selectColumns() reads them; column 0 is the position) into
+// `record`. Empty on success; otherwise what a field could not hold ("a value out of
+// range in deleted"), and `record` is left part-filled.
+[[nodiscard]] std::string decodeRow(sqlite3_stmt *stmt, EntryRecord &record);
+
+// Columns 1 to n of `stmt` into the fields `fields` of `record`, column i + 1 into fields[i];
+// the record's other fields keep what they held. Empty or a fault, as decodeRow.
+[[nodiscard]] std::string decodeFields(sqlite3_stmt *stmt, EntryRecord &record,
+                                       std::span<const Field> fields);
+
+// What decodeRow would find wrong with the row, without a record to fill: empty when every
+// field can hold its column.
+[[nodiscard]] std::string rowFault(sqlite3_stmt *stmt);
+
+// The fields of `record` as parameters 1 to 31 of `stmt`. Texts that are not ASCII are
+// converted into `scratch`, which must outlive the statement's next step.
+void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
+             std::array<std::string, kFieldCount> &scratch);
+
+} // namespace vantrel::store
