@@ -2,6 +2,7 @@
 
 #include "data/record/CollectionKeys.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantrel::testing {
@@ -24,11 +25,15 @@ EntryRecord makeRecord(const Entry &e)
     return r;
 }
 
-std::vector<std::string> numberedTitles(const std::string &prefix, int count)
+std::vector<std::string> numberedTitles(const std::string &prefix, int count, int first, int digits)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back(prefix + std::to_string(i));
+    for (int i = first; i < first + count; ++i) {
+        const std::string number = std::to_string(i);
+        const std::size_t width = static_cast<std::size_t>(std::max(digits, 0));
+        out.push_back(prefix + std::string(width > number.size() ? width - number.size() : 0, '0') +
+                      number);
+    }
     return out;
 }
 

@@ -28,8 +28,10 @@ struct Entry {
 
 // The entry as a saved record: its fields, a creation and change time, its sort strings.
 EntryRecord makeRecord(const Entry &e);
-// `count` titles: `prefix` followed by 0, 1, ...
-std::vector<std::string> numberedTitles(const std::string &prefix, int count);
+// `count` titles: `prefix` followed by `first`, `first` + 1, ..., each number given at least
+// `digits` digits ("Entry 0001").
+std::vector<std::string> numberedTitles(const std::string &prefix, int count, int first = 0,
+                                        int digits = 0);
 
 // A new collection file: `header`, then a record per entry, in file order.
 void writeCollection(const QString &path, const std::vector<Entry> &entries,
