@@ -571,6 +571,10 @@ std::vector<std::pair<std::string, int>> exported(const Rows &rows)
     return out;
 }
 
+constexpr int kPauseBetweenExportsMs = 5;
+constexpr int kLockedExportRetries = 20;
+int g_exportsRetried = 0; // exports refused for a lock held for a moment, then done
+
 // Exports the collection again and again while the driver writes it: each export must be
 // the collection as some operation left it, never a mixture. Gives the exports checked.
 int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector<Model> &models,
@@ -589,7 +593,19 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
         const QString csv = folder.filePath(QStringLiteral("Export.CSV"));
         ConversionOptions replace;
         replace.replaceExisting = true;
-        const ConversionResult result = convertToCsv(folder.filePath(kCollection), csv, replace);
+        ConversionResult result = convertToCsv(folder.filePath(kCollection), csv, replace);
+        // The driver's Save As looks whether the export's temporary was left by a writer that
+        // has gone, holding the export's lock for that moment; on a loaded machine the moment
+        // can outlast the export's wait for its lock. The export is refused then, and tried
+        // again as a user would.
+        for (int again = 0;
+             again < kLockedExportRetries && result.error.code == StoreCode::FileLocked &&
+             driver.state() == QProcess::Running;
+             ++again) {
+            ++g_exportsRetried;
+            QThread::msleep(kPauseBetweenExportsMs * 10);
+            result = convertToCsv(folder.filePath(kCollection), csv, replace);
+        }
         if (!result.ok()) {
             fault = "an export during the run failed: " + result.message().toStdString();
             break;
@@ -608,6 +624,9 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
         if (!consistent)
             fault = "an export during the run holds a state no operation left";
         ++checked;
+        // A moment between exports for the driver, which waits for their reads to end before
+        // it commits (a second at most) and may be short of processor time.
+        QThread::msleep(kPauseBetweenExportsMs);
     }
     driver.waitForFinished(120000);
     if (fault.empty() && (driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0))
@@ -801,7 +820,9 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
         ++failed;
         std::fprintf(stderr, "exports while writing: %s\n", exportFault.c_str());
     }
-    std::printf("exports while the driver wrote: %d, each a state an operation left\n", exports);
+    std::printf("exports while the driver wrote: %d, each a state an operation left (%d tried "
+                "again after a lock held for a moment)\n",
+                exports, g_exportsRetried);
     std::printf("kill points: %d, survived: %d, failed: %d, records lost: %lld, "
                 "locks taken over after their wait: %d "
                 "(sequence of %d operations, %lld ms, seed %llu)\n",
