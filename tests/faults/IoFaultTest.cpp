@@ -148,75 +148,58 @@ std::string collectionState(Scene &s)
     return dump(s.path);
 }
 
-// The collection opened by the window and read, and the entry at `position` shown.
-void showInWindow(Scene &s, RecordPosition position)
+// A command of the main window as a step of a scene, and typing into the form as one.
+using Command = std::function<StepResult(Scene &)>;
+const Command kAdd = [](Scene &s) { return window::addEntry(s.c); };
+const Command kSave = [](Scene &s) { return window::saveEntry(s.c); };
+const Command kDelete = [](Scene &s) { return window::deleteEntry(s.c); };
+const Command kUndo = [](Scene &s) { return window::undoLast(s.c); };
+
+Command typedTitle(const char *title)
 {
-    ASSERT_EQ(window::openCollection(s.c, s.path).outcome, LoadOutcome::Loaded);
-    ASSERT_TRUE(window::showEntry(s.c, position));
+    return [title](Scene &s) {
+        window::typeText(s.c, Field::TITLE, title);
+        return StepResult{};
+    };
 }
 
-void done(const StepResult &step)
+// `command` given in the window over the collection opened and read, with the entry at
+// `shown` shown and the commands of `first` done: the entries on file are `entriesBefore`
+// before it and `entriesAfter` after it.
+Operation windowCommand(const char *name, RecordPosition shown, std::vector<Command> first,
+                        Command command, const char *entriesBefore, const char *entriesAfter)
 {
-    ASSERT_TRUE(step.done()) << step.failedStep.toStdString();
-}
-
-int code(const StepResult &step)
-{
-    return step.error.code;
+    auto prepare = [shown, first](Scene &s) {
+        ASSERT_EQ(window::openCollection(s.c, s.path).outcome, LoadOutcome::Loaded);
+        ASSERT_TRUE(window::showEntry(s.c, shown));
+        for (const Command &step : first) {
+            const StepResult done = step(s);
+            ASSERT_TRUE(done.done()) << done.failedStep.toStdString();
+        }
+    };
+    auto run = [command](Scene &s) { return command(s).error.code; };
+    return {name, prepare, run, sessionState, entriesBefore, entriesAfter};
 }
 
 // The load removed the superseded version at position 2; new records come after the fillers.
 constexpr const char *kLoaded = "1: 3:Beta 4:Gamma 5:Delta 6:Alpha'";
+constexpr const char *kAdded = "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d)";
+constexpr const char *kSaved = "1: 3:Beta(d) 4:Gamma 5:Delta 6:Alpha' 157:Beta'";
+constexpr const char *kDeleted = "1: 3:Beta 4:Gamma(d) 5:Delta 6:Alpha'";
 
 std::vector<Operation> operations()
 {
     auto noPrepare = [](Scene &) {};
     return {
-        {"save",
-         [](Scene &s) {
-             showInWindow(s, 3);
-             window::typeText(s.c, Field::TITLE, "Beta'");
-         },
-         [](Scene &s) { return code(window::saveEntry(s.c)); }, sessionState, kLoaded,
-         "1: 3:Beta(d) 4:Gamma 5:Delta 6:Alpha' 157:Beta'"},
-        {"add", [](Scene &s) { showInWindow(s, 3); },
-         [](Scene &s) { return code(window::addEntry(s.c)); }, sessionState, kLoaded,
-         "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d)"},
-        {"save of an added entry",
-         [](Scene &s) {
-             showInWindow(s, 3);
-             done(window::addEntry(s.c));
-             window::typeText(s.c, Field::TITLE, "Epsilon");
-         },
-         [](Scene &s) { return code(window::saveEntry(s.c)); }, sessionState,
-         "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d)",
-         "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d) 158:Epsilon"},
-        {"delete", [](Scene &s) { showInWindow(s, 4); },
-         [](Scene &s) { return code(window::deleteEntry(s.c)); }, sessionState, kLoaded,
-         "1: 3:Beta 4:Gamma(d) 5:Delta 6:Alpha'"},
-        {"undo of a save",
-         [](Scene &s) {
-             showInWindow(s, 3);
-             window::typeText(s.c, Field::TITLE, "Beta'");
-             done(window::saveEntry(s.c));
-         },
-         [](Scene &s) { return code(window::undoLast(s.c)); }, sessionState,
-         "1: 3:Beta(d) 4:Gamma 5:Delta 6:Alpha' 157:Beta'",
-         "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:Beta'(d)"},
-        {"undo of a delete",
-         [](Scene &s) {
-             showInWindow(s, 4);
-             done(window::deleteEntry(s.c));
-         },
-         [](Scene &s) { return code(window::undoLast(s.c)); }, sessionState,
-         "1: 3:Beta 4:Gamma(d) 5:Delta 6:Alpha'", kLoaded},
-        {"undo of an add",
-         [](Scene &s) {
-             showInWindow(s, 3);
-             done(window::addEntry(s.c));
-         },
-         [](Scene &s) { return code(window::undoLast(s.c)); }, sessionState,
-         "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d)", kLoaded},
+        windowCommand("save", 3, {typedTitle("Beta'")}, kSave, kLoaded, kSaved),
+        windowCommand("add", 3, {}, kAdd, kLoaded, kAdded),
+        windowCommand("save of an added entry", 3, {kAdd, typedTitle("Epsilon")}, kSave, kAdded,
+                      "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d) 158:Epsilon"),
+        windowCommand("delete", 4, {}, kDelete, kLoaded, kDeleted),
+        windowCommand("undo of a save", 3, {typedTitle("Beta'"), kSave}, kUndo, kSaved,
+                      "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:Beta'(d)"),
+        windowCommand("undo of a delete", 4, {kDelete}, kUndo, kDeleted, kLoaded),
+        windowCommand("undo of an add", 3, {kAdd}, kUndo, kAdded, kLoaded),
         {"open with its checks", noPrepare,
          [](Scene &s) {
              const int code = s.file.open();
