@@ -12,17 +12,24 @@ using namespace vantrel::gui;
 
 const QColor kAreaGray(128, 128, 128);
 
-FontSpec previewFont()
-{
-    return font(QStringLiteral("MS Sans Serif"), 10);
-}
-
 MenuItemSpec item(const char *text, const char *useName, const char *message = nullptr)
 {
     MenuItemSpec item = MenuItemSpec::item(QString::fromLatin1(text), QString::fromLatin1(useName));
     if (message)
         item.withMessage(QString::fromLatin1(message));
     return item;
+}
+
+// A window of the preview's font.
+WindowSpec previewWindow(const char *label, const char *caption, int width, int height)
+{
+    WindowSpec layout;
+    layout.label = QString::fromLatin1(label);
+    layout.caption = QString::fromLatin1(caption);
+    layout.width = width;
+    layout.height = height;
+    layout.font = font(QStringLiteral("MS Sans Serif"), 10);
+    return layout;
 }
 
 std::vector<MenuSpec> previewMenus()
@@ -71,13 +78,8 @@ const std::array<ZoomModeInfo, 7> &zoomModes()
 WindowSpec previewLayout(int pageCount)
 {
     using namespace reportpreview;
-    WindowSpec layout;
-    layout.label = QStringLiteral("REPORTPREVIEW");
-    layout.caption = QStringLiteral("Report Preview");
-    // The narrowest the window may be; it opens maximised.
-    layout.width = 315;
-    layout.height = 60;
-    layout.font = previewFont();
+    // As wide as the window may be at the narrowest; it opens maximised.
+    WindowSpec layout = previewWindow("REPORTPREVIEW", "Report Preview", 315, 60);
     layout.icon = QStringLiteral("print.ico"); // the Print button's picture
     layout.maximised = true;
     layout.resizable = true;
@@ -133,12 +135,7 @@ WindowSpec previewLayout(int pageCount)
 WindowSpec jumpToPageLayout(int pageCount)
 {
     using namespace jumptopage;
-    WindowSpec layout;
-    layout.label = QStringLiteral("PREVIEW:JUMPTOPAGE");
-    layout.caption = QStringLiteral("Jump to a Report Page");
-    layout.width = 181;
-    layout.height = 26;
-    layout.font = previewFont();
+    WindowSpec layout = previewWindow("PREVIEW:JUMPTOPAGE", "Jump to a Report Page", 181, 26);
     layout.statusZones = {0}; // the controls' messages
     layout.controls = {
         Control::text({}, 5, 8, kAuto, kAuto, QStringLiteral("&Page:")),
@@ -157,12 +154,8 @@ WindowSpec jumpToPageLayout(int pageCount)
 WindowSpec selectDisplayLayout()
 {
     using namespace selectdisplay;
-    WindowSpec layout;
-    layout.label = QStringLiteral("PREVIEW:SELECTDISPLAY");
-    layout.caption = QStringLiteral("Change the Report Display");
-    layout.width = 141;
-    layout.height = 64;
-    layout.font = previewFont();
+    WindowSpec layout =
+        previewWindow("PREVIEW:SELECTDISPLAY", "Change the Report Display", 141, 64);
     layout.controls = {
         Control::optionGroup({}, 3, 2, 135, 43, QStringLiteral("Pages Displayed")).withBox(),
         Control::optionGroup({}, 7, 10, 62, 32, QStringLiteral("Across")).withBox(),

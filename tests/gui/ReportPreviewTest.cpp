@@ -1,15 +1,16 @@
 #include "reports/gui/ReportPreview.h"
 
-#include "platform/store/RecordStore.h"
 #include "platform/gui/QtPlatform.h"
+#include "platform/gui/Window.h"
+#include "platform/store/RecordStore.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
 #include "reports/gui/PrintStoredPages.h"
-#include "platform/gui/Window.h"
 #include "support/ScriptedPlatform.h"
 #include "support/SyntheticPages.h"
 #include "support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -28,7 +29,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QAbstractButton>
 
 #include <deque>
 #include <functional>
@@ -413,6 +413,12 @@ TEST_F(ReportPreviewTest, JumpDialogGoesToThePageOrStaysOnCancel)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->value(), 1);
         EXPECT_EQ(page->maximum(), 12);
+        // The message of the box in focus shows in the status bar once the dialog is active.
+        auto *jump = qobject_cast<vantrel::gui::Window *>(&dialog);
+        ASSERT_NE(jump, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [jump] { return jump->statusText(1) == "Select a page of the report"; }, 2000))
+            << jump->statusText(1).toStdString();
         // The box has the focus with its text selected: typing replaces it.
         QTest::keyClicks(page->findChild<QLineEdit *>(), "8");
         QTest::keyClick(page->findChild<QLineEdit *>(), Qt::Key_Return);
@@ -428,6 +434,19 @@ TEST_F(ReportPreviewTest, JumpDialogGoesToThePageOrStaysOnCancel)
     });
     chooseMenu("&View", "?JUMP");
     EXPECT_EQ(window->currentPage(), 8);
+
+    // Escape leaves the dialog as Cancel does; in the preview's own boxes it leaves nothing.
+    onNextDialog([](QWidget &dialog) {
+        auto *page = dialog.findChild<QSpinBox *>("?JUMPPAGE");
+        QTest::keyClicks(page->findChild<QLineEdit *>(), "2");
+        QTest::keyClick(page->findChild<QLineEdit *>(), Qt::Key_Escape);
+    });
+    chooseMenu("&View", "?JUMP");
+    EXPECT_EQ(window->currentPage(), 8);
+    auto *pageEdit = child<QSpinBox>("?CURRENTPAGE")->findChild<QLineEdit *>();
+    QTest::mouseClick(pageEdit, Qt::LeftButton);
+    QTest::keyClick(pageEdit, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ReportPreviewTest, ChangeDisplayDialogSetsTheGrid)
@@ -689,16 +708,20 @@ void clickTool(vantrel::gui::Window &window, const char *name)
 TEST(ReportPreview, PrintReturnsTrueExitAndClosingFalse)
 {
     auto pages = syntheticPages(3);
-    EXPECT_TRUE(runPreview(*pages, [](vantrel::gui::Window &window) { clickTool(window, "?PRINTBUTTON"); }));
-    EXPECT_FALSE(runPreview(*pages, [](vantrel::gui::Window &window) { clickTool(window, "?EXITBUTTON"); }));
+    EXPECT_TRUE(runPreview(
+        *pages, [](vantrel::gui::Window &window) { clickTool(window, "?PRINTBUTTON"); }));
+    EXPECT_FALSE(
+        runPreview(*pages, [](vantrel::gui::Window &window) { clickTool(window, "?EXITBUTTON"); }));
     EXPECT_FALSE(runPreview(*pages, [](vantrel::gui::Window &window) { window.close(); }));
-    EXPECT_TRUE(runPreview(*pages, [](vantrel::gui::Window &window) { choose(window, "&File", "?PRINT"); }));
+    EXPECT_TRUE(runPreview(
+        *pages, [](vantrel::gui::Window &window) { choose(window, "&File", "?PRINT"); }));
 }
 
 TEST(ReportPreview, PrintWithoutPagesReturnsTrueAndPrintsNothing)
 {
     auto pages = syntheticPages(0);
-    EXPECT_TRUE(runPreview(*pages, [](vantrel::gui::Window &window) { clickTool(window, "?PRINTBUTTON"); }));
+    EXPECT_TRUE(runPreview(
+        *pages, [](vantrel::gui::Window &window) { clickTool(window, "?PRINTBUTTON"); }));
     ScriptedPlatform scripted;
     EXPECT_FALSE(vantrel::reports::gui::printStoredPages(*pages));
     EXPECT_TRUE(scripted.messages.empty());
