@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vantrel::textorder {
 
@@ -360,13 +361,26 @@ int compareFrom(std::string_view a, std::string_view b, int levels, bool upper)
                                        cp1252::upper(static_cast<unsigned char>(b[common])))
             ++common;
     } else {
+        // Eight bytes at a time: in a sort most texts that reach here share a long start.
+        for (std::uint64_t x, y; common + 8 <= shorter; common += 8) {
+            std::memcpy(&x, a.data() + common, 8);
+            std::memcpy(&y, b.data() + common, 8);
+            if (x != y)
+                break;
+        }
         while (common < shorter && a[common] == b[common])
             ++common;
     }
     a.remove_prefix(common);
     b.remove_prefix(common);
-    if (a.empty() && b.empty())
-        return 0;
+    if (a.empty() || b.empty()) {
+        if (a.empty() && b.empty())
+            return 0;
+    } else if (const int c = compareFirstLetters(static_cast<unsigned char>(a.front()),
+                                                 static_cast<unsigned char>(b.front()));
+               c != 0) {
+        return c; // most comparisons end here
+    }
     for (int level = 0; level < levels; ++level)
         if (const int c = compareLevel(a, b, level); c != 0)
             return c;
@@ -386,15 +400,33 @@ int compareNoCase(std::string_view a, std::string_view b)
     return compareFrom(a, b, 2, true);
 }
 
+int compareFirstLetters(unsigned char a, unsigned char b)
+{
+    // The first element of a character that has a letter carries it: its primary weight is
+    // the next one of its text.
+    const int x = kWeights[a].primary[0];
+    const int y = kWeights[b].primary[0];
+    if (x == 0 || y == 0 || x == y)
+        return 0;
+    return x < y ? -1 : 1;
+}
+
 PrimaryPrefix primaryPrefix(std::string_view text)
 {
-    LevelWeights weights(trimmed(text), 0);
-    PrimaryPrefix prefix{0, 0};
-    for (int i = 0; i < 8; ++i)
-        prefix.high = (prefix.high << 8) | static_cast<std::uint64_t>(weights.next());
-    for (int i = 0; i < 8; ++i)
-        prefix.low = (prefix.low << 8) | static_cast<std::uint64_t>(weights.next());
-    return prefix;
+    // In the hot path of every load: a plain walk over the table, not a LevelWeights.
+    std::uint64_t words[2] = {0, 0};
+    int n = 0;
+    for (const char ch : trimmed(text)) {
+        const Weights &w = kWeights[static_cast<unsigned char>(ch)];
+        for (int i = 0; i < w.count; ++i) {
+            if (w.primary[i] == 0)
+                continue;
+            words[n >> 3] |= static_cast<std::uint64_t>(w.primary[i]) << (56 - 8 * (n & 7));
+            if (++n == 16)
+                return {words[0], words[1]};
+        }
+    }
+    return {words[0], words[1]};
 }
 
 int letterOf(std::string_view text)

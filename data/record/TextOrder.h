@@ -18,6 +18,11 @@ int compare(std::string_view a, std::string_view b);
 // Without regard to letter case: texts that are the same once upper-cased compare equal.
 int compareNoCase(std::string_view a, std::string_view b);
 
+// The order of two texts that have come apart at the characters `a` and `b` (the texts up to
+// them being the same) when their letters settle it: <0 or >0, else 0 (the letters are alike, or
+// one is a character without a letter of its own) and the texts must be compared whole.
+int compareFirstLetters(unsigned char a, unsigned char b);
+
 // The first 16 primary weights of a text (its letters and signs without accents or case; 0s
 // after its end) as two big-endian numbers: two texts whose numbers differ compare as the
 // numbers do, so a sort settles most comparisons without reaching the texts.

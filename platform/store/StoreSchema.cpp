@@ -299,6 +299,15 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
         ++b;
     }
     if (order == StoredOrder::NoCase) {
+        if (a != aEnd && b != bEnd) {
+            // Most comparisons are settled by the first letters that differ: read no further.
+            const unsigned char *x = a;
+            const unsigned char *y = b;
+            if (const int c =
+                    textorder::compareFirstLetters(nextCp1252(x, aEnd), nextCp1252(y, bEnd));
+                c != 0)
+                return c;
+        }
         std::array<char, 256> aSmall;
         std::array<char, 256> bSmall;
         std::string aLarge;
