@@ -9,9 +9,9 @@
 
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
 #include "data/record/StandardDate.h"
-#include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
 #include "platform/services/PlatformServices.h"
 

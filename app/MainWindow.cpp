@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MainLayout.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
 #include "data/services/FieldCaptions.h"
 #include "data/record/StandardDate.h"

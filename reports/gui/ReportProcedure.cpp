@@ -2,6 +2,7 @@
 
 #include "platform/gui/Window.h"
 #include "reports/gui/PrintPages.h"
+#include "reports/gui/RunMessages.h"
 
 namespace vantrel::reports::gui {
 
@@ -37,7 +38,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                const ReportOutput &output)
 {
     ReportRun run(session, member);
-    if (!run.start())
+    if (!startShown(run, session))
         return;
 
     Window progress(progressLayout(), parent);
@@ -53,7 +54,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
             if (opened)
                 return;
             opened = true;
-            if (!run.firstEvent()) {
+            if (!shown(run.firstEvent())) {
                 progress.post(EventKind::CloseWindow);
                 return;
             }
@@ -67,7 +68,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                 progress.post(EventKind::CloseWindow);
             return;
         case EventKind::Timer:
-            if (opened && run.tick())
+            if (opened && shown(run.tick()))
                 progress.post(EventKind::CloseWindow);
             return;
         case EventKind::Accepted:

@@ -248,10 +248,10 @@ TEST_F(CustomReportTest, FetchErrorNamesTheCustomReport)
         file.failNext(StoreOp::Next, StoreCode::FileSystemError, 1);
     };
     EXPECT_EQ(print(QStringLiteral("Title")), 1);
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_TRUE(
-        scripted.messages[0].text.contains(QStringLiteral("Custom Report-Record Fetch Error")))
-        << scripted.messages[0].text.toStdString();
+    ASSERT_EQ(lastRun.faults.size(), 1u);
+    const QString text = standardBox(lastRun.faults[0].message)->box.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Custom Report-Record Fetch Error")))
+        << text.toStdString();
     EXPECT_EQ(titles(), QStringList{"One"});
 }
 
