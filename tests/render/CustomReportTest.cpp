@@ -186,8 +186,8 @@ TEST_F(CustomReportTest, LinesPrintInTheFlagsOrderWithTheirCaptions)
 
 TEST_F(CustomReportTest, DateRangeOf1999TakesExactlyThatYear)
 {
-    // 31 Dec 1998 (72321), 1 Jan 1999 (72322), 25 Dec 1999 (72680), 31 Dec 1999 (72686), 1 Jan
-    // 2000.
+    // 31 Dec 1998 (72321), 1 Jan 1999 (72322), 25 Dec 1999 (72680), 31 Dec 1999 (72686),
+    // 1 Jan 2000.
     addEntries({entry("Before", Field::COPYDATE, "72321"), entry("First", Field::COPYDATE, "72322"),
                 entry("Christmas", Field::COPYDATE, "72680"),
                 entry("Last", Field::COPYDATE, "72686"), entry("After", Field::COPYDATE, "72687"),
