@@ -24,10 +24,7 @@ QWidget *ControlProperties::control(const QString &useName) const
 
 QAction *ControlProperties::menuItem(const QString &useName) const
 {
-    QAction *item = controlTable().findMenuItem(useName);
-    if (!item)
-        reportUnknownControl(useName);
-    return item;
+    return controlTable().findMenuItem(useName);
 }
 
 QAction *ControlProperties::command(const QString &useName) const

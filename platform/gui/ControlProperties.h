@@ -24,6 +24,7 @@ public:
     {
         return qobject_cast<T *>(control(useName));
     }
+    // The menu item of that name; nullptr, without a report, for a name that is a control's.
     QAction *menuItem(const QString &useName) const;
     // The command a menu item or a button gives: the item's action, or the button's
     // (which is its menu item's when the button names one).
