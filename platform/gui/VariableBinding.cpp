@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace vantrel::gui {
@@ -45,34 +46,35 @@ Binding bindText(QString &variable, int capacity)
     return binding;
 }
 
-Binding bindNumber(std::int32_t &variable)
+namespace {
+
+// A whole number shown as its digits, blank for zero; what it cannot hold is refused.
+template <typename Integer> Binding bindInteger(Integer &variable)
 {
     Binding binding;
     binding.read = [&variable] { return variable == 0 ? QString() : QString::number(variable); };
     binding.write = [&variable](const QString &value) {
         bool ok = value.isEmpty();
         const qlonglong number = value.isEmpty() ? 0 : value.toLongLong(&ok);
-        if (!ok || number < INT32_MIN || number > INT32_MAX)
+        if (!ok || number < std::numeric_limits<Integer>::min() ||
+            number > std::numeric_limits<Integer>::max())
             return false;
-        variable = static_cast<std::int32_t>(number);
+        variable = static_cast<Integer>(number);
         return true;
     };
     return binding;
 }
 
+} // namespace
+
+Binding bindNumber(std::int32_t &variable)
+{
+    return bindInteger(variable);
+}
+
 Binding bindNumber(std::int64_t &variable)
 {
-    Binding binding;
-    binding.read = [&variable] { return variable == 0 ? QString() : QString::number(variable); };
-    binding.write = [&variable](const QString &value) {
-        bool ok = value.isEmpty();
-        const qlonglong number = value.isEmpty() ? 0 : value.toLongLong(&ok);
-        if (!ok)
-            return false;
-        variable = number;
-        return true;
-    };
-    return binding;
+    return bindInteger(variable);
 }
 
 Binding bindFlag(std::uint8_t &variable)
