@@ -34,6 +34,11 @@ class QToolBar;
 // window with menus, a tool bar or a status bar has a QMainWindow inside that holds them
 // around the client area. Every command (menu item or button) is a QAction; a button that
 // names a menu item shares the item's.
+//
+// The window is a face over parts it owns, one job each: its frame (WindowFrame), its event
+// queue (EventQueue), its controls by use name (ControlTable) and their variables
+// (VariableBinding). What callers set and read on controls by name comes from
+// ControlProperties and ControlContents.
 
 namespace vantrel::gui {
 
