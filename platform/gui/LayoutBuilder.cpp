@@ -2,6 +2,7 @@
 
 #include "data/record/Cp1252.h"
 #include "platform/gui/BindingFormats.h"
+#include "platform/gui/BoundedSpinBox.h"
 #include "platform/gui/ControlTable.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/EventQueue.h"
@@ -101,6 +102,7 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
             if (!item.shortcut.isEmpty())
                 action->setShortcut(item.shortcut);
             action->setCheckable(item.checkable);
+            action->setStatusTip(item.message);
             if (!item.useName.isEmpty()) {
                 m_controls.addMenuItem(item.useName, action);
                 m_controls.addCommand(item.useName, action);
@@ -116,6 +118,8 @@ QWidget *LayoutBuilder::build(ControlData &control, QWidget *client)
 {
     m_client = client;
     QWidget *widget = make(control);
+    if (widget && !control.layout.message.isEmpty())
+        widget->setStatusTip(control.layout.message);
     // The layout's fixed colours are kept legible under any palette, here for every window.
     if (widget)
         followTheme(widget, control.layout.font.color, control.layout.background);
@@ -453,8 +457,21 @@ QWidget *LayoutBuilder::spin(ControlData &control)
     VariableBinding *b = &m_bindings;
     ControlData *d = &control;
     const QString name = control.layout.useName;
-    auto *spin = new QSpinBox(m_client);
+    const int digits = control.layout.digits;
+    QSpinBox *spin = digits > 0 ? new BoundedSpinBox(digits, m_client) : new QSpinBox(m_client);
     spin->setRange(control.layout.rangeLow, control.layout.rangeHigh);
+    if (digits > 0) {
+        // The variable takes each value as it is entered, even while the window closes (a
+        // value entered by leaving the box then holds too).
+        QObject::connect(spin, &QSpinBox::valueChanged, w, [q, b, d, name] {
+            if (q->programChanging())
+                return;
+            d->dirty = true;
+            const bool taken = b->commit(*d);
+            q->userEvent(taken ? EventKind::Accepted : EventKind::Rejected, name);
+        });
+        return spin;
+    }
     QObject::connect(spin, &QSpinBox::editingFinished, w, [q, b, d, name] {
         if (q->programChanging())
             return;
