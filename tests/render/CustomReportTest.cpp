@@ -106,7 +106,8 @@ TEST_F(CustomReportTest, NoBoundsPrintEveryLiveEntryWhateverItsFirstCharacter)
     }
     // Only a low bound: no upper limit.
     ASSERT_EQ(print(QStringLiteral("Title"), QStringLiteral("N")), 1);
-    EXPECT_EQ(titles().size(), 2); // ~Tilde and the y-umlaut one sort above Z
+    // The y-umlaut one sorts with Y; ~Tilde, a sign, before every letter.
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("\u00ffber")});
 }
 
 TEST_F(CustomReportTest, TwoSlotsWithOneCaptionTakeTheEarlierInTheSortOrder)
