@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MainLayout.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
 #include "data/services/FieldCaptions.h"
 #include "data/record/StandardDate.h"
@@ -65,7 +66,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::startUp()
 {
-    // 1. The window (it shows, maximised, once the splash has gone).
+    // The window (it shows, maximised, once the splash has gone).
     gui::WindowSpec layout = mainWindowSpec();
     if (m_openSize.isValid()) {
         layout.maximised = false;
@@ -87,34 +88,35 @@ void MainWindow::startUp()
             QGuiApplication::restoreOverrideCursor();
     });
 
-    // 2. The help file; the exclamation sound.
+    // The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));
     platform().play(Sound::Exclamation);
 
-    // 3, 4. Default and current captions.
+    // Default and current captions.
     m_captions.setDefaults();
     m_captions.load(kSettingsFile);
 
-    // 5, 6. The splash, before the window shows; the window's icon.
+    // The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
     m_window->open();
     restoreWindowPlace();
     m_window->setIcon(QStringLiteral("dareveda.ico"));
 
-    // 7. A large screen gets the large layout.
+    // A large screen gets the large layout.
     if (m_window->clientSize().width() > kLargeScreenUnits) {
         RESOLUTION();
         platform().play(Sound::Exclamation);
     }
 
-    // 8 - 10.
+    // Undo and Save off; the menu items and form captions made from the captions; the "ALL"
+    // tab selected.
     setUndoEnabled(false);
     setSaveEnabled(false);
     FIELDPRINTMENU();
     FIELDCOMMA();
     m_window->selectTab(QStringLiteral("?SHEET"), 1);
 
-    // 11, 12. The collection named in the settings, else the example, else a new file.
+    // The collection named in the settings, else the example, else a new file.
     bool newFile = false;
     std::optional<StoreError> notMade;
     m_collection.KESTRUMFILE =
@@ -143,7 +145,8 @@ void MainWindow::startUp()
         }
     }
 
-    // 13 - 15. What went wrong is said over the finished window, never over a half-built one.
+    // The collection loaded, the window shown with New focused. What went wrong is said over
+    // the finished window, never over a half-built one.
     const std::optional<StoreError> openFailure = reloadCollection();
     m_window->focus(QStringLiteral("?NEW"));
     m_window->display();
@@ -313,11 +316,11 @@ void MainWindow::OPENKESTRUM()
 
 std::optional<StoreError> MainWindow::reloadCollection()
 {
-    // 1. The caption names the file.
+    // The caption names the file.
     m_window->setCaption(TITLESTRING + QStringLiteral(" (") + m_collection.KESTRUMFILE.trimmed() +
                          QLatin1Char(')'));
 
-    // 2, 3. Back to "ALL" in title order, without tabs of categories or of a find.
+    // Back to "ALL" in title order, without tabs of categories or of a find.
     CURRENTTEXT = "ALL";
     setAddEnabled(true);
     LISTBYSTARS = 0;
@@ -328,7 +331,7 @@ std::optional<StoreError> MainWindow::reloadCollection()
     while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
         m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
 
-    // 4, 5. Open it; the settings name it from now on.
+    // Open it; the settings name it from now on.
     m_collection.file().setPath(m_collection.KESTRUMFILE);
     // Through the checked open's repairs: a lock left by a crash is taken over, keys in
     // need of a rebuild are rebuilt when the user says Yes.
@@ -349,14 +352,14 @@ std::optional<StoreError> MainWindow::reloadCollection()
         refreshRecentMenu();
     }
 
-    // 6 - 8. Load the entries, removing superseded versions and untitled records.
+    // Load the entries, removing superseded versions and untitled records.
     loadEntries();
 
-    // 9. A tab per category after "ALL".
+    // A tab per category after "ALL".
     for (const std::string &category : m_collection.lists().categories())
         m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
 
-    // 10, 11. First tab, first row; show it.
+    // First tab, first row; show it.
     m_window->selectTab(QStringLiteral("?SHEET"), 1);
     CURRENTTAB = 1;
     refreshList();
