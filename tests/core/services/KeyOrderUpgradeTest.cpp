@@ -2,7 +2,7 @@
 // language order by the checked open, once: the file's index definitions name the order.
 
 #include "data/services/CsvConversion.h"
-#include "data/services/StandardMessages.h"
+#include "data/services/FileChecks.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
 #include "support/ScriptedPlatform.h"
@@ -137,8 +137,7 @@ protected:
 TEST_F(KeyOrderUpgrade, AFileOfThisVersionOpensWithoutARebuildInTheLanguageOrder)
 {
     EXPECT_EQ(indexSql(path), layoutIndexSql());
-    const OpenOutcome opened = openWithRepairs(file);
-    EXPECT_EQ(opened.code, 0);
+    EXPECT_TRUE(checkOpen(file).opened());
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_EQ(titlesInKeyOrder(), kTitleOrder);
 }
@@ -146,19 +145,18 @@ TEST_F(KeyOrderUpgrade, AFileOfThisVersionOpensWithoutARebuildInTheLanguageOrder
 TEST_F(KeyOrderUpgrade, AFileKeyedInByteOrderIsReKeyedOnceWhenTheUserSaysYes)
 {
     keyInByteOrder(path);
-    scripted.answerMessage(Button::Yes);
-    const OpenOutcome opened = openWithRepairs(file);
-    ASSERT_EQ(opened.code, 0);
-    EXPECT_FALSE(opened.halted);
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_EQ(scripted.messages[0].caption, "Invalid Key");
+    const OpenCheck asked = checkOpen(file);
+    ASSERT_EQ(asked.verdict, OpenVerdict::KeysNeedRebuild);
+    EXPECT_EQ(asked.message.id, 2);
+    // The user's Yes to the question.
+    ASSERT_TRUE(rebuildKeysAndOpen(file).opened());
     EXPECT_EQ(titlesInKeyOrder(), kTitleOrder);
     ASSERT_EQ(file.close(), 0);
 
     // Every index is the layout's own now, and the next open asks nothing.
     EXPECT_EQ(indexSql(path), layoutIndexSql());
-    EXPECT_EQ(openWithRepairs(file).code, 0);
-    EXPECT_EQ(scripted.messages.size(), 1u);
+    EXPECT_TRUE(checkOpen(file).opened());
+    EXPECT_TRUE(scripted.messages.empty());
     EXPECT_EQ(titlesInKeyOrder(), kTitleOrder);
 }
 
