@@ -83,9 +83,14 @@ void MainWindow::showListChanges(const ListChanges &changes)
 
 void MainWindow::loadEntries()
 {
-    const LoadResult loaded = m_collection.load(orderKey());
+    showLoad(m_collection.load(orderKey()));
+}
+
+void MainWindow::showLoad(const LoadResult &loaded)
+{
     switch (loaded.outcome) {
     case LoadOutcome::NotOpen:
+    case LoadOutcome::Stopped:
         return;
     case LoadOutcome::Damaged:
     case LoadOutcome::Lost:

@@ -744,7 +744,8 @@ namespace {
 // as next() checks it and, with a visitor, decoded into `record` and shown to it: the first
 // fault, the first SQLite failure, or none.
 StoreError readRecordRange(const QByteArray &name, RecordPosition low, RecordPosition high,
-                           EntryRecord *record, const RecordFile::PartVisitor &visit, int part)
+                           EntryRecord *record, const RecordFile::PartVisitor &visit, int part,
+                           const std::atomic<bool> *stop)
 {
     sqlite3 *db = nullptr;
     int rc =
@@ -763,7 +764,12 @@ StoreError readRecordRange(const QByteArray &name, RecordPosition low, RecordPos
     if (rc == SQLITE_OK) {
         sqlite3_bind_int64(stmt, 1, low);
         sqlite3_bind_int64(stmt, 2, high);
+        std::uint32_t rows = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (stop && (++rows & 0xFF) == 0 && stop->load(std::memory_order_relaxed)) {
+                rc = SQLITE_INTERRUPT;
+                break;
+            }
             const RecordPosition position = sqlite3_column_int64(stmt, 0);
             std::string fault = visit ? store::decodeRow(stmt, *record) : store::rowFault(stmt);
             if (fault.empty() && position < 1)
@@ -789,7 +795,8 @@ StoreError readRecordRange(const QByteArray &name, RecordPosition low, RecordPos
 
 } // namespace
 
-StoreError RecordFile::readInParts(const QString &path, int parts, const PartVisitor &visit)
+StoreError RecordFile::readInParts(const QString &path, int parts, const PartVisitor &visit,
+                                   const std::atomic<bool> *stop)
 {
     const QByteArray name = QFile::encodeName(store::canonicalPath(path));
     sqlite3 *db = nullptr;
@@ -822,7 +829,7 @@ StoreError RecordFile::readInParts(const QString &path, int parts, const PartVis
     const auto readPart = [&](int i) {
         const auto at = static_cast<std::size_t>(i);
         results[at] = readRecordRange(name, rangeLow(i), rangeHigh(i),
-                                      visit ? &records[at] : nullptr, visit, i);
+                                      visit ? &records[at] : nullptr, visit, i, stop);
     };
     std::vector<std::thread> threads;
     for (int i = 1; i < count; ++i)
@@ -837,9 +844,9 @@ StoreError RecordFile::readInParts(const QString &path, int parts, const PartVis
     return {};
 }
 
-StoreError RecordFile::checkRecords(const QString &path, int parts)
+StoreError RecordFile::checkRecords(const QString &path, int parts, const std::atomic<bool> *stop)
 {
-    return readInParts(path, parts, {});
+    return readInParts(path, parts, {}, stop);
 }
 
 int RecordFile::partsForReading()
@@ -1042,6 +1049,25 @@ std::int64_t RecordFile::recordCount()
     else
         d.ok();
     return n;
+}
+
+RecordPosition RecordFile::lastPosition()
+{
+    Impl &d = *m_impl;
+    if (!d.db) {
+        d.fail(StoreCode::FileNotOpen);
+        return 0;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(d.db, "SELECT max(rowid) FROM entry", -1, &stmt, nullptr);
+    RecordPosition last = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        last = sqlite3_column_int64(stmt, 0);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    d.result(rc);
+    return last;
 }
 
 const StoreError &RecordFile::error() const
