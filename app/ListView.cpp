@@ -81,11 +81,6 @@ void MainWindow::showListChanges(const ListChanges &changes)
     refreshList();
 }
 
-void MainWindow::loadEntries()
-{
-    showLoad(m_collection.load(orderKey()));
-}
-
 void MainWindow::showLoad(const LoadResult &loaded)
 {
     switch (loaded.outcome) {

@@ -2,8 +2,8 @@
 
 #include "app/MainLayout.h"
 #include "data/record/Cp1252.h"
-#include "data/services/FieldCaptions.h"
 #include "data/record/StandardDate.h"
+#include "data/services/FieldCaptions.h"
 #include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
 #include "dialogs/SplashWindow.h"
@@ -338,8 +338,28 @@ void MainWindow::OPENKESTRUM()
 std::optional<StoreError> MainWindow::reloadCollection()
 {
     resetForReload();
-    const std::optional<StoreError> failure = openCurrentCollection();
-    loadEntries();
+    // 4 - 8. The open's check of every page runs beside the load; the load's purge waits for it.
+    OpenOutcome opened = openCurrentCollection(true);
+    LoadResult loaded;
+    if (opened.code == StoreCode::NoError) {
+        loaded = m_collection.load(orderKey());
+        if (m_collection.file().pageCheck() != StoreCode::NoError) {
+            // It found damage: nothing of the load is used, and the file is opened again as
+            // without it, which says what is wrong and offers the repair it can make.
+            static_cast<void>(m_collection.file().close());
+            m_collection.forget();
+            opened = openCurrentCollection(false);
+            if (opened.code == StoreCode::NoError)
+                loaded = m_collection.load(orderKey());
+        }
+    }
+    std::optional<StoreError> failure;
+    if (opened.code == StoreCode::NoError) {
+        noteCollectionOpened();
+        showLoad(loaded);
+    } else if (!opened.halted) {
+        failure = m_collection.file().error();
+    }
     showLoadedCollection();
     return failure;
 }
@@ -362,29 +382,25 @@ void MainWindow::resetForReload()
         m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
 }
 
-std::optional<StoreError> MainWindow::openCurrentCollection()
+OpenOutcome MainWindow::openCurrentCollection(bool checkPagesBesideLoad)
 {
-    // 4, 5. Open it; the settings name it from now on.
-    m_collection.file().setPath(m_collection.KESTRUMFILE);
-    // Through the checked open's repairs: a lock left by a crash is taken over, keys in
-    // need of a rebuild are rebuilt when the user says Yes.
-    const OpenOutcome opened =
-        m_collection.file().isOpen() ? OpenOutcome{} : openWithRepairs(m_collection.file());
-    if (opened.code == StoreCode::NoError) {
-        noteCollectionOpened();
-        return std::nullopt;
-    }
-    // Kept now: the load leaves errors of its own on the file.
-    if (opened.halted)
-        return std::nullopt;
-    return m_collection.file().error();
+    // 4. Through the checked open's repairs: a lock left by a crash is taken over, keys in need
+    // of a rebuild are rebuilt when the user says Yes.
+    RecordFile &file = m_collection.file();
+    file.setPath(m_collection.KESTRUMFILE);
+    if (file.isOpen())
+        return {};
+    file.setPageCheckBesideReads(checkPagesBesideLoad);
+    const OpenOutcome opened = openWithRepairs(file);
+    file.setPageCheckBesideReads(false);
+    return opened;
 }
 
 void MainWindow::noteCollectionOpened()
 {
-    // By its full path: the working folder differs from one start to the next. Unwritten,
-    // the next start opens the collection it opened before: nothing of this one is lost, so
-    // the user is not stopped for it.
+    // 5. The settings name it from now on, by its full path: the working folder differs from one
+    // start to the next. Unwritten, the next start opens the collection it opened before: nothing
+    // of this one is lost, so the user is not stopped for it.
     static_cast<void>(writeSetting(kCurrentFileSection, kCurrentFileKey,
                                    QFileInfo(m_collection.KESTRUMFILE.trimmed()).absoluteFilePath(),
                                    kSettingsFile));

@@ -6,6 +6,7 @@
 #include "data/record/EntryRecord.h"
 #include "data/services/FieldCaptions.h"
 #include "data/services/RecentCollections.h"
+#include "data/services/StandardMessages.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"
@@ -223,16 +224,14 @@ private:
     void keepCurrentTabShown();
     void selectEntry(RecordPosition pointer);
     void showEntryBeforeAdd(const UndoStep *addStep);
-    // The open collection read into the lists (OPENKESTRUM); a failure is reported.
-    void loadEntries();
     // OPENKESTRUM without its report: the view shown afresh on the collection, or on nothing
     // when it could not be opened; then the open's error, unless a message ended the program.
     std::optional<StoreError> reloadCollection();
-    // Its parts: the view reset and captioned; the file opened with its repairs (the error,
-    // unless a message ended the program); the settings and the recent list told of an open
-    // file; the loaded lists shown.
+    // Its parts: the view reset and captioned; the file opened with its repairs (its check of
+    // every page beside the load that follows, when asked); the settings and the recent list
+    // told of an open file; the loaded lists shown.
     void resetForReload();
-    std::optional<StoreError> openCurrentCollection();
+    OpenOutcome openCurrentCollection(bool checkPagesBesideLoad);
     void noteCollectionOpened();
     void showLoadedCollection();
     // What the load gave: the lists shown, or its failure reported.

@@ -51,6 +51,8 @@ const Row kRows[] = {
      "the collection as CSV (MB)", Target::Ratio, 2.0},
     {"main window: tab change", "BM_TabChange", nullptr, "", Target::Milliseconds, 100},
     {"main window: sort order change", "BM_SortChange", nullptr, "", Target::Milliseconds, 300},
+    {"main window: slowest page of a scroll", "BM_ListScroll", nullptr, "", Target::Milliseconds,
+     50},
     {"editing: Save (with commit)", "BM_EditSave", "BM_StoreSave", "store save transaction",
      Target::Ratio, 1.2},
     {"editing: Undo of a save", "BM_EditUndoSave", "BM_StoreSave", "store save transaction",

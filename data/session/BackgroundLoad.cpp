@@ -44,7 +44,9 @@ void BackgroundLoad::run(Collection &collection, const QString &path)
 {
     RecordFile &file = collection.file();
     file.setPath(path);
+    file.setPageCheckBesideReads(true);
     m_openCode = m_stop ? StoreCode::FileNotOpen : file.open(kOpenReadWriteDenyWrite);
+    file.setPageCheckBesideReads(false);
     if (m_openCode == StoreCode::NoError) {
         const std::chrono::microseconds delay(recordDelay().load());
         m_result = collection.load(
@@ -56,6 +58,13 @@ void BackgroundLoad::run(Collection &collection, const QString &path)
                                      std::memory_order_relaxed);
                 return !m_stop.load(std::memory_order_relaxed);
             });
+        if (const int checked = file.pageCheck(); checked != StoreCode::NoError) {
+            // Damage the open's check of every page found: the window's own open says what
+            // it is and offers the repair it can make.
+            static_cast<void>(file.close());
+            collection.forget();
+            m_openCode = checked;
+        }
     }
     m_done = true;
     if (!m_stop && m_finished)

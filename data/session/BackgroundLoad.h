@@ -34,8 +34,9 @@ public:
     // Waits for the thread to end; the outcome below then holds.
     void wait();
 
-    // The open's code: the load ran only after 0. Anything else leaves the file closed for the
-    // usual open with its repairs and questions.
+    // The open's code, or that of its check of every page (which runs beside the read): the
+    // lists hold the load only with 0. Anything else leaves the file closed for the usual open
+    // with its repairs and questions.
     int openCode() const { return m_openCode; }
     const LoadResult &result() const { return m_result; }
 

@@ -17,6 +17,7 @@
 #include <span>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -118,6 +119,14 @@ struct RecordFile::Impl {
     int recoverSeconds = 0;
     bool keysNeedRebuild = false; // opened by openToScan() with keys a rebuild must repair
 
+    // The check of every page an open for writing makes, run beside the caller's first reads
+    // when it asks for that (checkBesideReads): on a read-only connection and a thread of its
+    // own. Every write waits for the verdict first, so a file the check refuses is never
+    // written; the verdict stays for pageCheck() until the next open.
+    bool checkBesideReads = false;
+    std::thread pageCheck;
+    StoreError pageVerdict;
+
     std::vector<store::Injection> injections;
     std::array<std::string, kFieldCount> utf8; // per-field scratch for binding
 
@@ -150,7 +159,40 @@ struct RecordFile::Impl {
     {
         if (int code = refuse(op))
             return code;
-        return writer ? 0 : fail(StoreCode::AccessDenied);
+        if (!writer)
+            return fail(StoreCode::AccessDenied);
+        return awaitPageCheck();
+    }
+
+    void startPageCheck(const QByteArray &name)
+    {
+        pageCheck = std::thread([this, name] {
+            sqlite3 *check = nullptr;
+            int rc = sqlite3_open_v2(
+                name.constData(), &check,
+                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc == SQLITE_OK)
+                rc = store::configureConnection(check);
+            StoreError verdict;
+            if (rc == SQLITE_OK) {
+                sqlite3_busy_timeout(check, 1000);
+                const store::Inspection found = store::inspect(check, true);
+                if (found.verdict != store::Verdict::Collection)
+                    verdict = store::inspectionError(found);
+            } else {
+                verdict = store::sqliteError(rc, check);
+            }
+            sqlite3_close_v2(check);
+            pageVerdict = verdict;
+        });
+    }
+
+    // 0 once the page check has passed (or none runs), else its code, set as the error.
+    int awaitPageCheck()
+    {
+        if (pageCheck.joinable())
+            pageCheck.join();
+        return pageVerdict.code == 0 ? 0 : set(pageVerdict);
     }
     int refuseChange(StoreOp op)
     {
@@ -356,6 +398,8 @@ struct RecordFile::Impl {
 
     void closeConnection()
     {
+        if (pageCheck.joinable())
+            pageCheck.join(); // its verdict stays for pageCheck()
         finalizeAll();
         if (db)
             sqlite3_close_v2(db);
@@ -378,6 +422,7 @@ struct RecordFile::Impl {
     StoreError openChecked(int mode, bool acceptDamagedKeys,
                            std::vector<std::string> *foreignIndexes = nullptr)
     {
+        pageVerdict = {};
         if (StoreError refused = store::checkExistingFile(path); refused.code != 0)
             return refused;
         const QString canonical = store::canonicalPath(path);
@@ -416,7 +461,9 @@ struct RecordFile::Impl {
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets
         // any damage as an error of the read that reaches it, and skips the check.
-        store::Inspection found = store::inspect(db, writer);
+        // A repair's open (one that accepts keys to rebuild) checks before it writes.
+        const bool checkLater = writer && checkBesideReads && !acceptDamagedKeys;
+        store::Inspection found = store::inspect(db, writer && !checkLater);
         if (!writer && (found.sqliteCode & 0xFF) == SQLITE_READONLY) {
             // A save cut short by a crash left its journal: only a writer can roll it back.
             closeConnection();
@@ -436,6 +483,8 @@ struct RecordFile::Impl {
         if (writer)
             exec("PRAGMA journal_mode = DELETE");
         exec("PRAGMA synchronous = FULL");
+        if (checkLater)
+            startPageCheck(name);
         return {};
     }
 };

@@ -88,6 +88,19 @@ int RecordFile::open(int mode)
     return d.set(d.openChecked(mode, false));
 }
 
+void RecordFile::setPageCheckBesideReads(bool beside)
+{
+    m_impl->checkBesideReads = beside;
+}
+
+int RecordFile::pageCheck()
+{
+    Impl &d = *m_impl;
+    if (d.pageCheck.joinable())
+        d.pageCheck.join();
+    return d.pageVerdict.code;
+}
+
 int RecordFile::openToScan()
 {
     Impl &d = *m_impl;
@@ -340,6 +353,8 @@ int RecordFile::buildKeys()
         return d.fail(StoreCode::AccessDenied);
     } else if (d.bulk) {
         return d.fail(StoreCode::TransactionFailed);
+    } else if (int code = d.awaitPageCheck()) {
+        return code;
     } else {
         foreign = store::inspect(d.db, false).foreignIndexes;
     }

@@ -107,6 +107,15 @@ public:
     // recovery. Anything but a regular file (a pipe, a device) is refused with 90 before it is
     // opened.
     [[nodiscard]] int open(int mode = kOpenReadWriteDenyWrite);
+    // With `beside` set, the next opens for writing check every page on a thread of their own
+    // while the caller goes on reading: each write waits for the check and is refused with its
+    // error (90, or 46 for keys to rebuild) when it finds what open() would have refused the
+    // file for; pageCheck() gives that verdict. The other checks stay in open().
+    void setPageCheckBesideReads(bool beside);
+    // The verdict of that check since the last open (waited for; kept after a close): 0 when
+    // it passed or none ran. The caller then opens the file again without it, for open() to
+    // say what it found.
+    [[nodiscard]] int pageCheck();
     // Read-only, for reads in file order (an export): keys in need of a rebuild are no
     // obstacle, as such a read never uses them; a key order on it gives 46.
     [[nodiscard]] int openToScan();

@@ -188,7 +188,8 @@ std::string valueFaultCondition()
                  std::to_string(kLargestDecimal);
             break;
         case FieldType::Long:
-            s += "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -2147483648 AND 2147483647";
+            s += "typeof(" + c + ") <> 'integer' OR " + c +
+                 " NOT BETWEEN -2147483648 AND 2147483647";
             break;
         case FieldType::Byte:
             s += "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN 0 AND 255";
@@ -220,8 +221,8 @@ std::string valueFault(const FieldInfo &field, int storedType, long long number,
                 characterCount(text, bytes) <= static_cast<int>(field.width));
         break;
     case FieldType::Decimal:
-        fits = storedType == SQLITE_INTEGER && number >= -kLargestDecimal &&
-               number <= kLargestDecimal;
+        fits =
+            storedType == SQLITE_INTEGER && number >= -kLargestDecimal && number <= kLargestDecimal;
         break;
     case FieldType::Long:
         fits = storedType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
@@ -232,8 +233,8 @@ std::string valueFault(const FieldInfo &field, int storedType, long long number,
     }
     if (fits)
         return {};
-    return std::string(storedType == SQLITE_NULL ? "no value" : "a value out of range") +
-           " in " + field.column;
+    return std::string(storedType == SQLITE_NULL ? "no value" : "a value out of range") + " in " +
+           field.column;
 }
 
 std::string firstValueFault(sqlite3 *db, int &rc)

@@ -68,6 +68,8 @@ int RecordFile::commit()
         return code;
     if (!d.transaction)
         return d.fail(StoreCode::TransactionFailed);
+    if (int code = d.awaitPageCheck())
+        return code;
     CommitWait wait{std::chrono::steady_clock::now() + std::chrono::seconds(kCommitWaitSeconds)};
     sqlite3_busy_handler(d.db, waitForReaders, &wait);
     const int rc = d.exec("COMMIT");
@@ -124,6 +126,8 @@ int RecordFile::flush()
         return code;
     if (!d.bulk)
         return d.ok();
+    if (int code = d.awaitPageCheck())
+        return code;
     int rc = d.indexesDropped ? store::createIndexes(d.db) : SQLITE_OK;
     if (rc == SQLITE_OK)
         rc = d.exec("COMMIT");

@@ -2,10 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
+
+#include <functional>
+#include <sqlite3.h>
 
 using namespace vantrel;
 using namespace std::chrono_literals;
@@ -118,28 +122,55 @@ TEST_F(StartLoadTest, ClosingTheWindowDuringTheReadStopsItAndLeavesTheFileAsItWa
     EXPECT_TRUE(scripted.messages.empty());
 }
 
-// A read that ends before the splash closes, or a file the read cannot open as it stands,
-// gives the window the start without the thread gives it.
+// The first page of an index overwritten: only the open's check of every page sees it.
+void damageTitleIndex(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'entry_titlekeykey'",
+                       -1, &stmt, nullptr);
+    const int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_GT(page, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(static_cast<qint64>(page - 1) * 4096);
+    f.write(QByteArray(8, '\xFF'));
+}
+
+// A read that ends before the splash closes, a file the read cannot open as it stands, and
+// one whose damage the open's page check finds beside the read: each start ends as the start
+// without the thread ends it (the damaged keys asked about and rebuilt, the entries listed).
 TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
 {
-    const QString good = namedCollection();
-    const QString missing = folder.file(QStringLiteral("gone.vtl"));
-    for (const QString &path : {good, missing}) {
-        SCOPED_TRACE(path.toStdString());
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> damage; // none: the file is missing
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"sound", [](const QString &) {}, true},
+        {"missing", nullptr, false},
+        {"index pages damaged", damageTitleIndex, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         struct Seen {
             QStringList rows, tabs, messages;
-            bool open;
+            bool open = false;
         };
         Seen seen[2];
         for (const bool beside : {false, true}) {
-            setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
-            // Both starts read the file as it was made.
-            const QString copy = folder.file(QStringLiteral("copy.vtl"));
-            QFile::remove(copy);
-            if (path == good) {
-                ASSERT_TRUE(QFile::copy(good, copy));
-                setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), copy);
-            }
+            // Each start reads the file as it was made.
+            const QString path = namedCollection();
+            if (c.damage)
+                c.damage(path);
+            else
+                ASSERT_TRUE(QFile::remove(path));
             scripted.reset();
             if (beside) {
                 startBesideSplash(false);
@@ -155,12 +186,14 @@ TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
             s.open = main->isCollectionOpen();
             main->shutDown();
             main.reset();
+            QFile::remove(path);
         }
         EXPECT_EQ(seen[0].rows, seen[1].rows);
         EXPECT_EQ(seen[0].tabs, seen[1].tabs);
         EXPECT_EQ(seen[0].messages, seen[1].messages);
         EXPECT_EQ(seen[0].open, seen[1].open);
-        EXPECT_EQ(seen[1].open, path == good);
+        EXPECT_EQ(seen[1].open, c.opens);
+        EXPECT_EQ(seen[1].rows.size(), c.opens ? 2 : 0);
     }
 }
 
