@@ -91,34 +91,33 @@ void BM_RefSplash(benchmark::State &state)
 }
 VANTREL_BENCHMARK(BM_RefSplash, 3);
 
-// From the splash's close to the list painted with its rows, in the starts above.
+// The time from the splash's close to a moment of each start above.
+void timeSinceSplash(benchmark::State &state, std::size_t &next, double StartFigures::*moment)
+{
+    for (auto _ : state) {
+        const StartFigures *run = startAt(next++);
+        if (!run || run->*moment < 0) {
+            state.SkipWithError("the starts did not run");
+            break;
+        }
+        state.SetIterationTime((run->*moment - run->splashClosedMs) / 1000.0);
+    }
+}
+
+// To the list painted with its rows.
 void BM_StartAfterSplash(benchmark::State &state)
 {
     static std::size_t next = 0; // one start for each repetition
-    for (auto _ : state) {
-        const StartFigures *run = startAt(next++);
-        if (!run) {
-            state.SkipWithError("the starts did not run");
-            break;
-        }
-        state.SetIterationTime((run->usableMs - run->splashClosedMs) / 1000.0);
-    }
+    timeSinceSplash(state, next, &StartFigures::usableMs);
 }
 VANTREL_BENCHMARK(BM_StartAfterSplash, 3);
 
-// From the splash's close to the window's first paint: a window never stands unpainted while
-// the collection is still being read.
+// To the window's first paint: a window never stands unpainted while the collection is
+// still being read.
 void BM_WindowPaintAfterSplash(benchmark::State &state)
 {
     static std::size_t next = 0; // one start for each repetition
-    for (auto _ : state) {
-        const StartFigures *run = startAt(next++);
-        if (!run || run->windowPaintedMs < 0) {
-            state.SkipWithError("the starts did not run");
-            break;
-        }
-        state.SetIterationTime((run->windowPaintedMs - run->splashClosedMs) / 1000.0);
-    }
+    timeSinceSplash(state, next, &StartFigures::windowPaintedMs);
 }
 VANTREL_BENCHMARK(BM_WindowPaintAfterSplash, 3);
 

@@ -72,6 +72,20 @@ inline void finalize(sqlite3_stmt *&stmt)
     stmt = nullptr;
 }
 
+// A read-only connection of its own to the file `name` (its canonical path), as the reads
+// side by side and the page check use.
+inline int openReader(const QByteArray &name, sqlite3 *&db)
+{
+    int rc =
+        sqlite3_open_v2(name.constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = configureConnection(db);
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db, 1000);
+    return rc;
+}
+
 } // namespace store
 
 struct RecordFile::Impl {
@@ -168,14 +182,9 @@ struct RecordFile::Impl {
     {
         pageCheck = std::thread([this, name] {
             sqlite3 *check = nullptr;
-            int rc = sqlite3_open_v2(
-                name.constData(), &check,
-                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-            if (rc == SQLITE_OK)
-                rc = store::configureConnection(check);
+            const int rc = store::openReader(name, check);
             StoreError verdict;
             if (rc == SQLITE_OK) {
-                sqlite3_busy_timeout(check, 1000);
                 const store::Inspection found = store::inspect(check, true);
                 if (found.verdict != store::Verdict::Collection)
                     verdict = store::inspectionError(found);

@@ -21,14 +21,9 @@ StoreError readRecordRange(const QByteArray &name, RecordPosition low, RecordPos
                            const std::atomic<bool> *stop)
 {
     sqlite3 *db = nullptr;
-    int rc =
-        sqlite3_open_v2(name.constData(), &db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = store::configureConnection(db);
+    int rc = store::openReader(name, db);
     sqlite3_stmt *stmt = nullptr;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 1000);
         const std::string sql = "SELECT " + store::selectColumns() +
                                 " FROM entry WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid";
         rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
@@ -73,11 +68,7 @@ StoreError RecordFile::readInParts(const QString &path, int parts, const PartVis
 {
     const QByteArray name = QFile::encodeName(store::canonicalPath(path));
     sqlite3 *db = nullptr;
-    int rc =
-        sqlite3_open_v2(name.constData(), &db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = store::configureConnection(db);
+    int rc = store::openReader(name, db);
     sqlite3_stmt *stmt = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db, "SELECT min(rowid), max(rowid) FROM entry", -1, &stmt, nullptr);
