@@ -1,6 +1,7 @@
 #include "data/session/EntryLists.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 #include <unordered_set>
@@ -51,11 +52,11 @@ bool textLess(const std::string &a, const std::string &b)
     return compareText(a, b) < 0;
 }
 
-// The first 16 bytes of a text, blank-padded, as two big-endian numbers: most
-// comparisons are settled by them without reaching the text itself.
+// The first 32 bytes of a text, blank-padded, as four big-endian numbers: most comparisons
+// are settled by them without reaching the text itself (a supplier's name and the start of
+// the title after it, in supplier order).
 struct SortItem {
-    std::uint64_t high;
-    std::uint64_t low;
+    std::array<std::uint64_t, 4> prefix;
     std::uint32_t index;
 };
 
@@ -95,16 +96,15 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
     items.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string &text = displayedKey(rows[i], key);
-        items.push_back(
-            SortItem{packBytes(text, 0), packBytes(text, 8), static_cast<std::uint32_t>(i)});
+        items.push_back(SortItem{
+            {packBytes(text, 0), packBytes(text, 8), packBytes(text, 16), packBytes(text, 24)},
+            static_cast<std::uint32_t>(i)});
     }
     // Equal keys keep their order by the index that ends every comparison, so the quicker
     // unstable sort gives the stable order.
     const auto less = [&rows, key](const SortItem &a, const SortItem &b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
         if (const int c =
                 compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key));
             c != 0)
