@@ -9,9 +9,9 @@
 
 #include "app/MainLayout.h"
 #include "app/MainWindow.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
 #include "data/record/StandardDate.h"
-#include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
 #include "platform/services/PlatformServices.h"
 
@@ -295,7 +295,7 @@ void MainWindow::addOrDuplicate(bool duplicate)
         !duplicate && (m_collection.pendingAdd() == 0 || m_collection.formHoldsTyping());
     if (!leaveShownEntry(leaves ? LeaveFor::OtherEntry : LeaveFor::Copy))
         return;
-    // 1. Where to return when the add is undone.
+    // Where to return when the add is undone.
     UndoStep step = undoStepHere(UndoAction::Add);
     step.oldPointer = m_collection.CURRENTPOINTER;
 
@@ -316,7 +316,7 @@ void MainWindow::addOrDuplicate(bool duplicate)
         m_collection.MOV = shown;
     }
 
-    // 2. A blank entry (on a category tab, in that category), or a copy of the form.
+    // A blank entry (on a category tab, in that category), or a copy of the form.
     m_collection.CHG = m_collection.MOV;
     if (!duplicate) {
         m_collection.MOV.clear();
@@ -324,7 +324,7 @@ void MainWindow::addOrDuplicate(bool duplicate)
             m_collection.MOV.setText(Field::CATEGORY, CURRENTTEXT);
     }
 
-    // 3, 4.
+    // Added to the file and the list; when that fails, the form goes back to what it showed.
     if (!ADDRECORD(step)) {
         m_collection.MOV = m_collection.CHG;
         if (replacing) {
@@ -344,19 +344,19 @@ void MainWindow::addOrDuplicate(bool duplicate)
 
 bool MainWindow::ADDRECORD(UndoStep returnTo)
 {
-    // 1, 2. On file at once, marked deleted until it is saved with a title.
+    // On file at once, marked deleted until it is saved with a title.
     if (const StepResult added = m_collection.ADDRECORD(std::move(returnTo)); !added.done()) {
         CHECKERROR(added.failedStep, added.error);
         return false;
     }
 
-    // 3, 4. A blank row at the end of the shown list stands for it.
+    // A blank row at the end of the shown list stands for it.
     setAddEnabled(false);
     refreshList();
     m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
     DISPLAYSELECTION();
 
-    // 5. Typing starts at the title.
+    // Typing starts at the title.
     m_window->focus(fieldUseName(Field::TITLE));
     return true;
 }
@@ -370,7 +370,7 @@ bool MainWindow::saveShownEntry()
 {
     if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0)
         return false;
-    // 1. A new entry without a title is not kept; 2. anything else is saved (a new entry
+    // A new entry without a title is not kept; anything else is saved (a new entry
     // with a title as a live entry), unless the form holds what cannot be saved.
     return leaveShownEntry(LeaveFor::Save);
 }
@@ -381,7 +381,7 @@ bool MainWindow::SAVERECORD()
         return false;
     const RecordPosition oldPointer = m_collection.CURRENTPOINTER;
 
-    // 1, 3 - 7. The shown version marked deleted and the edited one added, in one
+    // The shown version marked deleted and the edited one added, in one
     // transaction; a failed step takes back the whole save and the form keeps what was typed.
     ListChanges changes;
     if (const StepResult saved = m_collection.SAVERECORD(shownList(), changes); !saved.done()) {
@@ -390,17 +390,17 @@ bool MainWindow::SAVERECORD()
         return false;
     }
 
-    // 2, 8 - 11. The lists changed: the new category's tab, the suppliers' drop-down; a
+    // The lists changed: the new category's tab, the suppliers' drop-down; a
     // category inserted before the shown one does not change the tab shown.
     showListChanges(changes);
 
-    // 12, 13.
+    // New and Undo enabled again.
     // An entry that left the shown tab's category and emptied it: the display below
     // returns to "ALL" (a posted tab change would come after the next command).
     setAddEnabled(true);
     setUndoEnabled(true);
 
-    // 14.
+    // The saved entry selected and shown, with the count of entries.
     selectEntry(m_collection.CURRENTPOINTER);
     DISPLAYSELECTION();
     RECORDCHANGED = 0;
@@ -423,15 +423,15 @@ void MainWindow::deleteEntry()
 {
     if (PENDINGFIND != 0 || !m_collection.file().isOpen())
         return;
-    // 1. A new entry is discarded outright.
+    // A new entry is discarded outright.
     if (!leaveShownEntry(LeaveFor::Delete))
         return;
     if (m_collection.lists().allRows().empty() || m_collection.CURRENTPOINTER == 0)
         return;
 
-    // 4 first: the entry as it stands on file, marked deleted; what was typed goes with it.
+    // The entry as it stands on file is marked deleted (what was typed goes with it) and its
+    // row leaves the lists, with an undo step for it.
     // Only a deletion that reached the file changes the lists and can be undone.
-    // 2, 3, 5.
     if (const StepResult deleted = m_collection.deleteShown(shownList()); !deleted.done()) {
         CHECKERROR(deleted.failedStep, deleted.error);
         return;
@@ -439,7 +439,7 @@ void MainWindow::deleteEntry()
     refreshList();
     setUndoEnabled(true);
 
-    // 6, 7. The selection stays at its row number; past the end, the last row.
+    // The selection stays at its row number; past the end, the last row.
     if (m_window->selectedRow(kList) == 0 && !activeRows().empty())
         m_window->selectRow(kList, static_cast<std::int64_t>(activeRows().size()));
     TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());

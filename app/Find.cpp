@@ -45,7 +45,7 @@ void MainWindow::find()
 
 void MainWindow::find(const QString &text, bool ignoreCase)
 {
-    // 1 - 3. The search text; the results title keeps it as typed.
+    // The search text; the results title keeps it as typed.
     m_find.FINDSTRING = paddedFindString(text);
     m_find.IGNORECASE = ignoreCase ? 1 : 0;
     const QString typed = picture::trimBlanks(m_find.FINDSTRING);
@@ -65,11 +65,11 @@ void MainWindow::find(const QString &text, bool ignoreCase)
     if (!leaveShownEntry())
         return;
 
-    // 4, 5. Every live entry after the header, as saved. The rows are collected apart
+    // Every live entry after the header, as saved. The rows are collected apart
     // from the shown tab's, so a search without matches leaves them alone.
     std::vector<EntryRow> found = m_collection.findEntries(search);
 
-    // 6. Nothing found: say so; an earlier results tab goes.
+    // Nothing found: say so; an earlier results tab goes.
     if (found.empty()) {
         MessageRequest box;
         box.caption = QStringLiteral("Find Matching Software Entries");
@@ -84,7 +84,7 @@ void MainWindow::find(const QString &text, bool ignoreCase)
         return;
     }
 
-    // 7. The results tab after the category tabs, replacing an earlier one. Nothing
+    // The results tab after the category tabs, replacing an earlier one. Nothing
     // can be changed from it: the commands that would change entries are disabled.
     if (PENDINGFIND != 0)
         m_window->removeTab(kSheet, PENDINGFIND);
@@ -98,7 +98,7 @@ void MainWindow::find(const QString &text, bool ignoreCase)
     CURRENTTAB = PENDINGFIND = position;
     CURRENTTEXT = cp1252::fromQString(title).value_or(std::string());
 
-    // 8. The results in title-key order, whatever the sort check box says.
+    // The results in title-key order, whatever the sort check box says.
     setActiveList(ListId::Tab, ListKey::SortKey);
     refreshList();
     m_window->selectRow(kList, 1);

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MainLayout.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
 #include "data/record/StandardDate.h"
 #include "data/services/FieldCaptions.h"
@@ -66,7 +67,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::startUp()
 {
-    // 1. The window (it shows, maximised, once the splash has gone).
+    // The window (it shows, maximised, once the splash has gone).
     gui::WindowSpec layout = mainWindowSpec();
     if (m_openSize.isValid()) {
         layout.maximised = false;
@@ -102,11 +103,11 @@ void MainWindow::startUp()
             QGuiApplication::restoreOverrideCursor();
     });
 
-    // 2. The help file; the exclamation sound.
+    // The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));
     platform().play(Sound::Exclamation);
 
-    // 3, 4. Default and current captions.
+    // Default and current captions.
     m_captions.setDefaults();
     m_captions.load(kSettingsFile);
 
@@ -114,30 +115,31 @@ void MainWindow::startUp()
     const bool loadBesideSplash =
         beginStartLoad(readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
 
-    // 5, 6. The splash, before the window shows; the window's icon.
+    // The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
     m_window->open();
     restoreWindowPlace();
     m_window->setIcon(QStringLiteral("dareveda.ico"));
 
-    // 7. A large screen gets the large layout.
+    // A large screen gets the large layout.
     if (m_window->clientSize().width() > kLargeScreenUnits) {
         RESOLUTION();
         platform().play(Sound::Exclamation);
     }
 
-    // 8 - 10.
+    // Undo and Save off; the menu items and form captions made from the captions; the "ALL"
+    // tab selected.
     setUndoEnabled(false);
     setSaveEnabled(false);
     FIELDPRINTMENU();
     FIELDCOMMA();
     m_window->selectTab(QStringLiteral("?SHEET"), 1);
     if (loadBesideSplash) {
-        showStartLoad(); // 13 - 15 as the read ends
+        showStartLoad(); // the rest as the read ends
         return;
     }
 
-    // 11, 12. The collection named in the settings, else the example, else a new file.
+    // The collection named in the settings, else the example, else a new file.
     bool newFile = false;
     std::optional<StoreError> notMade;
     m_collection.KESTRUMFILE =
@@ -166,7 +168,8 @@ void MainWindow::startUp()
         }
     }
 
-    // 13 - 15. What went wrong is said over the finished window, never over a half-built one.
+    // The collection loaded, the window shown with New focused. What went wrong is said over
+    // the finished window, never over a half-built one.
     const std::optional<StoreError> openFailure = reloadCollection();
     m_window->focus(QStringLiteral("?NEW"));
     m_window->display();
@@ -338,7 +341,7 @@ void MainWindow::OPENKESTRUM()
 std::optional<StoreError> MainWindow::reloadCollection()
 {
     resetForReload();
-    // 4 - 8. The open's check of every page runs beside the load; the load's purge waits for it.
+    // The open's check of every page runs beside the load; the load's purge waits for it.
     OpenOutcome opened = openCurrentCollection(true);
     LoadResult loaded;
     if (opened.code == StoreCode::NoError) {
@@ -366,11 +369,11 @@ std::optional<StoreError> MainWindow::reloadCollection()
 
 void MainWindow::resetForReload()
 {
-    // 1. The caption names the file.
+    // The caption names the file.
     m_window->setCaption(TITLESTRING + QStringLiteral(" (") + m_collection.KESTRUMFILE.trimmed() +
                          QLatin1Char(')'));
 
-    // 2, 3. Back to "ALL" in title order, without tabs of categories or of a find.
+    // Back to "ALL" in title order, without tabs of categories or of a find.
     CURRENTTEXT = "ALL";
     setAddEnabled(true);
     LISTBYSTARS = 0;
@@ -384,7 +387,7 @@ void MainWindow::resetForReload()
 
 OpenOutcome MainWindow::openCurrentCollection(bool checkPagesBesideLoad)
 {
-    // 4. Through the checked open's repairs: a lock left by a crash is taken over, keys in need
+    // Through the checked open's repairs: a lock left by a crash is taken over, keys in need
     // of a rebuild are rebuilt when the user says Yes.
     RecordFile &file = m_collection.file();
     file.setPath(m_collection.KESTRUMFILE);
@@ -398,7 +401,7 @@ OpenOutcome MainWindow::openCurrentCollection(bool checkPagesBesideLoad)
 
 void MainWindow::noteCollectionOpened()
 {
-    // 5. The settings name it from now on, by its full path: the working folder differs from one
+    // The settings name it from now on, by its full path: the working folder differs from one
     // start to the next. Unwritten, the next start opens the collection it opened before: nothing
     // of this one is lost, so the user is not stopped for it.
     static_cast<void>(writeSetting(kCurrentFileSection, kCurrentFileKey,
@@ -410,11 +413,11 @@ void MainWindow::noteCollectionOpened()
 
 void MainWindow::showLoadedCollection()
 {
-    // 9. A tab per category after "ALL".
+    // A tab per category after "ALL".
     for (const std::string &category : m_collection.lists().categories())
         m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
 
-    // 10, 11. First tab, first row; show it.
+    // First tab, first row; show it.
     m_window->selectTab(QStringLiteral("?SHEET"), 1);
     CURRENTTAB = 1;
     refreshList();

@@ -6,7 +6,7 @@
 #include "data/record/EntryRecord.h"
 #include "data/services/FieldCaptions.h"
 #include "data/services/RecentCollections.h"
-#include "data/services/StandardMessages.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"

@@ -79,7 +79,7 @@ void MainWindow::endStartLoad()
         // why, and asks before it repairs anything.
         failure = reloadCollection();
     }
-    // 14, 15.
+    // New focused; what went wrong said over the finished window.
     m_window->focus(QStringLiteral("?NEW"));
     m_window->display();
     if (failure)

@@ -20,7 +20,7 @@ void MainWindow::discardUndo()
 
 void MainWindow::undo()
 {
-    // 1.
+    // Nothing to undo without steps, while a find's results are shown, or without a collection.
     const UndoList &steps = m_collection.undoList();
     if (steps.empty() || PENDINGFIND != 0 || !m_collection.isOpen())
         return;
@@ -30,7 +30,7 @@ void MainWindow::undo()
     const std::uint8_t action = steps.last().action;
     const bool hadPendingAdd = m_collection.pendingAdd() != 0;
 
-    // 2, 3.
+    // The last step taken back in the file and in the lists.
     ListChanges changes;
     RecordPosition select = 0;
     const StepResult undone = m_collection.undoLast(shownList(), changes, select);
@@ -54,7 +54,7 @@ void MainWindow::undo()
         DISPLAYSELECTION();
     }
 
-    // 4.
+    // Undo stays enabled while steps are left.
     if (m_collection.undoList().empty())
         setUndoEnabled(false);
     m_window->focus(kList);

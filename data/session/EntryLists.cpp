@@ -1,7 +1,8 @@
 #include "data/session/EntryLists.h"
 
+#include "data/record/TextOrder.h"
+
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <thread>
 #include <unordered_set>
@@ -13,23 +14,18 @@ namespace vantrel {
 
 int compareText(std::string_view a, std::string_view b)
 {
-    const std::size_t common = std::min(a.size(), b.size());
-    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0)
-        return c < 0 ? -1 : 1;
-    // The longer text goes on against the blanks that pad the shorter one.
-    const bool aLonger = a.size() > common;
-    const std::string_view rest = aLonger ? a.substr(common) : b.substr(common);
-    for (const char ch : rest) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte != ' ')
-            return (byte > ' ') == aLonger ? 1 : -1;
-    }
-    return 0;
+    return textorder::compare(a, b);
 }
 
 bool sameText(std::string_view a, std::string_view b)
 {
-    return compareText(a, b) == 0;
+    // Equal in the language order is equal byte for byte, trailing blanks aside: that is
+    // quicker said directly.
+    const std::string_view shorter = a.size() <= b.size() ? a : b;
+    const std::string_view longer = a.size() <= b.size() ? b : a;
+    if (longer.substr(0, shorter.size()) != shorter)
+        return false;
+    return longer.find_first_not_of(' ', shorter.size()) == std::string_view::npos;
 }
 
 const std::string &displayedKey(const EntryRow &row, ListKey key)
@@ -52,25 +48,13 @@ bool textLess(const std::string &a, const std::string &b)
     return compareText(a, b) < 0;
 }
 
-// The first 32 bytes of a text, blank-padded, as four big-endian numbers: most comparisons
-// are settled by them without reaching the text itself (a supplier's name and the start of
-// the title after it, in supplier order).
+// The first 16 primary weights of a text: most comparisons are settled by them without
+// reaching the text itself.
 struct SortItem {
-    std::array<std::uint64_t, 4> prefix;
+    std::uint64_t high;
+    std::uint64_t low;
     std::uint32_t index;
 };
-
-std::uint64_t packBytes(std::string_view text, std::size_t from)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = from; i < from + 8; ++i)
-        value = (value << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0x20u);
-    return value;
-}
-
-} // namespace
-
-namespace {
 
 // A large list is sorted in parts side by side, the parts merged in pairs side by side, and
 // the rows moved into their places likewise: a sort order change of a million rows stays
@@ -92,26 +76,7 @@ template <typename Work> void sideBySide(std::size_t count, const Work &work)
 
 void sortRows(std::vector<EntryRow> &rows, ListKey key)
 {
-    std::vector<SortItem> items;
-    items.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string &text = displayedKey(rows[i], key);
-        items.push_back(SortItem{
-            {packBytes(text, 0), packBytes(text, 8), packBytes(text, 16), packBytes(text, 24)},
-            static_cast<std::uint32_t>(i)});
-    }
-    // Equal keys keep their order by the index that ends every comparison, so the quicker
-    // unstable sort gives the stable order.
-    const auto less = [&rows, key](const SortItem &a, const SortItem &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (const int c =
-                compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key));
-            c != 0)
-            return c < 0;
-        return a.index < b.index;
-    };
-    const std::size_t n = items.size();
+    const std::size_t n = rows.size();
     std::size_t parts = 1;
     if (n >= kRowsForParallelSort) {
         // A power of two, for merges in pairs.
@@ -121,6 +86,27 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
             parts *= 2;
     }
     const auto bound = [n, &parts](std::size_t i) { return n * i / parts; };
+    std::vector<SortItem> items(n);
+    sideBySide(parts, [&](std::size_t part) {
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+            const textorder::PrimaryPrefix prefix =
+                textorder::primaryPrefix(displayedKey(rows[i], key));
+            items[i] = SortItem{prefix.high, prefix.low, static_cast<std::uint32_t>(i)};
+        }
+    });
+    // Equal keys keep their order by the index that ends every comparison, so the quicker
+    // unstable sort gives the stable order.
+    const auto less = [&rows, key](const SortItem &a, const SortItem &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (const int c =
+                compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key));
+            c != 0)
+            return c < 0;
+        return a.index < b.index;
+    };
     sideBySide(parts, [&](std::size_t i) {
         std::sort(items.begin() + static_cast<std::ptrdiff_t>(bound(i)),
                   items.begin() + static_cast<std::ptrdiff_t>(bound(i + 1)), less);

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Window.h"
 #include "reports/gui/PrintPages.h"
+#include "reports/gui/RunMessages.h"
 
 namespace vantrel::reports::gui {
 
@@ -24,8 +25,10 @@ WindowSpec progressLayout()
     layout.timer = 1; // the run prints a batch of entries on every tick
     layout.controls = {
         Control::progress(kThermometer, 15, 15, 111, 12).range(0, 100),
-        Control::text(QStringLiteral("?PROGRESS:USERSTRING"), 0, 3, 141, 10, {}).aligned(Align::Center),
-        Control::text(kPercentText, 0, 30, 141, 10, QStringLiteral("0% Completed")).aligned(Align::Center),
+        Control::text(QStringLiteral("?PROGRESS:USERSTRING"), 0, 3, 141, 10, {})
+            .aligned(Align::Center),
+        Control::text(kPercentText, 0, 30, 141, 10, QStringLiteral("0% Completed"))
+            .aligned(Align::Center),
         Control::button(kCancel, 45, 42, 50, 15, QStringLiteral("Cancel")),
     };
     return layout;
@@ -37,7 +40,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                const ReportOutput &output)
 {
     ReportRun run(session, member);
-    if (!run.start())
+    if (!startShown(run, session))
         return;
 
     Window progress(progressLayout(), parent);
@@ -53,7 +56,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
             if (opened)
                 return;
             opened = true;
-            if (!run.firstEvent()) {
+            if (!shown(run.firstEvent())) {
                 progress.post(EventKind::CloseWindow);
                 return;
             }
@@ -67,7 +70,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                 progress.post(EventKind::CloseWindow);
             return;
         case EventKind::Timer:
-            if (opened && run.tick())
+            if (opened && shown(run.tick()))
                 progress.post(EventKind::CloseWindow);
             return;
         case EventKind::Accepted:
