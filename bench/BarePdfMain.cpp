@@ -59,8 +59,7 @@ int drawListedTexts(const QString &listing, const QString &out)
         font.setItalic(parts[4] == QLatin1String("1"));
         painter.setFont(font);
         painter.setPen(QColor(parts[5].toInt(), parts[6].toInt(), parts[7].toInt()));
-        painter.drawText(QPointF(parts[0].toDouble(), parts[1].toDouble()),
-                         parts.mid(8).join(QLatin1Char(' ')));
+        painter.drawText(QPointF(parts[0].toDouble(), parts[1].toDouble()), parts.mid(8).join(QLatin1Char(' ')));
     }
     return painter.end() ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #include "bench/BenchSupport.h"
 #include "data/record/CollectionKeys.h"
-#include "data/record/EntryRecord.h"
 #include "data/services/CsvConversion.h"
+#include "data/record/EntryRecord.h"
 #include "platform/store/StoreSchema.h"
 
 #include <QFile>

@@ -102,9 +102,9 @@ void BM_ViewerPeakMemory(benchmark::State &state)
         QProcess child;
         child.start(QStringLiteral(VANTREL_VIEWER_MEMORY), {path});
         if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-            state.SkipWithError(
-                ("the viewer's process failed: " + child.readAllStandardError().toStdString())
-                    .c_str());
+            state.SkipWithError(("the viewer's process failed: " +
+                                 child.readAllStandardError().toStdString())
+                                    .c_str());
             break;
         }
         const double megabytes = child.readAllStandardOutput().trimmed().toDouble() / 1e6;

@@ -65,7 +65,8 @@ QByteArray encodePcx24(const QImage &image)
     return out;
 }
 
-QString made(const QString &name, const std::function<bool(const QString &)> &write, QString &error)
+QString made(const QString &name, const std::function<bool(const QString &)> &write,
+             QString &error)
 {
     const QString path = workPath(name);
     if (QFile::exists(path))
@@ -81,25 +82,24 @@ QString made(const QString &name, const std::function<bool(const QString &)> &wr
 
 QString benchJpeg(QString &error)
 {
-    return made(
-        QStringLiteral("picture-4000x3000.jpg"),
-        [](const QString &path) {
-            QImageWriter writer(path, "jpeg");
-            writer.setQuality(90);
-            return writer.write(benchPicture());
-        },
-        error);
+    return made(QStringLiteral("picture-4000x3000.jpg"),
+                [](const QString &path) {
+                    QImageWriter writer(path, "jpeg");
+                    writer.setQuality(90);
+                    return writer.write(benchPicture());
+                },
+                error);
 }
 
 QString benchPcx(QString &error)
 {
-    return made(
-        QStringLiteral("picture-4000x3000.pcx"),
-        [](const QString &path) {
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(encodePcx24(benchPicture())) > 0;
-        },
-        error);
+    return made(QStringLiteral("picture-4000x3000.pcx"),
+                [](const QString &path) {
+                    QFile file(path);
+                    return file.open(QIODevice::WriteOnly) &&
+                           file.write(encodePcx24(benchPicture())) > 0;
+                },
+                error);
 }
 
 } // namespace vantrel::bench

@@ -1,6 +1,6 @@
 #include "bench/BenchSupport.h"
-#include "data/services/SpreadsheetImport.h"
 #include "data/session/SpreadsheetExport.h"
+#include "data/services/SpreadsheetImport.h"
 
 #include <QFile>
 
