@@ -142,6 +142,9 @@ void BM_ListScroll(benchmark::State &state)
         slowest = std::max(slowest, secondsSince(start));
         state.SetIterationTime(slowest);
     }
+    // The benchmarks that follow find the list as it was.
+    list->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
 }
 VANTREL_BENCHMARK(BM_ListScroll, 3);
 
