@@ -82,11 +82,11 @@ void MainWindow::showListChanges(const ListChanges &changes)
     refreshList();
 }
 
-void MainWindow::loadEntries()
+void MainWindow::showLoad(const LoadResult &loaded)
 {
-    const LoadResult loaded = m_collection.load(orderKey());
     switch (loaded.outcome) {
     case LoadOutcome::NotOpen:
+    case LoadOutcome::Stopped:
         return;
     case LoadOutcome::Damaged:
     case LoadOutcome::Lost:

@@ -3,8 +3,8 @@
 #include "app/MainLayout.h"
 #include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
-#include "data/services/FieldCaptions.h"
 #include "data/record/StandardDate.h"
+#include "data/services/FieldCaptions.h"
 #include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
 #include "dialogs/SplashWindow.h"
@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -74,14 +75,28 @@ void MainWindow::startUp()
         layout.height = m_openSize.height();
     }
     m_window = std::make_unique<gui::Window>(layout);
-    m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
+    m_window->setProcedure([this](const gui::Event &event) {
+        // Until start-up's read is done there is nothing to act on; closing the window stops
+        // the read and ends the run.
+        if (m_startLoad) {
+            if (event.kind == gui::EventKind::CloseWindow) {
+                stopStartLoad();
+                m_exitRequested = true;
+            }
+            return;
+        }
+        dispatch(event);
+    });
     bindControls();
     disableCommandsToCome();
     m_recent = std::make_unique<RecentCollections>(kSettingsFile);
     m_window->onMenuShow(QStringLiteral("?FILERECENT"), [this] { refreshRecentMenu(); });
     refreshRecentMenu();
-    // A save that waits for another copy's export shows it is busy, not frozen.
+    // A save that waits for another copy's export shows it is busy, not frozen. (A wait of
+    // the start-up's read on its own thread shows in the read's progress.)
     setStoreWaitHook([](bool waiting) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
         if (waiting)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else
@@ -95,6 +110,10 @@ void MainWindow::startUp()
     // Default and current captions.
     m_captions.setDefaults();
     m_captions.load(kSettingsFile);
+
+    // The collection named in the settings is opened and read while the splash shows.
+    const bool loadBesideSplash =
+        beginStartLoad(readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
 
     // The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
@@ -115,6 +134,10 @@ void MainWindow::startUp()
     FIELDPRINTMENU();
     FIELDCOMMA();
     m_window->selectTab(QStringLiteral("?SHEET"), 1);
+    if (loadBesideSplash) {
+        showStartLoad(); // the rest as the read ends
+        return;
+    }
 
     // The collection named in the settings, else the example, else a new file.
     bool newFile = false;
@@ -168,6 +191,7 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
+    stopStartLoad();
     keepWindowPlace();
     if (m_collection.file().close() != StoreCode::NoError && m_window)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
@@ -316,6 +340,35 @@ void MainWindow::OPENKESTRUM()
 
 std::optional<StoreError> MainWindow::reloadCollection()
 {
+    resetForReload();
+    // The open's check of every page runs beside the load; the load's purge waits for it.
+    OpenOutcome opened = openCurrentCollection(true);
+    LoadResult loaded;
+    if (opened.code == StoreCode::NoError) {
+        loaded = m_collection.load(orderKey());
+        if (m_collection.file().pageCheck() != StoreCode::NoError) {
+            // It found damage: nothing of the load is used, and the file is opened again as
+            // without it, which says what is wrong and offers the repair it can make.
+            static_cast<void>(m_collection.file().close());
+            m_collection.forget();
+            opened = openCurrentCollection(false);
+            if (opened.code == StoreCode::NoError)
+                loaded = m_collection.load(orderKey());
+        }
+    }
+    std::optional<StoreError> failure;
+    if (opened.code == StoreCode::NoError) {
+        noteCollectionOpened();
+        showLoad(loaded);
+    } else if (!opened.halted) {
+        failure = m_collection.file().error();
+    }
+    showLoadedCollection();
+    return failure;
+}
+
+void MainWindow::resetForReload()
+{
     // The caption names the file.
     m_window->setCaption(TITLESTRING + QStringLiteral(" (") + m_collection.KESTRUMFILE.trimmed() +
                          QLatin1Char(')'));
@@ -330,31 +383,36 @@ std::optional<StoreError> MainWindow::reloadCollection()
     m_collection.forget(); // the load removes a pending add's record
     while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
         m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
+}
 
-    // Open it; the settings name it from now on.
-    m_collection.file().setPath(m_collection.KESTRUMFILE);
-    // Through the checked open's repairs: a lock left by a crash is taken over, keys in
-    // need of a rebuild are rebuilt when the user says Yes.
-    const OpenOutcome opened =
-        m_collection.file().isOpen() ? OpenOutcome{} : openWithRepairs(m_collection.file());
-    std::optional<StoreError> failure;
-    if (opened.code != StoreCode::NoError) {
-        // Kept now: the load below leaves errors of its own on the file.
-        if (!opened.halted)
-            failure = m_collection.file().error();
-    } else { // by its full path: the working folder differs from one start to the next
-        // Unwritten, the next start opens the collection it opened before: nothing of
-        // this one is lost, so the user is not stopped for it.
-        static_cast<void>(writeSetting(
-            kCurrentFileSection, kCurrentFileKey,
-            QFileInfo(m_collection.KESTRUMFILE.trimmed()).absoluteFilePath(), kSettingsFile));
-        m_recent->add(m_collection.KESTRUMFILE);
-        refreshRecentMenu();
-    }
+OpenOutcome MainWindow::openCurrentCollection(bool checkPagesBesideLoad)
+{
+    // Through the checked open's repairs: a lock left by a crash is taken over, keys in need
+    // of a rebuild are rebuilt when the user says Yes.
+    RecordFile &file = m_collection.file();
+    file.setPath(m_collection.KESTRUMFILE);
+    if (file.isOpen())
+        return {};
+    file.setPageCheckBesideReads(checkPagesBesideLoad);
+    const OpenOutcome opened = openWithRepairs(file);
+    file.setPageCheckBesideReads(false);
+    return opened;
+}
 
-    // Load the entries, removing superseded versions and untitled records.
-    loadEntries();
+void MainWindow::noteCollectionOpened()
+{
+    // The settings name it from now on, by its full path: the working folder differs from one
+    // start to the next. Unwritten, the next start opens the collection it opened before: nothing
+    // of this one is lost, so the user is not stopped for it.
+    static_cast<void>(writeSetting(kCurrentFileSection, kCurrentFileKey,
+                                   QFileInfo(m_collection.KESTRUMFILE.trimmed()).absoluteFilePath(),
+                                   kSettingsFile));
+    m_recent->add(m_collection.KESTRUMFILE);
+    refreshRecentMenu();
+}
 
+void MainWindow::showLoadedCollection()
+{
     // A tab per category after "ALL".
     for (const std::string &category : m_collection.lists().categories())
         m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
@@ -379,7 +437,6 @@ std::optional<StoreError> MainWindow::reloadCollection()
     DISPLAYSELECTION();
     offerEntryCommands();
     m_window->display();
-    return failure;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/ListSources.h"
+#include "data/session/BackgroundLoad.h"
 #include "data/session/Collection.h"
 #include "data/record/EntryRecord.h"
 #include "data/services/FieldCaptions.h"
 #include "data/services/RecentCollections.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/gui/CsvConversionWindows.h"
 #include "data/gui/SpreadsheetWindows.h"
 #include "dialogs/FindDialog.h"
@@ -48,6 +50,12 @@ public:
 
     // For tests and benchmarks: the splash closes as soon as it has been shown.
     void setSplashWait(bool wait) { m_splashWait = wait; }
+    // For tests: the collection is read beside the splash, as in a user's start, though the
+    // splash closes at once (by default it is only when the splash waits its full time).
+    void setLoadBesideSplash(bool beside) { m_loadBesideSplash = beside; }
+    // Start-up's read of the collection goes on: the window shows its progress and takes no
+    // commands until the lists are there.
+    bool isStartLoading() const { return m_startLoad != nullptr; }
     // For tests: open at this client size (dialog units) instead of maximised.
     void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
     // The collection named on the command line: opened at start-up instead of the one used
@@ -216,11 +224,25 @@ private:
     void keepCurrentTabShown();
     void selectEntry(RecordPosition pointer);
     void showEntryBeforeAdd(const UndoStep *addStep);
-    // The open collection read into the lists (OPENKESTRUM); a failure is reported.
-    void loadEntries();
     // OPENKESTRUM without its report: the view shown afresh on the collection, or on nothing
     // when it could not be opened; then the open's error, unless a message ended the program.
     std::optional<StoreError> reloadCollection();
+    // Its parts: the view reset and captioned; the file opened with its repairs (its check of
+    // every page beside the load that follows, when asked); the settings and the recent list
+    // told of an open file; the loaded lists shown.
+    void resetForReload();
+    OpenOutcome openCurrentCollection(bool checkPagesBesideLoad);
+    void noteCollectionOpened();
+    void showLoadedCollection();
+    // What the load gave: the lists shown, or its failure reported.
+    void showLoad(const LoadResult &loaded);
+    // Start-up with the collection read beside the splash (StartLoad.cpp): begun before the
+    // splash when the settings name the collection; after it, shown as it goes on and finished.
+    bool beginStartLoad(const QString &named);
+    void showStartLoad();
+    void endStartLoad();
+    void stopStartLoad();
+    void setStartLoadShown(bool shown);
     void reportOpenFailure(const StoreError &error);
     // The steps of creating KESTRUMFILE; the first that fails ends them, with its caption.
     StoreError makeCollectionFile(QString &failedStep);
@@ -288,6 +310,12 @@ private:
     QSize m_openSize;
     QString m_startCollection;
     std::unique_ptr<RecentCollections> m_recent;
+    std::optional<bool> m_loadBesideSplash;
+    // Start-up's read beside the splash, until the window has shown its outcome; destroyed
+    // before the collection and the window it uses.
+    std::unique_ptr<BackgroundLoad> m_startLoad;
+    bool m_startLoadShown = false; // the splash has gone: the window shows the load
+    std::unique_ptr<QWidget> m_loadProgress;
 
     struct Command;
     static const std::vector<Command> &commands();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +152,9 @@ void timeCommandPerPage(benchmark::State &state, const std::string &command, int
 
 void configure(benchmark::internal::Benchmark *b, int repetitions)
 {
+    // A run on a very large collection asks for fewer (bench/run --million).
+    if (const int most = qEnvironmentVariableIntValue("VANTREL_BENCH_REPETITIONS"); most > 0)
+        repetitions = std::min(repetitions, most);
     b->UseManualTime()
         ->Iterations(1)
         ->Repetitions(repetitions)

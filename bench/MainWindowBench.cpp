@@ -2,8 +2,11 @@
 #include "bench/BenchSupport.h"
 #include "bench/MainWindowSession.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
@@ -105,5 +108,44 @@ void BM_SortChange(benchmark::State &state)
     }
 }
 VANTREL_BENCHMARK(BM_SortChange, 6);
+
+// Paging down the list of "ALL" from its top, each page painted at once: the slowest page of
+// a run, so that one stall shows however quick the others are.
+void BM_ListScroll(benchmark::State &state)
+{
+    MainWindow *main = mainWindowSession(state);
+    if (main == nullptr)
+        return;
+    auto *list = main->window().controlAs<QAbstractItemView>(QStringLiteral("?KESTRUMLIST"));
+    if (list == nullptr) {
+        state.SkipWithError("no list");
+        return;
+    }
+    constexpr int kPages = 200;
+    for (auto _ : state) {
+        QScrollBar *bar = list->verticalScrollBar();
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        double slowest = 0;
+        for (int page = 0; page < kPages && bar->value() < bar->maximum(); ++page) {
+            const std::int64_t start = nowNanoseconds();
+            bar->setValue(bar->value() + bar->pageStep());
+            list->viewport()->repaint();
+            QCoreApplication::processEvents();
+            slowest = std::max(slowest, secondsSince(start));
+        }
+        // A jump to the end, as a drag of the scroll box there does.
+        const std::int64_t start = nowNanoseconds();
+        bar->setValue(bar->maximum());
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+        slowest = std::max(slowest, secondsSince(start));
+        state.SetIterationTime(slowest);
+    }
+    // The benchmarks that follow find the list as it was.
+    list->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+}
+VANTREL_BENCHMARK(BM_ListScroll, 3);
 
 } // namespace

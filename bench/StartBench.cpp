@@ -22,6 +22,8 @@ constexpr double kSplashMs = 5000.0;
 struct StartFigures {
     double usableMs = -1;
     double peakMegabytes = -1;
+    double splashClosedMs = -1;
+    double windowPaintedMs = -1; // the first paint of the window after the splash
 };
 
 // One start of the program on the generated collection, named in its settings as the
@@ -45,6 +47,8 @@ StartFigures startOnce(std::string &error)
     StartFigures out;
     out.usableMs = figures.value(0).toDouble();
     out.peakMegabytes = figures.value(1).toDouble() / 1e6;
+    out.splashClosedMs = figures.value(2).toDouble();
+    out.windowPaintedMs = figures.value(3).toDouble();
     return out;
 }
 
@@ -70,18 +74,57 @@ void BM_StartToUsable(benchmark::State &state)
 VANTREL_BENCHMARK(BM_StartToUsable, 3);
 
 // The splash stays five seconds: a start is as quick as it can be when the window is of use
-// as the splash closes.
+// as the splash closes. The time the splash closed in the starts above (five seconds after
+// the program began to run; the five seconds alone when they did not run).
+const StartFigures *startAt(std::size_t run)
+{
+    return run < starts().size() ? &starts()[run] : nullptr;
+}
+
 void BM_RefSplash(benchmark::State &state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(kSplashMs / 1000.0);
+    static std::size_t next = 0; // one start for each repetition
+    for (auto _ : state) {
+        const StartFigures *run = startAt(next++);
+        state.SetIterationTime((run ? run->splashClosedMs : kSplashMs) / 1000.0);
+    }
 }
-VANTREL_BENCHMARK(BM_RefSplash, 1);
+VANTREL_BENCHMARK(BM_RefSplash, 3);
+
+// The time from the splash's close to a moment of each start above.
+void timeSinceSplash(benchmark::State &state, std::size_t &next, double StartFigures::*moment)
+{
+    for (auto _ : state) {
+        const StartFigures *run = startAt(next++);
+        if (!run || run->*moment < 0) {
+            state.SkipWithError("the starts did not run");
+            break;
+        }
+        state.SetIterationTime((run->*moment - run->splashClosedMs) / 1000.0);
+    }
+}
+
+// To the list painted with its rows.
+void BM_StartAfterSplash(benchmark::State &state)
+{
+    static std::size_t next = 0; // one start for each repetition
+    timeSinceSplash(state, next, &StartFigures::usableMs);
+}
+VANTREL_BENCHMARK(BM_StartAfterSplash, 3);
+
+// To the window's first paint: a window never stands unpainted while the collection is
+// still being read.
+void BM_WindowPaintAfterSplash(benchmark::State &state)
+{
+    static std::size_t next = 0; // one start for each repetition
+    timeSinceSplash(state, next, &StartFigures::windowPaintedMs);
+}
+VANTREL_BENCHMARK(BM_WindowPaintAfterSplash, 3);
 
 // The peaks of the starts above (a start of its own when they did not run).
 void BM_WindowPeakMemory(benchmark::State &state)
 {
-    std::size_t next = 0;
+    static std::size_t next = 0; // one start for each repetition
     for (auto _ : state) {
         StartFigures run;
         if (next < starts().size()) {

@@ -1,17 +1,20 @@
 // vantrel_start_probe START_NS: starts the program's window as a user's start does (the splash
 // closed by its own timer, the collection named in the settings opened and read), and once the
 // list has been painted with its rows prints how long that took since START_NS (the parent's
-// steady clock before it started this process) and the peak resident size a second later.
+// steady clock before it started this process), the peak resident size a second later, when
+// the splash closed and when the main window first painted anything after it (milliseconds
+// since START_NS).
 
 #include "app/MainWindow.h"
-#include "platform/services/PlatformServices.h"
 #include "platform/gui/QtPlatform.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -45,17 +48,23 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Hide && m_splashClosedMs < 0 &&
+            watched->objectName() == QLatin1String("P1$WINDOW"))
+            m_splashClosedMs = sinceStart();
         if (m_seen || event->type() != QEvent::Paint)
             return false;
+        if (m_splashClosedMs >= 0 && m_windowPaintMs < 0 && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window()->objectName() != QLatin1String("P1$WINDOW"))
+            m_windowPaintMs = sinceStart();
         auto *view = qobject_cast<QAbstractItemView *>(watched->parent());
         if (view == nullptr || view->objectName() != QLatin1String("?KESTRUMLIST") ||
             view->model() == nullptr || view->model()->rowCount() == 0)
             return false;
         m_seen = true;
-        const double ms = static_cast<double>(steadyNanoseconds() - m_start) / 1e6;
+        const double ms = sinceStart();
         // A second with the collection open, for what the window holds once it has settled.
-        QTimer::singleShot(1000, [ms] {
-            std::printf("%.1f %lld\n", ms, peakResidentBytes());
+        QTimer::singleShot(1000, [ms, splash = m_splashClosedMs, window = m_windowPaintMs] {
+            std::printf("%.1f %lld %.1f %.1f\n", ms, peakResidentBytes(), splash, window);
             std::fflush(stdout);
             std::_Exit(0);
         });
@@ -63,8 +72,12 @@ public:
     }
 
 private:
+    double sinceStart() const { return static_cast<double>(steadyNanoseconds() - m_start) / 1e6; }
+
     std::int64_t m_start;
     bool m_seen = false;
+    double m_splashClosedMs = -1;
+    double m_windowPaintMs = -1;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/record/StandardDate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <iterator>
 #include <thread>
@@ -115,7 +116,7 @@ EntryRow Collection::currentRecordRow() const
     return row;
 }
 
-LoadResult Collection::load(ListKey order)
+LoadResult Collection::load(ListKey order, const LoadWatch &watch)
 {
     LoadResult result;
     m_lists.clear();
@@ -126,10 +127,12 @@ LoadResult Collection::load(ListKey order)
     // read below, which takes only the fields the lists need.
     // The read below takes a core of its own.
     const int parts = std::max(1, RecordFile::partsForReading() - 1);
+    std::atomic<bool> stopped{false};
     std::future<StoreError> checked =
-        std::async(std::launch::async, [path = KESTRUM.path(), parts] {
-            return RecordFile::checkRecords(path, parts);
+        std::async(std::launch::async, [path = KESTRUM.path(), parts, &stopped] {
+            return RecordFile::checkRecords(path, parts, &stopped);
         });
+    const RecordPosition last = watch ? KESTRUM.lastPosition() : 0;
     // The rows are collected as they come and sorted once; the texts likewise.
     std::vector<EntryRow> rows;
     std::vector<RecordPosition> unwanted;
@@ -148,6 +151,10 @@ LoadResult Collection::load(ListKey order)
         code = KESTRUM.next();
     if (code == StoreCode::NoError) { // the header record
         while ((code = KESTRUM.next()) == StoreCode::NoError) {
+            if (watch && !watch(KESTRUM.position(), last)) {
+                stopped = true;
+                break;
+            }
             if (MOV.byteValue(Field::DELETED) != 0 || MOV.isBlank(Field::TITLE)) {
                 unwanted.push_back(KESTRUM.position());
                 continue;
@@ -159,6 +166,12 @@ LoadResult Collection::load(ListKey order)
     }
     // Damage the check met comes first: it is where a read of whole records would have stopped.
     const StoreError damage = checked.get();
+    if (stopped) {
+        // Nothing of the load is kept; the purge it began is taken back with the close.
+        static_cast<void>(KESTRUM.close());
+        result.outcome = LoadOutcome::Stopped;
+        return result;
+    }
     if (code != StoreCode::RecordNotAvailable || damage.code != StoreCode::NoError) {
         // Damage met on the way (a value no field holds, a page that cannot be read): the
         // collection is not used, nothing of the load is kept, the file stays as it was.
@@ -414,8 +427,7 @@ std::vector<EntryRow> Collection::findEntries(const TextSearch &search)
     static_cast<void>(KESTRUM.setFileOrder());
     // A read that fails ends the search with what it found, as a search in one read would.
     static_cast<void>(RecordFile::readInParts(
-        KESTRUM.path(), parts,
-        [&](int part, RecordPosition position, const EntryRecord &record) {
+        KESTRUM.path(), parts, [&](int part, RecordPosition position, const EntryRecord &record) {
             if (position == header || record.byteValue(Field::DELETED) != 0 ||
                 !search.inRecord(record))
                 return;

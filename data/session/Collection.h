@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,12 @@ enum class LoadOutcome : std::uint8_t {
     Loaded,  // the lists mirror the file (see LoadResult::purgeFailure)
     Damaged, // damage met on the way: the file is closed, the lists empty
     Lost,    // the purge could not be taken back and the file not opened again: closed
+    Stopped, // the watch asked the load to stop: the file is closed, the lists empty
 };
+
+// Told of a load's progress on the thread the load runs on, after each record read: its
+// position and the file's last one. Returning false stops the load.
+using LoadWatch = std::function<bool(RecordPosition read, RecordPosition last)>;
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::NotOpen;
@@ -124,7 +130,7 @@ public:
     // Reads the open file into the lists (sorted by `order`), removing every superseded or
     // untitled record from it for good in one transaction; the undo steps go, as the versions
     // they name do.
-    [[nodiscard]] LoadResult load(ListKey order);
+    [[nodiscard]] LoadResult load(ListKey order, const LoadWatch &watch = {});
 
     // The row of the file's current record (in MOV).
     EntryRow currentRecordRow() const;

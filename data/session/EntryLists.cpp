@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <unordered_set>
 
 namespace vantrel {
@@ -55,20 +56,47 @@ struct SortItem {
     std::uint32_t index;
 };
 
+// A large list is sorted in parts side by side, the parts merged in pairs side by side, and
+// the rows moved into their places likewise: a sort order change of a million rows stays
+// within what a user waits for. The comparison orders every pair, so any order of the work
+// gives the one result.
+constexpr std::size_t kRowsForParallelSort = 65536;
+
+template <typename Work> void sideBySide(std::size_t count, const Work &work)
+{
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < count; ++i)
+        threads.emplace_back(work, i);
+    work(0);
+    for (std::thread &t : threads)
+        t.join();
+}
+
 } // namespace
 
 void sortRows(std::vector<EntryRow> &rows, ListKey key)
 {
-    std::vector<SortItem> items;
-    items.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const textorder::PrimaryPrefix prefix =
-            textorder::primaryPrefix(displayedKey(rows[i], key));
-        items.push_back(SortItem{prefix.high, prefix.low, static_cast<std::uint32_t>(i)});
+    const std::size_t n = rows.size();
+    std::size_t parts = 1;
+    if (n >= kRowsForParallelSort) {
+        // A power of two, for merges in pairs.
+        const std::size_t cores =
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        while (parts * 2 <= cores)
+            parts *= 2;
     }
+    const auto bound = [n, &parts](std::size_t i) { return n * i / parts; };
+    std::vector<SortItem> items(n);
+    sideBySide(parts, [&](std::size_t part) {
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+            const textorder::PrimaryPrefix prefix =
+                textorder::primaryPrefix(displayedKey(rows[i], key));
+            items[i] = SortItem{prefix.high, prefix.low, static_cast<std::uint32_t>(i)};
+        }
+    });
     // Equal keys keep their order by the index that ends every comparison, so the quicker
     // unstable sort gives the stable order.
-    std::sort(items.begin(), items.end(), [&rows, key](const SortItem &a, const SortItem &b) {
+    const auto less = [&rows, key](const SortItem &a, const SortItem &b) {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
@@ -78,11 +106,25 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
             c != 0)
             return c < 0;
         return a.index < b.index;
+    };
+    sideBySide(parts, [&](std::size_t i) {
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(bound(i)),
+                  items.begin() + static_cast<std::ptrdiff_t>(bound(i + 1)), less);
     });
-    std::vector<EntryRow> sorted;
-    sorted.reserve(rows.size());
-    for (const SortItem &item : items)
-        sorted.push_back(std::move(rows[item.index]));
+    for (std::size_t width = 1; width < parts; width *= 2) {
+        sideBySide(parts / (2 * width), [&](std::size_t pair) {
+            const std::size_t first = pair * 2 * width;
+            std::inplace_merge(
+                items.begin() + static_cast<std::ptrdiff_t>(bound(first)),
+                items.begin() + static_cast<std::ptrdiff_t>(bound(first + width)),
+                items.begin() + static_cast<std::ptrdiff_t>(bound(first + 2 * width)), less);
+        });
+    }
+    std::vector<EntryRow> sorted(n);
+    sideBySide(parts, [&](std::size_t i) {
+        for (std::size_t j = bound(i); j < bound(i + 1); ++j)
+            sorted[j] = std::move(rows[items[j].index]);
+    });
     rows = std::move(sorted);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +54,6 @@ struct StoreError {
     QString detail;
 };
 
-
 // Open modes as the callers pass them: 0x22 read/write, others may read. Any mode with
 // write access takes the file's lock ("<file>.lock" beside it): a second running copy of
 // the program gets 32, while opens inside this process share it. Read-only opens take no
@@ -101,11 +101,21 @@ public:
     // (it stays open), 90 damage or an I/O failure (SQLite's code and text in fileCode and
     // fileText). An open for writing also checks every page (quick_check; a NULL it finds
     // is damage, not a key to rebuild); a read-only one leaves that to the reads. Every read
-    // gives 90 where it meets damage or a value its field cannot hold (never another value). A journal left by a save that a crash cut short is
-    // rolled back by any open when the file and its folder may be written; otherwise a
-    // read-only open gives 90 saying the collection needs recovery. Anything but a regular
-    // file (a pipe, a device) is refused with 90 before it is opened.
+    // gives 90 where it meets damage or a value its field cannot hold (never another value). A
+    // journal left by a save that a crash cut short is rolled back by any open when the file and
+    // its folder may be written; otherwise a read-only open gives 90 saying the collection needs
+    // recovery. Anything but a regular file (a pipe, a device) is refused with 90 before it is
+    // opened.
     [[nodiscard]] int open(int mode = kOpenReadWriteDenyWrite);
+    // With `beside` set, the next opens for writing check every page on a thread of their own
+    // while the caller goes on reading: each write waits for the check and is refused with its
+    // error (90, or 46 for keys to rebuild) when it finds what open() would have refused the
+    // file for; pageCheck() gives that verdict. The other checks stay in open().
+    void setPageCheckBesideReads(bool beside);
+    // The verdict of that check since the last open (waited for; kept after a close): 0 when
+    // it passed or none ran. The caller then opens the file again without it, for open() to
+    // say what it found.
+    [[nodiscard]] int pageCheck();
     // Read-only, for reads in file order (an export): keys in need of a rebuild are no
     // obstacle, as such a read never uses them; a key order on it gives 46.
     [[nodiscard]] int openToScan();
@@ -126,12 +136,14 @@ public:
 
     // Writes: 37 when not open, 5 when opened read-only. put and deleteCurrent give 35 with
     // no current record and 33 when it has gone.
-    [[nodiscard]] int add();           // the buffer as a new record, keys maintained; it becomes current
-    [[nodiscard]] int append();        // like add; in bulk mode the keys are rebuilt at the flush
-    [[nodiscard]] int put();           // rewrite the current record from the buffer
-    [[nodiscard]] int deleteCurrent(); // remove the current record for good; none is current afterwards
-    [[nodiscard]] int get(RecordPosition position); // read into the buffer; it becomes current; 33 if none
-    RecordPosition position() const;  // of the current record, 0 when none
+    [[nodiscard]] int add();    // the buffer as a new record, keys maintained; it becomes current
+    [[nodiscard]] int append(); // like add; in bulk mode the keys are rebuilt at the flush
+    [[nodiscard]] int put();    // rewrite the current record from the buffer
+    [[nodiscard]] int
+    deleteCurrent(); // remove the current record for good; none is current afterwards
+    [[nodiscard]] int
+    get(RecordPosition position);    // read into the buffer; it becomes current; 33 if none
+    RecordPosition position() const; // of the current record, 0 when none
 
     // Sequential reads: set a start, then next() until code 33 (it stays at 33). Writes in
     // between are allowed: the read goes on after the record it read last. get() does not
@@ -170,19 +182,25 @@ public:
     [[nodiscard]] int buildKeys();
 
     [[nodiscard]] std::int64_t recordCount();
+    // The highest record position on file (0 for an empty file or on failure): how far a read
+    // in file order has to go, for a progress figure.
+    [[nodiscard]] RecordPosition lastPosition();
 
     // Every record of the collection at `path` checked as a read checks it, on read-only
     // connections of its own, in `parts` ranges of positions read side by side: the error of
     // the first damage a read in file order would meet, or none. It uses no declaration, so
     // it may run on another thread while the file's own declaration reads some fields.
-    [[nodiscard]] static StoreError checkRecords(const QString &path, int parts);
+    // Setting `stop` ends the reads early with 90 (SQLite's "interrupted").
+    [[nodiscard]] static StoreError checkRecords(const QString &path, int parts,
+                                                 const std::atomic<bool> *stop = nullptr);
     // The same read with every record decoded and shown to `visit` on the thread of its part
     // (parts are numbered in file order, and each sees its records in file order), in a
     // record of that part's own.
     using PartVisitor =
         std::function<void(int part, RecordPosition position, const EntryRecord &record)>;
     [[nodiscard]] static StoreError readInParts(const QString &path, int parts,
-                                                const PartVisitor &visit);
+                                                const PartVisitor &visit,
+                                                const std::atomic<bool> *stop = nullptr);
     // How many parts a read side by side is split into on this machine.
     static int partsForReading();
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ struct OpenFile {
     int writers = 0;
     std::unique_ptr<QLockFile> lock; // while writers > 0
 };
+
+// The opens of this process: a collection may be opened on a thread of its own (a start-up
+// that reads it while the splash shows) as others are looked at on the window's.
+std::mutex &openFilesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::map<QString, OpenFile> &openFiles()
 {
@@ -143,6 +152,7 @@ QString canonicalPath(const QString &path)
 
 StoreError claimOpen(const QString &file, bool writer, int recoverSeconds)
 {
+    const std::lock_guard<std::mutex> guard(openFilesMutex());
     OpenFile &entry = openFiles()[file];
     if (writer && entry.writers == 0) {
         auto lock = std::make_unique<QLockFile>(lockPath(file));
@@ -162,6 +172,7 @@ StoreError claimOpen(const QString &file, bool writer, int recoverSeconds)
 
 void releaseOpen(const QString &file, bool writer)
 {
+    const std::lock_guard<std::mutex> guard(openFilesMutex());
     auto it = openFiles().find(file);
     if (it == openFiles().end())
         return;
@@ -175,6 +186,7 @@ void releaseOpen(const QString &file, bool writer)
 
 bool isOpenHere(const QString &file)
 {
+    const std::lock_guard<std::mutex> guard(openFilesMutex());
     return openFiles().count(file) > 0;
 }
 

@@ -190,3 +190,32 @@ TEST(EntryListsTest, ALoadSortsRowsAndTextsAndTheListsFollowEachChange)
 }
 
 } // namespace
+
+// A list large enough to be sorted in parts side by side comes out as one stable sort of the
+// whole would leave it: keys that differ only past their first 16 bytes, or only in trailing
+// blanks, and many equal keys, which keep the order they came in.
+TEST(EntryListsTest, ALargeListSortsAsOneStableSortOfTheWhole)
+{
+    std::vector<EntryRow> rows;
+    for (int i = 0; i < 150000; ++i) {
+        EntryRow row;
+        row.pointer = i + 1;
+        const int n = (i * 7919) % 5003;
+        row.starKey = "Supplier with a long name " + std::to_string(n % 40) + " (" +
+                      std::to_string(n) + (n % 3 == 0 ? "  " : "") + ")";
+        row.titleKey = std::string(n % 2 == 0 ? "b" : "a") + std::to_string(n % 17);
+        rows.push_back(row);
+    }
+    for (const ListKey key : {ListKey::StarKey, ListKey::TitleKey}) {
+        std::vector<EntryRow> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [key](const EntryRow &a, const EntryRow &b) {
+                             return compareText(displayedKey(a, key), displayedKey(b, key)) < 0;
+                         });
+        std::vector<EntryRow> sorted = rows;
+        sortRows(sorted, key);
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(sorted[i].pointer, expected[i].pointer) << "row " << i;
+    }
+}

@@ -498,3 +498,54 @@ TEST_F(StoreFiles, QuickScanIsAcceptedOnAnOpenFile)
     EXPECT_EQ(file.sendDriverOption("QUICKSCAN=off"), 0);
     EXPECT_EQ(file.next(), 0);
 }
+
+// The check of every page, run beside the reads after an open for writing, refuses what the
+// open would have refused: no write reaches the file before its verdict, and the verdict is
+// the code the open gives without it.
+TEST_F(StoreFiles, APageCheckBesideTheReadsRefusesEveryWriteToAFileTheOpenWouldRefuse)
+{
+    const std::vector<KeyDamage> cases = {
+        {"sound file", [](const QString &) {}},
+        {"damaged index pages",
+         [](const QString &p) { damagePage(p, rootPage(p, "entry_titlekeykey")); }},
+        {"damaged free page list",
+         [](const QString &p) {
+             // The rows read as ever; only the check of every page sees the damage.
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(32); // the header's first trunk page of the free list
+             f.write(QByteArray("\x00\x00\xFF\xF0", 4));
+         }},
+    };
+    for (const KeyDamage &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        makeCollection(30);
+        c.damage(path);
+        const int refused = file.open();
+        static_cast<void>(file.close());
+        EXPECT_EQ(refused != 0, std::string(c.name) != "sound file") << refused;
+        const QByteArray before = bytesOf(path);
+
+        file.setPageCheckBesideReads(true);
+        ASSERT_EQ(file.open(), 0);
+        file.setPageCheckBesideReads(false);
+        ASSERT_EQ(file.setFileOrder({Field::TITLE}), 0);
+        EXPECT_EQ(file.next(), 0);
+        rec.clear();
+        rec.setText(Field::TITLE, "new");
+        EXPECT_EQ(file.add(), refused);
+        EXPECT_EQ(file.pageCheck(), refused);
+        if (refused != 0) {
+            EXPECT_EQ(file.error().code, refused);
+            EXPECT_EQ(file.beginTransaction(1), 0);
+            EXPECT_EQ(file.commit(), refused);
+            EXPECT_EQ(file.rollback(), 0);
+            EXPECT_EQ(file.buildKeys(), refused);
+        }
+        ASSERT_EQ(file.close(), 0);
+        EXPECT_EQ(file.pageCheck(), refused); // kept until the next open
+        if (refused != 0)
+            EXPECT_EQ(bytesOf(path), before);
+    }
+}

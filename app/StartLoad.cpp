@@ -1,0 +1,146 @@
+// Start-up with the collection read beside the splash: the read runs on a thread of its own
+// (BackgroundLoad) while the splash shows; when it outlasts the splash the window shows its
+// progress over the empty list, paints and can be closed, and takes no command until the
+// lists are there.
+
+#include "app/MainWindow.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+const QString kList = QStringLiteral("?KESTRUMLIST");
+constexpr int kProgressIntervalMs = 100;
+
+// What the list shows while its rows are being read on the other thread.
+const std::vector<EntryRow> &noRows()
+{
+    static const std::vector<EntryRow> none;
+    return none;
+}
+
+} // namespace
+
+bool MainWindow::beginStartLoad(const QString &named)
+{
+    // Only the collection the settings name: the other starts (the command line's file, the
+    // example, a new file) may have questions to ask before anything is read.
+    if (!m_loadBesideSplash.value_or(m_splashWait) || !m_startCollection.isEmpty() ||
+        named.trimmed().isEmpty() || m_collection.isOpen())
+        return false;
+    m_collection.KESTRUMFILE = named;
+    resetForReload();
+    // From here until the read is done, its thread alone touches the collection.
+    m_listSource.show(&noRows(), ListKey::TitleKey);
+    m_window->refreshList(kList);
+    m_startLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this] {
+        QMetaObject::invokeMethod(
+            m_window.get(),
+            [this] {
+                if (m_startLoad && m_startLoadShown)
+                    endStartLoad();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void MainWindow::showStartLoad()
+{
+    m_startLoadShown = true;
+    if (m_startLoad->done())
+        endStartLoad();
+    else
+        setStartLoadShown(true);
+}
+
+void MainWindow::endStartLoad()
+{
+    m_startLoad->wait();
+    const std::unique_ptr<BackgroundLoad> load = std::move(m_startLoad);
+    setStartLoadShown(false);
+    std::optional<StoreError> failure;
+    if (load->openCode() == StoreCode::NoError) {
+        noteCollectionOpened();
+        showLoad(load->result());
+        showLoadedCollection();
+    } else {
+        // Not opened as it stands (locked, keys to rebuild, refused): the usual open says
+        // why, and asks before it repairs anything.
+        failure = reloadCollection();
+    }
+    // New focused; what went wrong said over the finished window.
+    m_window->focus(QStringLiteral("?NEW"));
+    m_window->display();
+    if (failure)
+        reportOpenFailure(*failure);
+    reportSettingsFault();
+}
+
+void MainWindow::stopStartLoad()
+{
+    if (!m_startLoad)
+        return;
+    // The file is closed and the purge the read began is taken back.
+    m_startLoad->stop();
+    m_startLoad.reset();
+    setStartLoadShown(false);
+}
+
+void MainWindow::setStartLoadShown(bool shown)
+{
+    auto *frame = m_window->findChild<QMainWindow *>();
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_window->menuBar()), static_cast<QWidget *>(m_window->toolBar()),
+          frame ? frame->centralWidget() : nullptr}) {
+        if (part)
+            part->setEnabled(!shown);
+    }
+    if (!shown) {
+        if (m_loadProgress) {
+            m_loadProgress.reset();
+            QGuiApplication::restoreOverrideCursor();
+        }
+        refreshList();
+        return;
+    }
+    if (m_loadProgress || !frame)
+        return;
+    // Over the empty list, on the frame, which stays enabled: the bar is drawn as live.
+    auto *bar = new QProgressBar(frame);
+    bar->setObjectName(QStringLiteral("?LOADPROGRESS"));
+    bar->setRange(0, 100);
+    bar->setFormat(QStringLiteral("Reading the collection: %p%"));
+    bar->setAlignment(Qt::AlignCenter);
+    m_loadProgress.reset(bar);
+    auto follow = [this, bar, frame] {
+        if (m_startLoad)
+            bar->setValue(static_cast<int>(m_startLoad->progress() * 100.0));
+        QWidget *list = m_window->control(kList);
+        if (!list)
+            return;
+        const QRect area(list->mapTo(frame, QPoint(0, 0)), list->size());
+        const int height = bar->sizeHint().height();
+        bar->setGeometry(area.left() + 8, area.center().y() - height / 2,
+                         std::max(area.width() - 16, 0), height);
+    };
+    follow();
+    bar->show();
+    bar->raise();
+    auto *timer = new QTimer(bar);
+    QObject::connect(timer, &QTimer::timeout, bar, follow);
+    timer->start(kProgressIntervalMs);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+} // namespace vantrel

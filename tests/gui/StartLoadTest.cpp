@@ -1,0 +1,200 @@
+#include "MainWindowFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+
+#include <functional>
+#include <sqlite3.h>
+
+using namespace vantrel;
+using namespace std::chrono_literals;
+
+// Start-up with the collection read on a thread of its own beside the splash, as a user's
+// start does it. The splash closes at once here, and each record read takes a while, so the
+// read outlasts the splash as a large collection's does.
+
+namespace {
+
+class StartLoadTest : public MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        BackgroundLoad::setRecordDelayForTesting(0us);
+        MainWindowFixture::TearDown();
+    }
+
+    QString namedCollection()
+    {
+        const QString path = makeCollection(
+            QStringLiteral("c.vtl"),
+            {{QStringLiteral("Beta"), QStringLiteral("Acme"), QStringLiteral("Games")},
+             {QStringLiteral("Old"), QString(), QString(), 1},
+             {QStringLiteral("Alpha"), QStringLiteral("Zeta"), QStringLiteral("Tools")}});
+        setSetting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile"), path);
+        return path;
+    }
+
+    void startBesideSplash(bool slow)
+    {
+        if (slow)
+            BackgroundLoad::setRecordDelayForTesting(150ms);
+        main = std::make_unique<MainWindow>();
+        main->setSplashWait(false);
+        main->setLoadBesideSplash(true);
+        main->startUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    QProgressBar *progress()
+    {
+        return window().findChild<QProgressBar *>(QStringLiteral("?LOADPROGRESS"));
+    }
+
+    bool waitForLoad()
+    {
+        return QTest::qWaitFor([this] { return !main->isStartLoading(); }, 20000);
+    }
+};
+
+TEST_F(StartLoadTest, ASlowReadShowsItsProgressTakesNoCommandsAndThenShowsTheList)
+{
+    const QString path = namedCollection();
+    startBesideSplash(true);
+    ASSERT_TRUE(main->isStartLoading());
+    QProgressBar *bar = progress();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(rows().isEmpty());
+
+    // Nothing the user does reaches the collection while its lists are being read.
+    auto *add = window().controlAs<QAbstractButton>(QStringLiteral("?NEW"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::keyClick(window().control(QStringLiteral("?KESTRUMLIST")), Qt::Key_Insert);
+    QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(window().menuBar()->isEnabled());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }, 5000));
+
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Alpha (Zeta)"), QStringLiteral("Beta (Acme)")}));
+    EXPECT_EQ(tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Games"),
+                                   QStringLiteral("Tools")}));
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Alpha"));
+    EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("2"));
+    EXPECT_TRUE(window().menuBar()->isEnabled());
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
+              QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(scripted.messages.empty());
+
+    // The window takes commands again: Add gives a new entry at the end of the list.
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows().size(), 3);
+    main->shutDown();
+    // The superseded record went in the read's purge; the pending add's is marked deleted.
+    EXPECT_EQ(records(path).size(), 4u);
+}
+
+// Closing the window while the read goes on stops it at once: the file is closed as it was,
+// the purge the read had begun taken back, and the run ends.
+TEST_F(StartLoadTest, ClosingTheWindowDuringTheReadStopsItAndLeavesTheFileAsItWas)
+{
+    const QString path = namedCollection();
+    startBesideSplash(true);
+    ASSERT_TRUE(main->isStartLoading());
+    window().close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isStartLoading());
+    EXPECT_TRUE(main->exitRequested());
+    EXPECT_FALSE(main->isCollectionOpen());
+    main->shutDown();
+    EXPECT_EQ(records(path).size(), 4u); // the superseded record is still there
+    EXPECT_TRUE(scripted.messages.empty());
+}
+
+// The first page of an index overwritten: only the open's check of every page sees it.
+void damageTitleIndex(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'entry_titlekeykey'",
+                       -1, &stmt, nullptr);
+    const int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_GT(page, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(static_cast<qint64>(page - 1) * 4096);
+    f.write(QByteArray(8, '\xFF'));
+}
+
+// A read that ends before the splash closes, a file the read cannot open as it stands, and
+// one whose damage the open's page check finds beside the read: each start ends as the start
+// without the thread ends it (the damaged keys asked about and rebuilt, the entries listed).
+TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> damage; // none: the file is missing
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"sound", [](const QString &) {}, true},
+        {"missing", nullptr, false},
+        {"index pages damaged", damageTitleIndex, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Seen {
+            QStringList rows, tabs, messages;
+            bool open = false;
+        };
+        Seen seen[2];
+        for (const bool beside : {false, true}) {
+            // Each start reads the file as it was made.
+            const QString path = namedCollection();
+            if (c.damage)
+                c.damage(path);
+            else
+                ASSERT_TRUE(QFile::remove(path));
+            scripted.reset();
+            if (beside) {
+                startBesideSplash(false);
+                ASSERT_TRUE(waitForLoad());
+            } else {
+                start();
+            }
+            Seen &s = seen[beside ? 1 : 0];
+            s.rows = rows();
+            s.tabs = tabs();
+            for (const auto &m : scripted.messages)
+                s.messages << m.caption;
+            s.open = main->isCollectionOpen();
+            main->shutDown();
+            main.reset();
+            QFile::remove(path);
+        }
+        EXPECT_EQ(seen[0].rows, seen[1].rows);
+        EXPECT_EQ(seen[0].tabs, seen[1].tabs);
+        EXPECT_EQ(seen[0].messages, seen[1].messages);
+        EXPECT_EQ(seen[0].open, seen[1].open);
+        EXPECT_EQ(seen[1].open, c.opens);
+        EXPECT_EQ(seen[1].rows.size(), c.opens ? 2 : 0);
+    }
+}
+
+} // namespace
