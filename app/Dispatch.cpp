@@ -185,7 +185,7 @@ void MainWindow::notesPage()
         PRESSADD(m_window.get());
         return;
     }
-    COMMENTWINDOW(m_collection.MOV, m_window.get());
+    COMMENTWINDOW(m_collection.formBuffer(), m_window.get());
     leaveShownEntry(LeaveFor::SameEntry);
 }
 
@@ -195,7 +195,7 @@ void MainWindow::systemPage()
         PRESSADD(m_window.get());
         return;
     }
-    SONGSWINDOW(m_collection.MOV, m_window.get());
+    SONGSWINDOW(m_collection.formBuffer(), m_window.get());
     leaveShownEntry(LeaveFor::SameEntry);
 }
 

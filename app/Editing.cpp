@@ -151,12 +151,12 @@ bool MainWindow::leaveShownEntry(LeaveFor why)
         box.buttons = Button::Ok;
         box.defaultButton = Button::Ok;
         platform().message(box);
-        stayOnShownEntry(m_collection.CURRENTPOINTER);
+        stayOnShownEntry(m_collection.currentPointer());
         m_window->focus(fieldUseName(Field::TITLE));
         return false;
     }
     case Leaving::Unreadable:
-        stayOnShownEntry(m_collection.CURRENTPOINTER);
+        stayOnShownEntry(m_collection.currentPointer());
         noticeRefusedTyping();
         return false;
     }
@@ -225,10 +225,7 @@ void MainWindow::showEntryBeforeAdd(const UndoStep *addStep)
 {
     TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
     if (activeRows().empty()) {
-        m_collection.MOV.clear();
-        m_collection.CURRENTRECORD = m_collection.MOV;
-        m_collection.CURRENTPOINTER = 0;
-        m_collection.CURRENTSORTKEY.clear();
+        m_collection.showNothing();
         RECORDCHANGED = 0;
         setSaveEnabled(false);
         m_window->selectRow(kList, 0);
@@ -238,10 +235,8 @@ void MainWindow::showEntryBeforeAdd(const UndoStep *addStep)
             DISPLAYSELECTION(); // an emptied category tab goes back to "ALL"
         return;
     }
-    if (addStep) {
-        m_collection.CURRENTSORTKEY = addStep->sortKey;
-        m_collection.CURRENTKEYTYPE = addStep->keyType;
-    }
+    if (addStep)
+        m_collection.setSortKey(addStep->sortKey, addStep->keyType);
     selectEntry(addStep ? addStep->oldPointer : 0);
     DISPLAYSELECTION();
 }
@@ -250,8 +245,8 @@ UndoStep MainWindow::undoStepHere(std::uint8_t action) const
 {
     UndoStep step;
     step.action = action;
-    step.sortKey = m_collection.CURRENTSORTKEY;
-    step.keyType = m_collection.CURRENTKEYTYPE;
+    step.sortKey = m_collection.sortKey();
+    step.keyType = m_collection.keyType();
     return step;
 }
 
@@ -295,38 +290,36 @@ void MainWindow::addOrDuplicate(bool duplicate)
         !duplicate && (m_collection.pendingAdd() == 0 || m_collection.formHoldsTyping());
     if (!leaveShownEntry(leaves ? LeaveFor::OtherEntry : LeaveFor::Copy))
         return;
-    // 1. Where to return when the add is undone.
+    // Where to return when the add is undone.
     UndoStep step = undoStepHere(UndoAction::Add);
-    step.oldPointer = m_collection.CURRENTPOINTER;
+    step.oldPointer = m_collection.currentPointer();
 
     // The menu offers New and Duplicate again while a copy is pending: the new add takes
     // the place of the pending one, which goes as a tab change would discard it, and
     // undoing the new add returns to the entry shown before the first.
     const bool replacing = m_collection.pendingAdd() != 0;
     if (replacing) {
-        if (const UndoStep *pending =
-                m_collection.undoList().pendingAddStep(m_collection.pendingAdd())) {
+        if (const std::optional<UndoStep> pending = m_collection.takePendingAddStep())
             step = *pending;
-            m_collection.undoList().dropLast(); // its record is gone: nothing left to undo
-        } else {
+        else
             step.oldPointer = 0;
-        }
-        const EntryRecord shown = m_collection.MOV; // the copy as typed, for a duplicate of it
+        const EntryRecord shown = m_collection.shown(); // the copy as typed, for a duplicate of it
         DELETEPENDINGADD();
-        m_collection.MOV = shown;
+        m_collection.putInForm(shown);
     }
 
-    // 2. A blank entry (on a category tab, in that category), or a copy of the form.
-    m_collection.CHG = m_collection.MOV;
+    // A blank entry (on a category tab, in that category), or a copy of the form.
+    const EntryRecord form = m_collection.shown();
     if (!duplicate) {
-        m_collection.MOV.clear();
+        EntryRecord blank;
         if (!sameText(CURRENTTEXT, "ALL"))
-            m_collection.MOV.setText(Field::CATEGORY, CURRENTTEXT);
+            blank.setText(Field::CATEGORY, CURRENTTEXT);
+        m_collection.putInForm(blank);
     }
 
-    // 3, 4.
+    // On file as a pending add; the form goes back to what it held if that fails.
     if (!ADDRECORD(step)) {
-        m_collection.MOV = m_collection.CHG;
+        m_collection.putInForm(form);
         if (replacing) {
             setUndoEnabled(!m_collection.undoList().empty());
             showEntryBeforeAdd(&step);
@@ -368,7 +361,7 @@ void MainWindow::saveEntry()
 
 bool MainWindow::saveShownEntry()
 {
-    if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0)
+    if (PENDINGFIND != 0 || m_collection.currentPointer() == 0)
         return false;
     // 1. A new entry without a title is not kept; 2. anything else is saved (a new entry
     // with a title as a live entry), unless the form holds what cannot be saved.
@@ -377,9 +370,9 @@ bool MainWindow::saveShownEntry()
 
 bool MainWindow::SAVERECORD()
 {
-    if (!m_collection.file().isOpen() || m_collection.CURRENTPOINTER == 0)
+    if (!m_collection.file().isOpen() || m_collection.currentPointer() == 0)
         return false;
-    const RecordPosition oldPointer = m_collection.CURRENTPOINTER;
+    const RecordPosition oldPointer = m_collection.currentPointer();
 
     // 1, 3 - 7. The shown version marked deleted and the edited one added, in one
     // transaction; a failed step takes back the whole save and the form keeps what was typed.
@@ -401,7 +394,7 @@ bool MainWindow::SAVERECORD()
     setUndoEnabled(true);
 
     // 14.
-    selectEntry(m_collection.CURRENTPOINTER);
+    selectEntry(m_collection.currentPointer());
     DISPLAYSELECTION();
     RECORDCHANGED = 0;
     TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
@@ -426,7 +419,7 @@ void MainWindow::deleteEntry()
     // 1. A new entry is discarded outright.
     if (!leaveShownEntry(LeaveFor::Delete))
         return;
-    if (m_collection.lists().allRows().empty() || m_collection.CURRENTPOINTER == 0)
+    if (m_collection.lists().allRows().empty() || m_collection.currentPointer() == 0)
         return;
 
     // 4 first: the entry as it stands on file, marked deleted; what was typed goes with it.
@@ -473,7 +466,7 @@ void MainWindow::DELETEPENDINGADD()
 bool MainWindow::confirmUnsavedEntry()
 {
     // Find results are a browse view: nothing typed there can be saved.
-    if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0 || !m_collection.file().isOpen())
+    if (PENDINGFIND != 0 || m_collection.currentPointer() == 0 || !m_collection.file().isOpen())
         return true;
     if (!m_collection.formHoldsTyping())
         return true; // an untitled new entry as added stays marked deleted: the load removes it
@@ -494,12 +487,13 @@ bool MainWindow::confirmUnsavedEntry()
 MainWindow::FormEdits MainWindow::formEdits() const
 {
     FormEdits edits;
-    if (PENDINGFIND != 0 || m_collection.CURRENTPOINTER == 0 || !m_collection.file().isOpen())
+    if (PENDINGFIND != 0 || m_collection.currentPointer() == 0 || !m_collection.file().isOpen())
         return edits;
-    edits.newEntry = m_collection.pendingAdd() != 0 && m_collection.pendingAdd() == m_collection.CURRENTPOINTER;
-    edits.typed = edits.newEntry || !(m_collection.MOV == m_collection.CURRENTRECORD);
-    edits.pointer = m_collection.CURRENTPOINTER;
-    edits.record = m_collection.MOV;
+    edits.newEntry = m_collection.pendingAdd() != 0 &&
+                     m_collection.pendingAdd() == m_collection.currentPointer();
+    edits.typed = edits.newEntry || !(m_collection.shown() == m_collection.shownAsRead());
+    edits.pointer = m_collection.currentPointer();
+    edits.record = m_collection.shown();
     return edits;
 }
 
@@ -511,20 +505,21 @@ void MainWindow::restoreFormEdits(const FormEdits &edits)
         // The reload removed the new entry's record, as every load does: it is added again
         // with what was typed, after the first entry the reload shows.
         UndoStep step = undoStepHere(UndoAction::Add);
-        step.oldPointer = m_collection.CURRENTPOINTER;
-        m_collection.MOV = edits.record;
+        step.oldPointer = m_collection.currentPointer();
+        m_collection.putInForm(edits.record);
         if (!ADDRECORD(step))
             return;
         setUndoEnabled(true);
     } else {
         const std::vector<EntryRow> &rows = activeRows();
-        const auto found = std::find_if(rows.begin(), rows.end(),
-                                        [&edits](const EntryRow &row) { return row.pointer == edits.pointer; });
+        const auto found = std::find_if(rows.begin(), rows.end(), [&edits](const EntryRow &row) {
+            return row.pointer == edits.pointer;
+        });
         if (found == rows.end())
             return; // the entry is no longer in the collection: nothing to put the edits on
         m_window->selectRow(kList, static_cast<std::int64_t>(found - rows.begin()) + 1);
         DISPLAYSELECTION();
-        m_collection.MOV = edits.record;
+        m_collection.putInForm(edits.record);
     }
     m_window->display();
     RECORDCHANGED = 1;

@@ -88,7 +88,7 @@ void MainWindow::find(const QString &text, bool ignoreCase)
     // can be changed from it: the commands that would change entries are disabled.
     if (PENDINGFIND != 0)
         m_window->removeTab(kSheet, PENDINGFIND);
-    m_collection.lists().showFound(std::move(found));
+    m_collection.showFound(std::move(found));
     const int position = m_window->addTab(kSheet, title);
     setSaveEnabled(false);
     setUndoEnabled(false);
@@ -134,7 +134,7 @@ void MainWindow::markFoundText()
         const FieldInfo &info = fieldInfo(field);
         if (info.type != FieldType::Text)
             continue; // numbers are not in the search image
-        const std::size_t at = search.in(m_collection.MOV.data() + info.offset, info.width);
+        const std::size_t at = search.in(m_collection.shown().data() + info.offset, info.width);
         if (at == TextSearch::npos)
             continue;
         const QString name = fieldUseName(field);

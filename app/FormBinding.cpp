@@ -28,7 +28,7 @@ void MainWindow::bindControls()
     for (const FormField &f : formFields()) {
         // What a field cannot take stays shown for the user to mend, and the collection
         // knows the form holds it, until the field shows MOV's value again.
-        gui::Binding binding = gui::bindField(m_collection.MOV, f.field);
+        gui::Binding binding = gui::bindField(m_collection.formBuffer(), f.field);
         binding.refused = [this, field = f.field](const QString &typed) {
             m_collection.refuseTyping(field, typed);
         };

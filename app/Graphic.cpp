@@ -5,8 +5,8 @@
 #include "data/record/Cp1252.h"
 #include "dialogs/GraphicViewer.h"
 #include "dialogs/Notices.h"
-#include "platform/services/PlatformServices.h"
 #include "platform/gui/PictureLoader.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -107,7 +107,7 @@ void MainWindow::refreshThumbnail()
     IWIDTH = 60;
     IHEIGHT = 80;
     m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
-    QString file = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
+    QString file = cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)).trimmed();
     if (!file.isEmpty()) {
         // Decoded off the window's thread; a picture not ready after a moment shows when it
         // is, and the built-in one stands in until then. The box is cut to 80 x 100 below:
@@ -121,7 +121,8 @@ void MainWindow::refreshThumbnail()
                          : nullptr;
         if (box && !late)
             late = new LatePicture(box, [this](const QString &path) {
-                if (cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed() == path)
+                if (cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)).trimmed() ==
+                    path)
                     refreshThumbnail();
             });
         if (late)
@@ -157,7 +158,7 @@ void MainWindow::acceptPictureDrops()
 void MainWindow::pickGraphic()
 {
     // Without an entry there is nothing to give the picture to.
-    if (m_collection.CURRENTPOINTER == 0) {
+    if (m_collection.currentPointer() == 0) {
         PRESSADD(m_window.get());
         return;
     }
@@ -166,7 +167,7 @@ void MainWindow::pickGraphic()
     request.filter = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|"
                                     "Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
     // The dialog opens on the entry's current picture.
-    QString path = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
+    QString path = cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)).trimmed();
     if (!platform().fileDialog(request, path))
         return;
     attachGraphic(path);
@@ -174,7 +175,7 @@ void MainWindow::pickGraphic()
 
 void MainWindow::attachGraphic(const QString &path)
 {
-    if (m_collection.CURRENTPOINTER == 0) {
+    if (m_collection.currentPointer() == 0) {
         PRESSADD(m_window.get());
         return;
     }
@@ -198,20 +199,20 @@ void MainWindow::attachGraphic(const QString &path)
         platform().message(refusal);
         return;
     }
-    m_collection.MOV.setText(Field::GRAPHICFILE, *bytes);
+    m_collection.editField(Field::GRAPHICFILE, *bytes);
     // Saved at once, as a new version with its undo step; the save shows the new thumbnail.
     leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::viewGraphic()
 {
-    VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
+    VIEWGRAPHIC(cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)), m_window.get());
     leaveShownEntry(LeaveFor::SameEntry);
 }
 
 void MainWindow::viewGraphicOnly()
 {
-    VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
+    VIEWGRAPHIC(cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)), m_window.get());
 }
 
 } // namespace vantrel

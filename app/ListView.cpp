@@ -38,7 +38,7 @@ const std::vector<EntryRow> &MainWindow::activeRows() const
 
 void MainWindow::setActiveList(ListId list, ListKey key)
 {
-    m_collection.lists().setActive(ActiveList{list, key});
+    m_collection.showList(ActiveList{list, key});
     refreshList();
 }
 
@@ -57,7 +57,7 @@ int MainWindow::categoryTabCount() const
 
 void MainWindow::sortAllQueue()
 {
-    m_collection.lists().sortAllQueue(orderKey());
+    m_collection.sortAllQueue(orderKey());
     refreshList();
 }
 
@@ -102,7 +102,7 @@ void MainWindow::loadEntries()
 
 void MainWindow::BUILDTABQUEUE()
 {
-    m_collection.lists().BUILDTABQUEUE(CURRENTTEXT);
+    m_collection.BUILDTABQUEUE(CURRENTTEXT);
     refreshList();
     if (m_collection.lists().tabRows().empty()) {
         m_window->selectTab(kSheet, 1);
@@ -142,7 +142,7 @@ void MainWindow::DELETECATEGORY()
 {
     // The category of the rows shown, found by its text: the tab that showed it may have
     // gone already, and the position of the selected tab then names another category.
-    if (!m_collection.lists().DELETECATEGORY(CURRENTTEXT))
+    if (!m_collection.DELETECATEGORY(CURRENTTEXT))
         return;
     const int lastCategoryTab = categoryTabCount() + 2;
     m_window->removeTab(kSheet, lastCategoryTab);
@@ -155,10 +155,10 @@ void MainWindow::DELETECATEGORY()
 void MainWindow::SELECTCURRENTENTRY()
 {
     if (!NEWSORTKEY.empty())
-        m_collection.CURRENTSORTKEY = NEWSORTKEY;
+        m_collection.setSortKey(NEWSORTKEY, m_collection.keyType());
     // The first row of that text: the list is sorted by it.
     const std::int64_t row = firstRowOf(activeRows(), m_collection.lists().active().key,
-                                        m_collection.CURRENTSORTKEY, m_collection.pendingAdd());
+                                        m_collection.sortKey(), m_collection.pendingAdd());
     if (row >= 0)
         m_window->selectRow(kList, row + 1);
     refreshThumbnail();
@@ -184,19 +184,11 @@ void MainWindow::DISPLAYSELECTION()
     const EntryRow *row = selected >= 1 && selected <= static_cast<std::int64_t>(rows.size())
                               ? &rows[static_cast<std::size_t>(selected - 1)]
                               : nullptr;
-    EntryRow shown;
     if (row) {
-        shown = *row; // the lists may change below
-        m_collection.CURRENTPOINTER = shown.pointer;
+        const EntryRow shown = *row; // the lists may change below
         LETTER = letterOf(displayedKey(shown, m_collection.lists().active().key));
-    }
-
-    if (row) {
-        if (m_collection.file().get(m_collection.CURRENTPOINTER) != StoreCode::NoError)
-            CHECKERROR(QStringLiteral("Can't Select Vantrel"), m_collection.file().error());
-        m_collection.CURRENTRECORD = m_collection.MOV;
-        m_collection.CURRENTSORTKEY = displayedKey(shown, m_collection.lists().active().key);
-        m_collection.CURRENTKEYTYPE = shown.keyType;
+        CHECKERROR(QStringLiteral("Can't Select Vantrel"),
+                   m_collection.showEntry(shown, m_collection.lists().active().key));
     }
     m_window->display();
 
@@ -209,11 +201,7 @@ void MainWindow::DISPLAYSELECTION()
 
 void MainWindow::showEmptyForm()
 {
-    m_collection.MOV.clear();
-    m_collection.CURRENTRECORD = m_collection.MOV;
-    m_collection.CURRENTPOINTER = 0;
-    m_collection.CURRENTSORTKEY.clear();
-    m_collection.CURRENTKEYTYPE = 0;
+    m_collection.showNothing();
     LETTER = 0;
     RECORDCHANGED = 0;
     setSaveEnabled(false);
@@ -231,7 +219,7 @@ void MainWindow::showAllTab()
     // The entry that was shown stays shown where it can.
     std::int64_t row = 0;
     for (std::size_t i = 0; i < m_collection.lists().allRows().size() && row == 0; ++i)
-        if (m_collection.lists().allRows()[i].pointer == m_collection.CURRENTPOINTER)
+        if (m_collection.lists().allRows()[i].pointer == m_collection.currentPointer())
             row = static_cast<std::int64_t>(i) + 1;
     m_window->selectRow(kList, row != 0 ? row : (m_collection.lists().allRows().empty() ? 0 : 1));
 }
@@ -276,7 +264,7 @@ void MainWindow::tabChange()
         setActiveList(ListId::All, orderKey());
     } else {
         CURRENTTEXT = text;
-        m_collection.lists().clearTab();
+        m_collection.clearTab();
         setActiveList(ListId::Tab, orderKey());
         BUILDTABQUEUE();
         if (m_collection.lists().tabRows().empty()) {
@@ -316,7 +304,7 @@ void MainWindow::letterJump()
     const std::int32_t letter = LETTER;
     if (!leaveShownEntry()) {
         // Still on the edited entry: the letter bar marks its letter again.
-        LETTER = letterOf(m_collection.CURRENTSORTKEY);
+        LETTER = letterOf(m_collection.sortKey());
         m_window->display(QStringLiteral("?LETTER"));
         return;
     }
@@ -370,13 +358,9 @@ void MainWindow::sortChange()
     m_window->selectRow(kList, rows.empty() ? 0 : 1);
     if (!rows.empty()) {
         const EntryRow first = rows.front();
-        m_collection.CURRENTPOINTER = first.pointer;
         LETTER = letterOf(displayedKey(first, m_collection.lists().active().key));
-        if (m_collection.file().get(m_collection.CURRENTPOINTER) != StoreCode::NoError)
-            CHECKERROR(QStringLiteral("Can't Select Vantrel"), m_collection.file().error());
-        m_collection.CURRENTRECORD = m_collection.MOV;
-        m_collection.CURRENTSORTKEY = displayedKey(first, m_collection.lists().active().key);
-        m_collection.CURRENTKEYTYPE = first.keyType;
+        CHECKERROR(QStringLiteral("Can't Select Vantrel"),
+                   m_collection.showEntry(first, m_collection.lists().active().key));
     }
     TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
     RECORDCHANGED = 0;

@@ -2,8 +2,8 @@
 
 #include "app/MainLayout.h"
 #include "data/record/Cp1252.h"
-#include "data/services/FieldCaptions.h"
 #include "data/record/StandardDate.h"
+#include "data/services/FieldCaptions.h"
 #include "data/services/StandardMessages.h"
 #include "dialogs/Notices.h"
 #include "dialogs/SplashWindow.h"
@@ -252,13 +252,7 @@ StoreError MainWindow::makeCollectionFile(QString &failedStep)
         return failed("Can't Create File");
     if (file.open(kOpenReadWriteDenyWrite) != StoreCode::NoError)
         return failed("Can't Open New File");
-    m_collection.MOV.clear();
-    const StandardStamp stamp = standardNow();
-    m_collection.MOV.setLong(Field::CREATEDDATE, stamp.date);
-    m_collection.MOV.setLong(Field::CREATEDTIME, stamp.time);
-    m_collection.MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    m_collection.MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    if (file.add() != StoreCode::NoError) {
+    if (m_collection.addHeaderRecord() != StoreCode::NoError) {
         const StoreError added = failed("Can't Add First Record");
         // The file is made: the failure to report is the header's, whatever the close says.
         static_cast<void>(file.close());
@@ -367,10 +361,7 @@ std::optional<StoreError> MainWindow::reloadCollection()
     TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
     if (m_collection.lists().allRows().empty()) {
         // Nothing to show: an empty form.
-        m_collection.MOV.clear();
-        m_collection.CURRENTRECORD = m_collection.MOV;
-        m_collection.CURRENTPOINTER = 0;
-        m_collection.CURRENTSORTKEY.clear();
+        m_collection.showNothing();
         LETTER = 0;
     }
     DISPLAYSELECTION();

@@ -14,7 +14,7 @@ const QString kList = QStringLiteral("?KESTRUMLIST");
 
 void MainWindow::discardUndo()
 {
-    m_collection.undoList().clear();
+    m_collection.clearUndo();
     setUndoEnabled(false);
 }
 

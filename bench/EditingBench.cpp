@@ -26,12 +26,12 @@ bool readyToEdit(benchmark::State &state, MainWindow &main)
         main.selectTabAsUser(1);
         QCoreApplication::processEvents();
     }
-    if (main.collection().CURRENTPOINTER == 0) {
+    if (main.collection().currentPointer() == 0) {
         main.window().selectRow(kList, 1);
         main.window().deliver(gui::Event{gui::EventKind::NewSelection, kList, 0});
         QCoreApplication::processEvents();
     }
-    if (main.findTab() != 0 || main.collection().CURRENTPOINTER == 0) {
+    if (main.findTab() != 0 || main.collection().currentPointer() == 0) {
         state.SkipWithError("no entry shown to edit");
         return false;
     }
@@ -43,7 +43,7 @@ void editShownEntry(MainWindow &main)
 {
     static int edits = 0;
     main.startEditing();
-    main.collection().MOV.setText(Field::CONDITION, ++edits % 2 == 0 ? "Opened" : "Opened once");
+    main.collection().editField(Field::CONDITION, ++edits % 2 == 0 ? "Opened" : "Opened once");
 }
 
 void BM_EditSave(benchmark::State &state)
@@ -53,13 +53,13 @@ void BM_EditSave(benchmark::State &state)
         return;
     for (auto _ : state) {
         editShownEntry(*main);
-        const RecordPosition before = main->collection().CURRENTPOINTER;
+        const RecordPosition before = main->collection().currentPointer();
         const std::size_t steps = main->collection().undoList().size();
         const std::int64_t start = nowNanoseconds();
         main->saveEntry();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->collection().CURRENTPOINTER == before ||
+        if (main->collection().currentPointer() == before ||
             main->collection().undoList().size() != steps + 1) {
             state.SkipWithError("the save did not make a new version");
             break;

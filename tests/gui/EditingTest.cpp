@@ -173,7 +173,7 @@ TEST_F(EditingTest, DuplicateGivesAPendingCopyWithAFreshCreationDate)
     EXPECT_EQ(copy.byteValue(Field::DELETED), 1);
     EXPECT_EQ(copy.text(Field::CONTENTS), "Openings\r\nEndgames");
     EXPECT_EQ(copy.longValue(Field::CREATEDDATE), standardDate(QDate(2021, 3, 4)));
-    EXPECT_EQ(main->collection().pendingAdd(), main->collection().CURRENTPOINTER);
+    EXPECT_EQ(main->collection().pendingAdd(), main->collection().currentPointer());
 }
 
 TEST_F(EditingTest, SaveIsEnabledOnlyOnceEditingStarts)
@@ -314,10 +314,10 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     const std::int64_t selected = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
     ASSERT_GE(selected, 3);
     EXPECT_EQ(main->collection().lists().allRows()[static_cast<std::size_t>(selected - 1)].pointer,
-              main->collection().CURRENTPOINTER);
+              main->collection().currentPointer());
 
     // By text alone, the first of the equal rows.
-    main->collection().CURRENTSORTKEY = "Word (Acme)";
+    main->collection().setSortKey("Word (Acme)", 0);
     main->SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 3);
 
@@ -328,7 +328,7 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     press(kAdd);
     ASSERT_EQ(listRows().front(), "");
     ASSERT_EQ(listRows().back(), "");
-    main->collection().CURRENTSORTKEY.clear();
+    main->collection().setSortKey({}, 0);
     main->SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 1);
     press(kDelete); // discards the pending add
@@ -338,7 +338,7 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     press(kAdd);
     ASSERT_EQ(listRows(),
               (std::vector<std::string>{"Acme (Word)", "Acme (Word)", "Bits (Chess)", ""}));
-    main->collection().CURRENTSORTKEY.clear();
+    main->collection().setSortKey({}, 0);
     main->SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 4);
 }

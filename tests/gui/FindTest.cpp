@@ -82,7 +82,7 @@ TEST_F(FindTest, NothingFoundSaysSoAndLeavesTheView)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Museum Guide (Guides)", "Zebra (Farm)"}));
     EXPECT_EQ(selectedText(), "Zebra (Farm)");
     EXPECT_EQ(shown(Field::TITLE), "Zebra");
-    EXPECT_EQ(main->collection().MOV.text(Field::TITLE), "Zebra")
+    EXPECT_EQ(main->collection().shown().text(Field::TITLE), "Zebra")
         << "the scan does not leave its last record";
 }
 

@@ -38,7 +38,7 @@ protected:
         const std::vector<EntryRow> &rows = main->activeRows();
         ASSERT_GE(current, 1);
         ASSERT_LE(current, static_cast<std::int64_t>(rows.size()));
-        EXPECT_EQ(rows[current - 1].pointer, main->collection().CURRENTPOINTER);
+        EXPECT_EQ(rows[current - 1].pointer, main->collection().currentPointer());
     }
 
     // Live records of the file: title and location.
@@ -133,7 +133,7 @@ TEST_P(LeaveWayTest, SavesTheTypedEdits)
     EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
                                  {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
     EXPECT_EQ(main->collection().undoList().size(), 1u);
-    EXPECT_EQ(main->collection().MOV == main->collection().CURRENTRECORD, true)
+    EXPECT_EQ(main->collection().shown() == main->collection().shownAsRead(), true)
         << "the form shows what is on file";
     expectHighlightOnShownEntry();
 }
@@ -327,7 +327,7 @@ TEST_P(OnNewEntryTest, KeepsItPendingWithWhatWasTypedUntilItHasATitle)
     EXPECT_EQ(selectedText(), "") << "still the new entry's row";
     EXPECT_EQ(shown(Field::TITLE), "");
     EXPECT_EQ(records().size(), 5u) << "nothing saved, nothing thrown away";
-    EXPECT_EQ(main->collection().MOV.text(GetParam().field), GetParam().expected);
+    EXPECT_EQ(main->collection().shown().text(GetParam().field), GetParam().expected);
     EXPECT_TRUE(enabled(kSave));
 
     type(Field::TITLE, QStringLiteral("Mail"));

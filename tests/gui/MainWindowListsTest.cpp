@@ -51,7 +51,7 @@ TEST_F(ListsTest, ClickingARowShowsItsEntryInTheForm)
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Beta"));
     EXPECT_EQ(text(QStringLiteral("?MOV:CATEGORY")), QStringLiteral("Tools"));
     EXPECT_EQ(text(QStringLiteral("?MOV:ARTIST")), QStringLiteral("Bolt"));
-    EXPECT_EQ(main->collection().CURRENTSORTKEY, "Beta (Bolt)");
+    EXPECT_EQ(main->collection().sortKey(), "Beta (Bolt)");
     EXPECT_EQ(main->letter(), 2);
     EXPECT_TRUE(window().isDisabled(QStringLiteral("?SAVE")));
     EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 2);
@@ -95,9 +95,11 @@ TEST_F(ListsTest, ATabWhoseEntriesHaveGoneVanishesAndTheViewReturnsToAll)
     // The last Business entry left the lists (as a delete or a save elsewhere leaves them).
     const std::vector<EntryRow> before = main->collection().lists().allRows();
     for (const EntryRow &row : before)
-        if (row.category == "Business")
-            main->collection().lists().removeEntryRows(row.pointer, row.titleKey, ListKey::TitleKey,
-                                                       0, false);
+        if (row.category == "Business") {
+            EntryRecord version;
+            version.setText(Field::TITLEKEY, row.titleKey);
+            main->collection().removeEntryRows(row.pointer, version, ShownList{});
+        }
     clickTab(2);
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Games"}));
     EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);

@@ -297,7 +297,7 @@ private:
             m_trail.pop_front();
     }
 
-    Fields shownNow() const { return fieldsOf(main->collection().CURRENTRECORD); }
+    Fields shownNow() const { return fieldsOf(main->collection().shownAsRead()); }
     bool collectionEmpty() const { return !m_model.anyLive() && m_model.pending == 0; }
 
     Model m_model;
@@ -325,7 +325,7 @@ void RandomWalkTest::act(std::mt19937 &random)
     // While Value shows what it refused, any step may be told so, on the results too.
     if (edit(Field::VALUE)->text() == QLatin1String(kUnreadableValue))
         m_captionsAllowed.push_back(QStringLiteral("Value"));
-    const RecordPosition shown = main->collection().CURRENTPOINTER;
+    const RecordPosition shown = main->collection().currentPointer();
     int choice = number(random, 0, 99);
     // A small collection stays small: with few entries left, a delete becomes an add.
     const auto live = std::count_if(m_model.versions.begin(), m_model.versions.end(),
@@ -433,7 +433,7 @@ void RandomWalkTest::act(std::mt19937 &random)
         if (m_model.unreadable && !m_model.findShown)
             m_model.refusalExpected = true; // a copy cannot take what Value refused
         else
-            m_model.newEntry(m_model.form(fieldsOf(main->collection().CURRENTRECORD)), shown);
+            m_model.newEntry(m_model.form(fieldsOf(main->collection().shownAsRead())), shown);
         press(kDuplicate);
     } else if (choice < 64) { // Delete
         if (!enabled(kDelete))
@@ -647,24 +647,24 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     for (const QModelIndex &index : list()->selectionModel()->selectedRows())
         marked.push_back(index.row() + 1);
     if (m.activeRows().empty()) {
-        EXPECT_EQ(m.collection().CURRENTPOINTER, 0);
+        EXPECT_EQ(m.collection().currentPointer(), 0);
         EXPECT_TRUE(marked.empty());
         EXPECT_EQ(shown(Field::TITLE), "");
     } else {
         ASSERT_GE(current, 1) << "no row is current";
         ASSERT_LE(current, static_cast<std::int64_t>(m.activeRows().size()));
         EXPECT_EQ(marked, std::vector<int>{static_cast<int>(current)}) << "highlight";
-        EXPECT_EQ(m.activeRows()[current - 1].pointer, m.collection().CURRENTPOINTER)
+        EXPECT_EQ(m.activeRows()[current - 1].pointer, m.collection().currentPointer())
             << "the highlighted row is not the entry in the form";
     }
-    if (m.collection().CURRENTPOINTER != 0) {
-        const auto at = byPosition.find(m.collection().CURRENTPOINTER);
+    if (m.collection().currentPointer() != 0) {
+        const auto at = byPosition.find(m.collection().currentPointer());
         ASSERT_NE(at, byPosition.end()) << "the form shows a record no longer on file";
-        EXPECT_TRUE(at->second == m.collection().CURRENTRECORD)
+        EXPECT_TRUE(at->second == m.collection().shownAsRead())
             << "the form's entry differs from the file";
     }
     if (!m.recordChanged() && m.findTab() == 0) { // typing on the results is not kept
-        EXPECT_TRUE(m.collection().MOV == m.collection().CURRENTRECORD)
+        EXPECT_TRUE(m.collection().shown() == m.collection().shownAsRead())
             << "unchanged form differs from the loaded entry";
     }
     EXPECT_EQ(m.totalEntries(), static_cast<std::int32_t>(m.collection().lists().allRows().size()));
@@ -722,9 +722,9 @@ void RandomWalkTest::check()
         ADD_FAILURE() << "file:" << list(onFile) << "\nmodel:" << list(m_model.versions);
     }
     EXPECT_EQ(m.collection().pendingAdd(), m_model.pending) << "pending add";
-    if (m.collection().CURRENTPOINTER != 0) {
-        EXPECT_EQ(describe(fieldsOf(m.collection().CURRENTRECORD)),
-                  describe(m_model.versions[m.collection().CURRENTPOINTER].fields))
+    if (m.collection().currentPointer() != 0) {
+        EXPECT_EQ(describe(fieldsOf(m.collection().shownAsRead())),
+                  describe(m_model.versions[m.collection().currentPointer()].fields))
             << "the shown entry";
     }
     EXPECT_EQ(m.collection().undoList().size(), m_model.undo.size()) << "undo steps";
