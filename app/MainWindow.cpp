@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/MainControls.h"
 #include "app/MainLayout.h"
 #include "data/record/Cp1252.h"
 #include "data/record/StandardDate.h"
@@ -54,6 +55,10 @@ void warn(const QString &caption, const QString &text)
 MainWindow::MainWindow()
 {
     TITLESTRING = QStringLiteral("'Vantrel'").leftJustified(40, QLatin1Char(' '));
+    // The collection says when what the commands depend on changed.
+    const auto offered = [this] { m_commands.updateCommandState(); };
+    QObject::connect(&m_collection, &Collection::undoChanged, &m_collection, offered);
+    QObject::connect(&m_collection, &Collection::pendingAddChanged, &m_collection, offered);
 }
 
 // shutDown() closed the collection and said so when that failed; the collection's own
@@ -65,7 +70,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::startUp()
 {
-    // 1. The window (it shows, maximised, once the splash has gone).
+    // The window (it shows, maximised, once the splash has gone).
     gui::WindowSpec layout = mainWindowSpec();
     if (m_openSize.isValid()) {
         layout.maximised = false;
@@ -73,11 +78,12 @@ void MainWindow::startUp()
         layout.height = m_openSize.height();
     }
     m_window = std::make_unique<gui::Window>(layout);
-    m_window->setProcedure([this](const gui::Event &event) { dispatch(event); });
-    bindControls();
-    disableCommandsToCome();
+    m_window->setProcedure([this](const gui::Event &event) { m_commands.dispatch(event); });
+    m_form.bindControls();
+    m_list.bindControls();
+    m_picture.acceptPictureDrops();
     m_recent = std::make_unique<RecentCollections>(kSettingsFile);
-    m_window->onMenuShow(QStringLiteral("?FILERECENT"), [this] { refreshRecentMenu(); });
+    m_window->onMenuShow(mainctl::FileRecent, [this] { refreshRecentMenu(); });
     refreshRecentMenu();
     // A save that waits for another copy's export shows it is busy, not frozen.
     setStoreWaitHook([](bool waiting) {
@@ -87,34 +93,33 @@ void MainWindow::startUp()
             QGuiApplication::restoreOverrideCursor();
     });
 
-    // 2. The help file; the exclamation sound.
+    // The help file; the exclamation sound.
     platform().setHelpFile(QStringLiteral("vantrel.hlp"));
     platform().play(Sound::Exclamation);
 
-    // 3, 4. Default and current captions.
+    // Default and current captions.
     m_captions.setDefaults();
     m_captions.load(kSettingsFile);
 
-    // 5, 6. The splash, before the window shows; the window's icon.
+    // The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
     m_window->open();
     restoreWindowPlace();
     m_window->setIcon(QStringLiteral("dareveda.ico"));
 
-    // 7. A large screen gets the large layout.
+    // A large screen gets the large layout.
     if (m_window->clientSize().width() > kLargeScreenUnits) {
         RESOLUTION();
         platform().play(Sound::Exclamation);
     }
 
-    // 8 - 10.
-    setUndoEnabled(false);
-    setSaveEnabled(false);
-    FIELDPRINTMENU();
-    FIELDCOMMA();
-    m_window->selectTab(QStringLiteral("?SHEET"), 1);
+    // Nothing to save or undo yet; the captions on the menus and the form; the "ALL" tab.
+    m_commands.updateCommandState();
+    m_commands.FIELDPRINTMENU();
+    m_form.FIELDCOMMA();
+    m_window->selectTab(mainctl::Sheet, 1);
 
-    // 11, 12. The collection named in the settings, else the example, else a new file.
+    // The collection named in the settings, else the example, else a new file.
     bool newFile = false;
     std::optional<StoreError> notMade;
     m_collection.KESTRUMFILE =
@@ -134,7 +139,7 @@ void MainWindow::startUp()
                     QFileInfo::exists(m_collection.KESTRUMFILE)) {
                     // A file that was made, though its header could not be written, is opened.
                     CHECKERROR(failedStep, made);
-                    setAddEnabled(true);
+                    m_commands.updateCommandState();
                     newFile = true;
                 } else {
                     notMade = made; // said once below, over the finished window
@@ -143,9 +148,9 @@ void MainWindow::startUp()
         }
     }
 
-    // 13 - 15. What went wrong is said over the finished window, never over a half-built one.
+    // What went wrong is said over the finished window, never over a half-built one.
     const std::optional<StoreError> openFailure = reloadCollection();
-    m_window->focus(QStringLiteral("?NEW"));
+    m_window->focus(mainctl::New);
     m_window->display();
     if (notMade)
         reportNoCollectionMade(*notMade);
@@ -307,22 +312,16 @@ void MainWindow::OPENKESTRUM()
 
 std::optional<StoreError> MainWindow::reloadCollection()
 {
-    // 1. The caption names the file.
+    // The caption names the file.
     m_window->setCaption(TITLESTRING + QStringLiteral(" (") + m_collection.KESTRUMFILE.trimmed() +
                          QLatin1Char(')'));
 
-    // 2, 3. Back to "ALL" in title order, without tabs of categories or of a find.
-    CURRENTTEXT = "ALL";
-    setAddEnabled(true);
-    LISTBYSTARS = 0;
-    setActiveList(ListId::All, ListKey::TitleKey);
-    removeFindTab();
-    discardUndo();
+    // Back to "ALL" in title order, without tabs of categories or of a find.
+    m_list.showAllInTitleOrder();
+    m_collection.clearUndo();
     m_collection.forget(); // the load removes a pending add's record
-    while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
-        m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
 
-    // 4, 5. Open it; the settings name it from now on.
+    // Open it; the settings name it from now on.
     m_collection.file().setPath(m_collection.KESTRUMFILE);
     // Through the checked open's repairs: a lock left by a crash is taken over, keys in
     // need of a rebuild are rebuilt when the user says Yes.
@@ -343,31 +342,33 @@ std::optional<StoreError> MainWindow::reloadCollection()
         refreshRecentMenu();
     }
 
-    // 6 - 8. Load the entries, removing superseded versions and untitled records.
+    // Load the entries, removing superseded versions and untitled records.
     loadEntries();
 
-    // 9. A tab per category after "ALL".
-    for (const std::string &category : m_collection.lists().categories())
-        m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
-
-    // 10, 11. First tab, first row; show it.
-    m_window->selectTab(QStringLiteral("?SHEET"), 1);
-    CURRENTTAB = 1;
-    refreshList();
-    m_window->refreshList(fieldUseName(Field::CATEGORY));
-    m_window->refreshList(fieldUseName(Field::ARTIST));
-    m_window->selectRow(QStringLiteral("?KESTRUMLIST"),
-                        m_collection.lists().allRows().empty() ? 0 : 1);
-    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
-    if (m_collection.lists().allRows().empty()) {
-        // Nothing to show: an empty form.
-        m_collection.showNothing();
-        LETTER = 0;
-    }
-    DISPLAYSELECTION();
-    offerEntryCommands();
+    // A tab per category after "ALL"; the first tab's first row shown.
+    m_list.showLoadedCollection();
+    m_commands.updateCommandState();
     m_window->display();
     return failure;
+}
+
+void MainWindow::loadEntries()
+{
+    const LoadResult loaded = m_collection.load(m_list.orderKey());
+    switch (loaded.outcome) {
+    case LoadOutcome::NotOpen:
+        return;
+    case LoadOutcome::Damaged:
+    case LoadOutcome::Lost:
+        reportOpenFailure(loaded.error);
+        return;
+    case LoadOutcome::Loaded:
+        break;
+    }
+    CHECKERROR(QStringLiteral("Can't Remove Old Records"), loaded.purgeFailure);
+    // The superseded versions the undo steps named are gone, and the steps with them.
+    m_commands.updateCommandState();
+    m_list.refreshList();
 }
 
 // ---------------------------------------------------------------------------
@@ -393,7 +394,7 @@ void MainWindow::fileNew()
                           m_collection.KESTRUMFILE))
         return;
     createCollectionFile();
-    setAddEnabled(true);
+    m_commands.updateCommandState();
     OPENKESTRUM();
 }
 
@@ -446,7 +447,7 @@ void MainWindow::refreshRecentMenu()
                                                                  QLatin1String("&&")));
         gone.push_back(!QFileInfo::exists(path));
     }
-    m_window->setMenuList(QStringLiteral("?FILERECENT"), texts, gone);
+    m_window->setMenuList(mainctl::FileRecent, texts, gone);
 }
 
 void MainWindow::openRecent(int number)
@@ -488,7 +489,7 @@ void MainWindow::fileSaveAs()
 
 void MainWindow::fileExit()
 {
-    if (!confirmUnsavedEntry())
+    if (!m_form.confirmUnsavedEntry())
         return;
     m_exitRequested = true;
     m_window->end();
@@ -502,7 +503,7 @@ void MainWindow::RESOLUTION()
     gui::Window &w = *m_window;
     auto keep = [&w](const QString &name) { return w.position(name); };
 
-    w.setPosition(QStringLiteral("?SHEET"), scaled(3), scaled(3), scaled(417), scaled(249));
+    w.setPosition(mainctl::Sheet, scaled(3), scaled(3), scaled(417), scaled(249));
     for (int letter = 1; letter <= 26; ++letter) {
         const QString name = letterUseName(letter);
         const QRect at = keep(name);
@@ -511,24 +512,24 @@ void MainWindow::RESOLUTION()
     const auto &buttons = toolButtons();
     const int firstButtonX = static_cast<int>(205 * kLargeScale);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const QString name = QString::fromLatin1(buttons[i].useName);
+        const QString name = buttons[i].useName;
         const QRect at = keep(name);
         w.setPosition(name,
                       static_cast<int>(
                           std::lround(firstButtonX + 25.0 * static_cast<double>(i) * kLargeScale)),
                       static_cast<int>(22 * kLargeScale), at.width(), at.height());
-        const QString label = QString::fromLatin1(buttons[i].labelUse);
+        const QString label = buttons[i].labelUse;
         w.setPosition(label, scaled(buttons[i].largeLabelX), scaled(42));
     }
-    w.setPosition(QStringLiteral("?IMAGE"), scaled(130), scaled(175),
-                  keep(QStringLiteral("?IMAGE")).width(), keep(QStringLiteral("?IMAGE")).height());
-    w.setPosition(QStringLiteral("?IMAGEBUTTON"), scaled(15), scaled(210));
-    w.setPosition(QStringLiteral("?ADDBUTTON"), scaled(70), scaled(210));
-    w.setPosition(QStringLiteral("?KESTRUMLIST"), scaled(9), scaled(21), scaled(185), scaled(150));
-    w.setPosition(QStringLiteral("?PANELUSE"), scaled(199), scaled(58), scaled(213), scaled(173));
-    w.setPosition(QStringLiteral("?LISTBYSTARS"), scaled(15), scaled(180));
-    w.setPosition(QStringLiteral("?TOTMOV"), scaled(15), scaled(195));
-    w.setPosition(QStringLiteral("?TOTALENTRIES"), scaled(80), scaled(195));
+    w.setPosition(mainctl::Image, scaled(130), scaled(175), keep(mainctl::Image).width(),
+                  keep(mainctl::Image).height());
+    w.setPosition(mainctl::ImageButton, scaled(15), scaled(210));
+    w.setPosition(mainctl::AddButton, scaled(70), scaled(210));
+    w.setPosition(mainctl::KestrumList, scaled(9), scaled(21), scaled(185), scaled(150));
+    w.setPosition(mainctl::PanelUse, scaled(199), scaled(58), scaled(213), scaled(173));
+    w.setPosition(mainctl::ListByStars, scaled(15), scaled(180));
+    w.setPosition(mainctl::TotMov, scaled(15), scaled(195));
+    w.setPosition(mainctl::TotalEntries, scaled(80), scaled(195));
     for (const FormField &f : formFields()) {
         w.setPosition(captionUseName(f.slot), scaled(captionX(f)), scaled(f.row + 2), gui::kAuto,
                       scaled(12));
@@ -536,55 +537,6 @@ void MainWindow::RESOLUTION()
         w.setPosition(fieldUseName(f.field), scaled(copyDate ? 355 : f.x), scaled(f.row),
                       scaled(copyDate ? 50 : f.width), scaled(12));
     }
-}
-
-// ---------------------------------------------------------------------------
-// Enabled states
-
-// Add and Duplicate are two commands each: the buttons' and the menu items', which stay
-// offered while a copy is pending (a second add replaces it).
-void MainWindow::setAddEnabled(bool enabled)
-{
-    enabled = enabled && m_collection.file().isOpen();
-    for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
-        m_window->setDisabled(QString::fromLatin1(name), !enabled);
-}
-
-// The Save button and menu item are one command.
-void MainWindow::setSaveEnabled(bool enabled)
-{
-    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"),
-                          !(enabled && m_collection.file().isOpen()));
-}
-
-// The Undo button and menu item are one command.
-void MainWindow::setUndoEnabled(bool enabled)
-{
-    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"),
-                          !(enabled && m_collection.file().isOpen()));
-}
-
-// ---------------------------------------------------------------------------
-// Commands the user gives, callable directly
-
-void MainWindow::selectTabAsUser(int position)
-{
-    m_window->selectTab(QStringLiteral("?SHEET"), position);
-    m_window->deliver(gui::Event{gui::EventKind::NewSelection, QStringLiteral("?SHEET"), 0});
-}
-
-void MainWindow::setSortBySupplier(bool bySupplier)
-{
-    LISTBYSTARS = bySupplier ? 1 : 0;
-    m_window->display(QStringLiteral("?LISTBYSTARS"));
-    m_window->deliver(gui::Event{gui::EventKind::Accepted, QStringLiteral("?LISTBYSTARS"), 0});
-}
-
-void MainWindow::jumpToLetter(int letter)
-{
-    LETTER = letter;
-    m_window->display(QStringLiteral("?LETTER"));
-    m_window->deliver(gui::Event{gui::EventKind::Accepted, QStringLiteral("?LETTER"), 0});
 }
 
 } // namespace vantrel

@@ -35,7 +35,7 @@ protected:
     {
         const std::int64_t current = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
         EXPECT_EQ(highlighted(), std::vector<int>{static_cast<int>(current)});
-        const std::vector<EntryRow> &rows = main->activeRows();
+        const std::vector<EntryRow> &rows = main->list().activeRows();
         ASSERT_GE(current, 1);
         ASSERT_LE(current, static_cast<std::int64_t>(rows.size()));
         EXPECT_EQ(rows[current - 1].pointer, main->collection().currentPointer());
@@ -82,7 +82,7 @@ TEST_F(LeavingEntriesTest, UndoingASavedDuplicateOrAddLeavesNoCopy)
         press(kUndo); // the add
         EXPECT_EQ(listRows(),
                   (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-        EXPECT_EQ(main->totalEntries(), 3);
+        EXPECT_EQ(main->list().totalEntries(), 3);
         EXPECT_EQ(selectedText(), "Word (Acme)");
         EXPECT_FALSE(enabled(kUndo));
         EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
@@ -146,13 +146,13 @@ TEST_P(LeaveWayTest, SavesATitledNewEntryAndOffersAddAgain)
     type(Field::TITLE, QStringLiteral("Mail"));
     leave();
     expectHighlightOnShownEntry();
-    if (main->findTab() != 0)
+    if (main->list().findTab() != 0)
         clickTab(QStringLiteral("ALL")); // the results are a browse view: no Add there
     EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_TRUE(enabled(kDuplicate));
     EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint", "Mail"}));
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
 }
 
 // Clearing the title of an entry on file is refused wherever the user goes next; the
@@ -216,7 +216,7 @@ TEST_P(LeaveWayTest, DropsAnUntitledNewEntryHoldingNothing)
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_EQ(records().size(), 4u);
-    EXPECT_EQ(main->totalEntries(), 3);
+    EXPECT_EQ(main->list().totalEntries(), 3);
     expectHighlightOnShownEntry();
 }
 
@@ -336,7 +336,7 @@ TEST_P(OnNewEntryTest, KeepsItPendingWithWhatWasTypedUntilItHasATitle)
     EXPECT_EQ(saved.text(Field::TITLE), "Mail");
     EXPECT_EQ(saved.byteValue(Field::DELETED), 0);
     EXPECT_EQ(saved.text(GetParam().field), GetParam().expected);
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -469,7 +469,7 @@ TEST_F(LeavingEntriesTest, AnUndoThatEmptiesTheShownTabReturnsToAll)
     EXPECT_EQ(selectedTab(), "ALL");
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-    EXPECT_EQ(main->currentText(), "ALL");
+    EXPECT_EQ(main->list().currentText(), "ALL");
     EXPECT_EQ(shown(Field::CATEGORY), "Games");
     expectHighlightOnShownEntry();
 }
@@ -486,7 +486,7 @@ TEST_F(LeavingEntriesTest, DeletingTheLastEntryClearsTheFormAndExitAsksNothing)
     EXPECT_EQ(shown(Field::ARTIST), "");
     EXPECT_FALSE(enabled(kSave));
     EXPECT_TRUE(enabled(kUndo));
-    EXPECT_EQ(main->totalEntries(), 0);
+    EXPECT_EQ(main->list().totalEntries(), 0);
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
@@ -530,8 +530,8 @@ TEST_F(LeavingEntriesTest, EscapeOrCancelInTheFindDialogSearchesNothing)
         settle();
         EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
         EXPECT_EQ(selectedTab(), "ALL");
-        EXPECT_TRUE(main->findState().FINDSTRING.trimmed().isEmpty())
-            << main->findState().FINDSTRING.toStdString();
+        EXPECT_TRUE(main->list().findState().FINDSTRING.trimmed().isEmpty())
+            << main->list().findState().FINDSTRING.toStdString();
         EXPECT_TRUE(scripted.messages.empty());
     }
 }
@@ -553,7 +553,7 @@ TEST_F(LeavingEntriesTest, LeavingADropDownAfterASaveStartsNoEditing)
         clickRow(rowOf(selectedText())); // the list takes the focus: the drop-down is left
         settle();
         EXPECT_FALSE(enabled(kSave));
-        EXPECT_EQ(main->recordChanged(), 0);
+        EXPECT_EQ(main->form().recordChanged(), 0);
         clickRow("Chess (Bits)");
         EXPECT_EQ(records().size(), onFile) << "no identical version";
         EXPECT_EQ(main->collection().undoList().size(), steps);
@@ -575,7 +575,7 @@ TEST_F(LeavingEntriesTest, UndoWithTheFocusInADropDownLeavesSaveDisabled)
     EXPECT_EQ(shown(Field::CATEGORY), "Office");
     EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->recordChanged(), 0);
+    EXPECT_EQ(main->form().recordChanged(), 0);
 }
 
 // --- An empty collection shows an empty, unchanged form ---
@@ -595,7 +595,7 @@ TEST_F(LeavingEntriesTest, NewCollectionWhileEditingShowsAnUnchangedEmptyForm)
     EXPECT_EQ(shown(Field::LOCATION), "");
     EXPECT_FALSE(enabled(kSave));
     EXPECT_FALSE(enabled(kUndo));
-    EXPECT_EQ(main->recordChanged(), 0);
+    EXPECT_EQ(main->form().recordChanged(), 0);
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
@@ -605,9 +605,9 @@ TEST_F(LeavingEntriesTest, AddThenUndoOnAnEmptyCollectionLeavesItEmpty)
 {
     open({});
     press(kAdd);
-    ASSERT_EQ(main->totalEntries(), 1);
+    ASSERT_EQ(main->list().totalEntries(), 1);
     press(kUndo);
-    EXPECT_EQ(main->totalEntries(), 0);
+    EXPECT_EQ(main->list().totalEntries(), 0);
     EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("0"));
     EXPECT_TRUE(listRows().empty());
     EXPECT_FALSE(enabled(kSave));

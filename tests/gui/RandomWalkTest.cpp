@@ -417,7 +417,7 @@ void RandomWalkTest::act(std::mt19937 &random)
             // On a category tab the new entry starts in that category, unless the save
             // took the tab's last entry away: then the tab has gone and "ALL" is shown.
             Fields blank;
-            const std::string tab = main->currentText();
+            const std::string tab = main->list().currentText();
             if (!sameText(tab, "ALL") &&
                 std::any_of(m_model.versions.begin(), m_model.versions.end(),
                             [&tab](const auto &v) {
@@ -574,7 +574,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
 
     // ALLQUEUE: one row per live record, with its keys, in the current order; a pending
     // add's blank row at the end.
-    const ListKey order = m.listBySupplier() ? ListKey::StarKey : ListKey::TitleKey;
+    const ListKey order = m.list().listBySupplier() ? ListKey::StarKey : ListKey::TitleKey;
     std::vector<EntryRow> all = m.collection().lists().allRows();
     if (m.collection().pendingAdd() != 0 && !all.empty() &&
         all.back().pointer == m.collection().pendingAdd())
@@ -599,18 +599,18 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
             << "rows out of order at " << i;
 
     // The tab's rows are the entries of its category in the same order.
-    if (m.findTab() == 0 && m.collection().lists().active().list == ListId::Tab) {
+    if (m.list().findTab() == 0 && m.collection().lists().active().list == ListId::Tab) {
         std::vector<RecordPosition> expected;
         for (const EntryRow &row : all)
-            if (sameText(row.category, m.currentText()))
+            if (sameText(row.category, m.list().currentText()))
                 expected.push_back(row.pointer);
         std::vector<RecordPosition> shownRows;
         for (const EntryRow &row : m.collection().lists().tabRows())
             if (row.pointer != m.collection().pendingAdd() || m.collection().pendingAdd() == 0)
                 shownRows.push_back(row.pointer);
-        EXPECT_EQ(shownRows, expected) << "the rows of tab " << m.currentText();
+        EXPECT_EQ(shownRows, expected) << "the rows of tab " << m.list().currentText();
     }
-    if (m.findTab() != 0)
+    if (m.list().findTab() != 0)
         for (const EntryRow &row : m.collection().lists().tabRows()) {
             const auto at = byPosition.find(row.pointer);
             EXPECT_TRUE(at != byPosition.end() && at->second.byteValue(Field::DELETED) == 0)
@@ -619,7 +619,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
 
     // The control shows the active list.
     std::vector<std::string> texts;
-    for (const EntryRow &row : m.activeRows())
+    for (const EntryRow &row : m.list().activeRows())
         texts.push_back(cp1252::toQString(displayedKey(row, m.collection().lists().active().key))
                             .toStdString());
     EXPECT_EQ(listRows(), texts);
@@ -628,7 +628,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     std::vector<std::string> expectedTabs{"ALL"};
     for (const std::string &category : m.collection().lists().categories())
         expectedTabs.push_back(cp1252::toQString(category).toStdString());
-    if (m.findTab() != 0)
+    if (m.list().findTab() != 0)
         expectedTabs.push_back(sheetTabs().back());
     EXPECT_EQ(sheetTabs(), expectedTabs);
     for (const EntryRow &row : all)
@@ -638,23 +638,23 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
         }
     EXPECT_TRUE(sameText(
         cp1252::fromQString(window().tabText(kSheet, window().selectedTab(kSheet))).value(),
-        m.currentText()))
-        << "tab shown " << selectedTab() << ", rows of " << m.currentText();
+        m.list().currentText()))
+        << "tab shown " << selectedTab() << ", rows of " << m.list().currentText();
 
     // The highlight marks the entry in the form, which is the record as on file.
     const std::int64_t current = window().selectedRow(kList);
     std::vector<int> marked;
     for (const QModelIndex &index : list()->selectionModel()->selectedRows())
         marked.push_back(index.row() + 1);
-    if (m.activeRows().empty()) {
+    if (m.list().activeRows().empty()) {
         EXPECT_EQ(m.collection().currentPointer(), 0);
         EXPECT_TRUE(marked.empty());
         EXPECT_EQ(shown(Field::TITLE), "");
     } else {
         ASSERT_GE(current, 1) << "no row is current";
-        ASSERT_LE(current, static_cast<std::int64_t>(m.activeRows().size()));
+        ASSERT_LE(current, static_cast<std::int64_t>(m.list().activeRows().size()));
         EXPECT_EQ(marked, std::vector<int>{static_cast<int>(current)}) << "highlight";
-        EXPECT_EQ(m.activeRows()[current - 1].pointer, m.collection().currentPointer())
+        EXPECT_EQ(m.list().activeRows()[current - 1].pointer, m.collection().currentPointer())
             << "the highlighted row is not the entry in the form";
     }
     if (m.collection().currentPointer() != 0) {
@@ -663,11 +663,12 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
         EXPECT_TRUE(at->second == m.collection().shownAsRead())
             << "the form's entry differs from the file";
     }
-    if (!m.recordChanged() && m.findTab() == 0) { // typing on the results is not kept
+    if (!m.form().recordChanged() && m.list().findTab() == 0) { // typing on the results is not kept
         EXPECT_TRUE(m.collection().shown() == m.collection().shownAsRead())
             << "unchanged form differs from the loaded entry";
     }
-    EXPECT_EQ(m.totalEntries(), static_cast<std::int32_t>(m.collection().lists().allRows().size()));
+    EXPECT_EQ(m.list().totalEntries(),
+              static_cast<std::int32_t>(m.collection().lists().allRows().size()));
 }
 
 void RandomWalkTest::check()
@@ -728,16 +729,17 @@ void RandomWalkTest::check()
             << "the shown entry";
     }
     EXPECT_EQ(m.collection().undoList().size(), m_model.undo.size()) << "undo steps";
-    EXPECT_EQ(m.findTab() != 0, m_model.findShown) << "find results";
+    EXPECT_EQ(m.list().findTab() != 0, m_model.findShown) << "find results";
     if (!m_model.findShown) {
-        EXPECT_EQ(m.recordChanged() != 0, m_model.editing) << "editing";
+        EXPECT_EQ(m.form().recordChanged() != 0, m_model.editing) << "editing";
     }
 
     // Commands offered as the state says.
-    EXPECT_EQ(enabled(kSave), m.recordChanged() != 0 && m.findTab() == 0) << "Save";
-    EXPECT_EQ(enabled(kUndo), !m.collection().undoList().empty() && m.findTab() == 0) << "Undo";
-    EXPECT_EQ(enabled(kAdd), m.collection().pendingAdd() == 0 && m.findTab() == 0) << "Add";
-    EXPECT_EQ(enabled(kDelete), m.findTab() == 0) << "Delete";
+    EXPECT_EQ(enabled(kSave), m.form().recordChanged() != 0 && m.list().findTab() == 0) << "Save";
+    EXPECT_EQ(enabled(kUndo), !m.collection().undoList().empty() && m.list().findTab() == 0)
+        << "Undo";
+    EXPECT_EQ(enabled(kAdd), m.collection().pendingAdd() == 0 && m.list().findTab() == 0) << "Add";
+    EXPECT_EQ(enabled(kDelete), m.list().findTab() == 0) << "Delete";
 
     checkLists(file);
 }
