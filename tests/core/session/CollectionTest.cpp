@@ -429,4 +429,39 @@ TEST_F(CollectionTest, AReloadDropsTheUndoSteps)
     EXPECT_EQ(stored().size(), 3u) << "the superseded version is gone";
 }
 
+// The window offers Undo, Add and Duplicate by what it is told: each signal comes once the
+// change is made, and a step that fails says nothing.
+TEST_F(CollectionTest, SaysWhenTheUndoStepsOrThePendingAddChange)
+{
+    open(kThree);
+    // What the collection held each time it spoke: the kind of signal, steps, pending add.
+    std::vector<std::string> heard;
+    const auto note = [this, &heard](const char *what) {
+        heard.push_back(std::string(what) + " " + std::to_string(c.undoList().size()) + " " +
+                        (c.pendingAdd() != 0 ? "pending" : "none"));
+    };
+    QObject::connect(&c, &Collection::undoChanged, [&note] { note("undo"); });
+    QObject::connect(&c, &Collection::pendingAddChanged, [&note] { note("add"); });
+
+    show(0);
+    c.file().failNext(StoreOp::Put, StoreCode::FileSystemError);
+    ASSERT_FALSE(saveAs("Quince").done());
+    EXPECT_TRUE(heard.empty()) << "a save taken back changes nothing";
+
+    show(0);
+    ASSERT_TRUE(saveAs("Quince").done());
+    c.putInForm(EntryRecord{});
+    ASSERT_TRUE(c.ADDRECORD(UndoStep{}).done());
+    ASSERT_EQ(c.showEntry(c.lists().allRows().back(), ListKey::TitleKey).code, 0);
+    ASSERT_TRUE(saveAs("Melon").done()); // the new entry is live: no pending add is left
+    RecordPosition select = 0;
+    ListChanges undone;
+    ASSERT_TRUE(c.undoLast(ShownList{}, undone, select).done());
+    c.clearUndo();
+    c.clearUndo(); // nothing left to clear: nothing to say
+    EXPECT_EQ(heard, (std::vector<std::string>{"undo 1 none", "add 1 pending", "undo 2 pending",
+                                               "add 3 none", "undo 3 none", "undo 2 none",
+                                               "undo 0 none"}));
+}
+
 } // namespace
