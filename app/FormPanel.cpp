@@ -570,21 +570,21 @@ void FormPanel::FIELDCOMMA()
 
 void FormPanel::notesPage()
 {
-    if (m_collection.lists().allRows().empty()) {
-        PRESSADD(&window());
-        return;
-    }
-    COMMENTWINDOW(m_collection.formBuffer(), &window());
-    leaveShownEntry(LeaveFor::SameEntry);
+    editOnPage(COMMENTWINDOW);
 }
 
 void FormPanel::systemPage()
+{
+    editOnPage(SONGSWINDOW);
+}
+
+void FormPanel::editOnPage(void (*page)(EntryRecord &MOV, QWidget *parent))
 {
     if (m_collection.lists().allRows().empty()) {
         PRESSADD(&window());
         return;
     }
-    SONGSWINDOW(m_collection.formBuffer(), &window());
+    page(m_collection.formBuffer(), &window());
     leaveShownEntry(LeaveFor::SameEntry);
 }
 

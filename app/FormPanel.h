@@ -71,6 +71,8 @@ public:
 private:
     gui::Window &window() const;
     void tellRefusedTyping();
+    // A page of the shown entry (notes, system requirements) edits it; then it is saved.
+    void editOnPage(void (*page)(EntryRecord &MOV, QWidget *parent));
     void addOrDuplicate(bool duplicate);
     bool ADDRECORD(UndoStep returnTo); // false when the new record could not be added
     bool SAVERECORD();     // false when the save was taken back: the form keeps the edits
