@@ -92,6 +92,7 @@ struct ControlSpec {
     QColor background; // invalid: transparent
     QString picture;   // resource picture ("bluedisk.ICO") or picture file
     QString tip;
+    QString message; // shown in the window's status bar while the mouse is over the control
     QString parent; // Option: its group; Tab: its sheet
     // Button: the use name of the menu item whose command it gives. The two are one command
     // (one QAction): choosing either reports the menu item, greying either greys both.
@@ -105,6 +106,10 @@ struct ControlSpec {
     int dropRows = 0; // Combo, DropList: rows shown when dropped down
     int rangeLow = 0; // Spin, Progress
     int rangeHigh = 100;
+    // Spin: at most this many digits can be typed, a number beyond the range is taken as the
+    // nearest limit, and each value is reported once entered (Enter, leaving it, its arrows)
+    // rather than when the box is left. 0: a plain spin box.
+    int digits = 0;
     bool isDefault = false;
     bool hidden = false;
     bool disabled = false;
@@ -119,6 +124,7 @@ struct ControlSpec {
     ControlSpec &fill(const QColor &c) { return background = c, *this; }
     ControlSpec &withPicture(const QString &p) { return picture = p, *this; }
     ControlSpec &withTip(const QString &t) { return tip = t, *this; }
+    ControlSpec &withMessage(const QString &m) { return message = m, *this; }
     ControlSpec &named(const QString &n) { return accessibleName = n, *this; }
     ControlSpec &in(const QString &owner) { return parent = owner, *this; }
     ControlSpec &runs(const QString &menuItem) { return command = menuItem, *this; }
@@ -127,6 +133,7 @@ struct ControlSpec {
     ControlSpec &withBevel(Bevel b) { return bevel = b, *this; }
     ControlSpec &rows(int n) { return dropRows = n, *this; }
     ControlSpec &range(int low, int high) { return rangeLow = low, rangeHigh = high, *this; }
+    ControlSpec &boundedTo(int maxDigits) { return digits = maxDigits, *this; }
     ControlSpec &defaultButton() { return isDefault = true, *this; }
     ControlSpec &makeHidden() { return hidden = true, *this; }
     ControlSpec &makeDisabled() { return disabled = true, *this; }
@@ -167,6 +174,7 @@ struct MenuItemSpec {
     QString shortcutText;   // shown after a tab in the menu ("Ctrl N"); empty: Qt's own text
     bool checkable = false; // shows a check mark (Window::setChecked)
     bool list = false;      // a submenu whose items the program sets (Window::setMenuList)
+    QString message = {};   // shown in the window's status bar while the item is highlighted
 
     static MenuItemSpec item(const QString &text, const QString &useName,
                              const QKeySequence &shortcut = {}, const QString &shortcutText = {})
@@ -178,6 +186,7 @@ struct MenuItemSpec {
         return {text, useName, {}, {}, false, true};
     }
     MenuItemSpec &withCheck() { return checkable = true, *this; }
+    MenuItemSpec &withMessage(const QString &m) { return message = m, *this; }
     static MenuItemSpec separator() { return {}; }
 };
 

@@ -3,6 +3,7 @@
 #include "data/record/Cp1252.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/gui/BindingFormats.h"
+#include "platform/gui/BoundedSpinBox.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/ThemeColours.h"
@@ -93,6 +94,7 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
             if (!item.shortcut.isEmpty())
                 action->setShortcut(item.shortcut);
             action->setCheckable(item.checkable);
+            action->setStatusTip(item.message);
             if (!item.useName.isEmpty()) {
                 w->m_menuItems.insert(item.useName, action);
                 w->m_commands.insert(item.useName, action);
@@ -107,6 +109,8 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
 QWidget *LayoutBuilder::build(ControlData &control)
 {
     QWidget *widget = make(control);
+    if (widget && !control.layout.message.isEmpty())
+        widget->setStatusTip(control.layout.message);
     // The layout's fixed colours are kept legible under any palette, here for every window.
     if (widget)
         followTheme(widget, control.layout.font.color, control.layout.background);
@@ -431,8 +435,21 @@ QWidget *LayoutBuilder::spin(ControlData &control)
     Window *w = &m_window;
     ControlData *d = &control;
     const QString name = control.layout.useName;
-    auto *spin = new QSpinBox(m_client);
+    const int digits = control.layout.digits;
+    QSpinBox *spin = digits > 0 ? new BoundedSpinBox(digits, m_client) : new QSpinBox(m_client);
     spin->setRange(control.layout.rangeLow, control.layout.rangeHigh);
+    if (digits > 0) {
+        // The variable takes each value as it is entered, even while the window closes (a
+        // value entered by leaving the box then holds too).
+        QObject::connect(spin, &QSpinBox::valueChanged, w, [w, d, name] {
+            if (w->m_programChange > 0)
+                return;
+            d->dirty = true;
+            const bool taken = w->commit(*d);
+            w->userEvent(taken ? EventKind::Accepted : EventKind::Rejected, name);
+        });
+        return spin;
+    }
     QObject::connect(spin, &QSpinBox::editingFinished, w, [w, d, name] {
         if (w->m_programChange > 0)
             return;

@@ -2,6 +2,7 @@
 
 #include "platform/gui/BuiltInPictures.h"
 #include "platform/gui/Window.h"
+#include "reports/gui/ReportWindowNames.h"
 
 #include <QAbstractButton>
 
@@ -10,24 +11,20 @@ namespace vantrel::reports::gui {
 namespace {
 
 using namespace vantrel::gui;
+using namespace customoptions;
 
-const QString kSortBox = QStringLiteral("?CUSTOMKEY");
-const QString kLow = QStringLiteral("?RANGELOW");
-const QString kHigh = QStringLiteral("?RANGEHIGH");
-
-// The two columns of check boxes: each flag with the slot of the caption beside it (0: a
-// fixed text of its own).
+// The two columns of check boxes: each box with the slot of the caption beside it.
 struct Tick {
-    const char *flag;
+    const char *box;
     int slot;
 };
-constexpr Tick kLeftColumn[] = {{"PRINTTITLE", 1},    {"PRINTSTAR1", 3},    {"PRINTSTAR2", 4},
-                                {"PRINTSTAR3", 5},    {"PRINTCATEGORY", 2}, {"PRINTREVIEW", 6},
-                                {"PRINTRATING", 15},  {"PRINTLOCATION", 9}, {"PRINTDIRECTOR", 13},
-                                {"PRINTPRODUCER", 12}};
-constexpr Tick kRightColumn[] = {{"PRINTLENGTH", 7},     {"PRINTVALUE", 8},    {"PRINTDATE", 10},
-                                 {"PRINTCONDITION", 11}, {"PRINTCUSTOM1", 17}, {"PRINTCUSTOM2", 18},
-                                 {"PRINTFIELD14", 14},   {"PRINTFIELD16", 16}};
+constexpr Tick kLeftColumn[] = {{PrintTitle, 1},    {PrintStar1, 3},    {PrintStar2, 4},
+                                {PrintStar3, 5},    {PrintCategory, 2}, {PrintReview, 6},
+                                {PrintRating, 15},  {PrintLocation, 9}, {PrintDirector, 13},
+                                {PrintProducer, 12}};
+constexpr Tick kRightColumn[] = {{PrintLength, 7},     {PrintValue, 8},    {PrintDate, 10},
+                                 {PrintCondition, 11}, {PrintCustom1, 17}, {PrintCustom2, 18},
+                                 {PrintField14, 14},   {PrintField16, 16}};
 
 class TextRows : public ListSource {
 public:
@@ -42,7 +39,8 @@ private:
     const std::vector<QString> &m_rows;
 };
 
-QString useName(const char *flag)
+// The box of a print flag of the options (printFlagRows): its use name is the flag's name.
+QString boxOf(const char *flag)
 {
     return QLatin1Char('?') + QLatin1String(flag);
 }
@@ -69,7 +67,7 @@ WindowSpec customOptionsLayout(const FieldCaptions &captions)
         for (const Tick &tick : ticks) {
             const QString caption = captions.caption(tick.slot);
             layout.controls.push_back(
-                Control::checkBox(useName(tick.flag), boxX, y, 12, 10, QString()).named(caption));
+                Control::checkBox(tick.box, boxX, y, 12, 10, QString()).named(caption));
             layout.controls.push_back(
                 Control::text({}, boxX + 17, y + 1, kAuto, kAuto, caption).withFont(bold));
             y += 15;
@@ -80,29 +78,29 @@ WindowSpec customOptionsLayout(const FieldCaptions &captions)
     column(kRightColumn, 80);
     FontSpec boldItalic = bold;
     boldItalic.makeItalic();
-    layout.controls.push_back(Control::checkBox(QStringLiteral("?PRINTBIGREVIEW"), 80, 170, 60, 10,
-                                                QStringLiteral("Notes"))
-                                  .withFont(boldItalic));
     layout.controls.push_back(
-        Control::checkBox(QStringLiteral("?PRINTCAST"), 80, 185, 60, 10, QStringLiteral("System"))
+        Control::checkBox(PrintBigReview, 80, 170, 60, 10, QStringLiteral("Notes"))
+            .withFont(boldItalic));
+    layout.controls.push_back(
+        Control::checkBox(PrintCast, 80, 185, 60, 10, QStringLiteral("System"))
             .withFont(boldItalic));
     layout.controls.push_back(
         Control::text({}, 170, 33, kAuto, kAuto, QStringLiteral("Sort By:")).withFont(bold));
-    layout.controls.push_back(
-        Control::combo(kSortBox, 170, 45, 130, 12, Picture::text(40)).rows(8));
+    layout.controls.push_back(Control::combo(SortKey, 170, 45, 130, 12, Picture::text(40)).rows(8));
     layout.controls.push_back(
         Control::text({}, 170, 70, kAuto, kAuto, QStringLiteral("Select printing Range"))
             .withFont(heading));
     layout.controls.push_back(
         Control::text({}, 170, 88, kAuto, kAuto, QStringLiteral("Print from:")).withFont(bold));
-    layout.controls.push_back(Control::combo(kLow, 170, 100, 130, 12, Picture::text(80)).rows(8));
+    layout.controls.push_back(
+        Control::combo(RangeLow, 170, 100, 130, 12, Picture::text(80)).rows(8));
     layout.controls.push_back(
         Control::text({}, 170, 118, kAuto, kAuto, QStringLiteral("To:")).withFont(bold));
-    layout.controls.push_back(Control::combo(kHigh, 170, 130, 130, 12, Picture::text(80)).rows(8));
     layout.controls.push_back(
-        Control::button(QStringLiteral("?PRINT2"), 180, 165, 40, 15, QStringLiteral("Print")).defaultButton());
+        Control::combo(RangeHigh, 170, 130, 130, 12, Picture::text(80)).rows(8));
     layout.controls.push_back(
-        Control::button(QStringLiteral("?CANCEL"), 250, 165, 40, 15, QStringLiteral("Cancel")));
+        Control::button(Print, 180, 165, 40, 15, QStringLiteral("Print")).defaultButton());
+    layout.controls.push_back(Control::button(Cancel, 250, 165, 40, 15, QStringLiteral("Cancel")));
     return layout;
 }
 
@@ -117,23 +115,23 @@ void CUSTOMOPTIONS(ReportSession &session, CustomReportOptions &options,
     options.RANGELOW.clear();
     options.RANGEHIGH.clear();
     for (std::size_t i = 0; i < printFlagRows().size(); ++i)
-        window.bind(useName(printFlagRows()[i].flag), bindFlag(options.flags[i]));
-    window.bind(kSortBox, bindText(options.CUSTOMKEY, 40));
-    window.bind(kLow, bindText(options.RANGELOW, 100));
-    window.bind(kHigh, bindText(options.RANGEHIGH, 100));
+        window.bind(boxOf(printFlagRows()[i].flag), bindFlag(options.flags[i]));
+    window.bind(SortKey, bindText(options.CUSTOMKEY, 40));
+    window.bind(RangeLow, bindText(options.RANGELOW, 100));
+    window.bind(RangeHigh, bindText(options.RANGEHIGH, 100));
 
     TextRows sortRows(sortFields);
     std::vector<QString> CUSTOMQUEUE;
     TextRows rangeRows(CUSTOMQUEUE);
-    window.setListSource(kSortBox, &sortRows);
-    window.setListSource(kLow, &rangeRows);
-    window.setListSource(kHigh, &rangeRows);
+    window.setListSource(SortKey, &sortRows);
+    window.setListSource(RangeLow, &rangeRows);
+    window.setListSource(RangeHigh, &rangeRows);
 
     // The values of the field now in the sort box, read from the collection as saved.
     QString listedFor;
     bool listed = false;
     auto rebuildRangeList = [&] {
-        window.update(kSortBox);
+        window.update(SortKey);
         const reports::SortFieldRow *row = sortFieldOf(options.CUSTOMKEY, session.captions);
         const QString key = row ? QString::number(row->slot) : QString();
         if (listed && key == listedFor)
@@ -143,20 +141,20 @@ void CUSTOMOPTIONS(ReportSession &session, CustomReportOptions &options,
             CUSTOMQUEUE = rangeList(session.KESTRUM.path(), *row);
         listedFor = key;
         listed = true;
-        window.refreshList(kLow);
-        window.refreshList(kHigh);
+        window.refreshList(RangeLow);
+        window.refreshList(RangeHigh);
     };
 
     bool printed = false;
     window.setProcedure([&](const Event &event) {
-        if (event.control == kSortBox &&
+        if (event.control == SortKey &&
             (event.kind == EventKind::Selected || event.kind == EventKind::NewSelection ||
              event.kind == EventKind::Accepted)) {
             rebuildRangeList();
             return;
         }
-        if (event.kind == EventKind::Accepted && event.control == QLatin1String("?PRINT2")) {
-            for (const QString &box : {kSortBox, kLow, kHigh})
+        if (event.kind == EventKind::Accepted && event.control == Print) {
+            for (const char *box : {SortKey, RangeLow, RangeHigh})
                 window.update(box);
             printed = true;
             const ReportMember member = customReport(options, session.captions);
@@ -164,7 +162,7 @@ void CUSTOMOPTIONS(ReportSession &session, CustomReportOptions &options,
             window.post(EventKind::CloseWindow);
             return;
         }
-        if (event.kind == EventKind::Accepted && event.control == QLatin1String("?CANCEL")) {
+        if (event.kind == EventKind::Accepted && event.control == Cancel) {
             options.CANCELPRINT = 1;
             window.post(EventKind::CloseWindow);
             return;
@@ -174,10 +172,11 @@ void CUSTOMOPTIONS(ReportSession &session, CustomReportOptions &options,
             options.CANCELPRINT = 1;
     });
     // Each button shows its picture beside its text.
-    for (const auto &[button, picture] : {std::pair{"?PRINT2", "print.ico"}, std::pair{"?CANCEL", "cancel.ico"}})
-        if (auto *push = window.controlAs<QAbstractButton>(QLatin1String(button)))
+    for (const auto &[button, picture] :
+         {std::pair{Print, "print.ico"}, std::pair{Cancel, "cancel.ico"}})
+        if (auto *push = window.controlAs<QAbstractButton>(button))
             push->setIcon(pictureIcon(picture));
-    window.refreshList(kSortBox);
+    window.refreshList(SortKey);
     window.display();
     window.open();
     window.setIcon(QStringLiteral("dareveda.ico"));

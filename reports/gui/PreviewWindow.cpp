@@ -1,57 +1,39 @@
 #include "reports/gui/PreviewWindow.h"
 
-#include "platform/gui/BuiltInPictures.h"
-#include "reports/gui/BoundedSpinBox.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewDialogs.h"
+#include "reports/gui/PreviewLayout.h"
 #include "reports/gui/PrintStoredPages.h"
+#include "reports/gui/ReportWindowNames.h"
+#include "reports/gui/StatusMessages.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCloseEvent>
-#include <QLabel>
+#include <QEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <algorithm>
-#include <array>
 
 namespace vantrel::reports::gui {
 
 namespace {
 
-struct ZoomModeInfo {
-    const char *name;      // use name of its Zoom menu item
-    const char *menuText;  // the Zoom menu item
-    const char *popupText; // the tool bar's pop-up item
-    double modifier;       // factor on the page's natural size; 0 = follows the window width
-    const char *statusText;
-};
-
-// In PreviewWindow::ZoomMode order.
-constexpr std::array<ZoomModeInfo, 7> kZoomModes{{
-    {"?ZOOMNOZOOM", "No &Zoom", "No Zoom", 0, "No Zoom"},
-    {"?ZOOMPAGEWIDTH", "Page &Width", "Page Width", 0, "Zoom (Page Width)"},
-    {"?ZOOM50", "&50 Percent", "50%", 0.5, "Zoom (50%)"},
-    {"?ZOOM75", "&75 Percent", "75%", 0.75, "Zoom (75%)"},
-    {"?ZOOM100", "&100 Percent", "100%", 1.0, "Zoom (100%)"},
-    {"?ZOOM200", "&200 Percent", "200%", 2.0, "Zoom (200%)"},
-    {"?ZOOM300", "&300 Percent", "300%", 3.0, "Zoom (300%)"},
-}};
+using namespace vantrel::gui;
+using namespace reportpreview;
+using preview::kToolBarHeight;
+using preview::previewLayout;
+using preview::ZoomModeInfo;
+using preview::zoomModes;
 
 const ZoomModeInfo &info(PreviewWindow::ZoomMode mode)
 {
-    return kZoomModes[std::size_t(mode)];
+    return zoomModes()[std::size_t(mode)];
 }
-
-const QColor kAreaGray(128, 128, 128);
 
 QString pageOf(int page, int count)
 {
@@ -61,13 +43,9 @@ QString pageOf(int page, int count)
 } // namespace
 
 PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
-    : QMainWindow(parent), m_pages(pages), m_images(pages), m_units(preview::previewFont())
+    : Window(previewLayout(pages.count()), parent), m_pages(pages), m_images(pages)
 {
-    setObjectName(QStringLiteral("REPORTPREVIEW"));
-    setWindowTitle(QStringLiteral("Report Preview"));
-    setFont(preview::previewFont());
-    setWindowIcon(pictureIcon("print.ico"));
-    setMinimumWidth(m_units.toPixelsX(315));
+    setMinimumWidth(units().toPixelsX(layout().width));
 
     // The first page gives the size of every page on the screen: at 100% it has its paper size.
     m_imageCount = m_pages.count();
@@ -78,18 +56,13 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
     }
     m_pdfPath = QStringLiteral("Report.pdf");
 
-    m_area = new QWidget;
-    m_area->setObjectName(QStringLiteral("pageArea"));
-    QPalette gray = m_area->palette();
-    gray.setColor(QPalette::Window, kAreaGray);
-    m_area->setPalette(gray);
-    m_area->setAutoFillBackground(true);
-    setCentralWidget(m_area);
+    // The Zoom menu marks one mode at a time.
+    auto *modes = new QActionGroup(this);
+    for (const ZoomModeInfo &mode : zoomModes())
+        modes->addAction(menuItem(mode.item));
 
-    createActions();
-    createMenus();
-    createToolBar();
-    createStatusBar();
+    bindControls();
+    showStatusMessages(*this, {CurrentPage, PagesAcross, PagesDown});
 
     // PgUp and PgDn page anywhere in the window, even where Next or Previous is disabled.
     auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
@@ -103,193 +76,82 @@ PreviewWindow::PreviewWindow(const StoredPages &pages, QWidget *parent)
         CHANGEDISPLAY();
     });
 
-    if (m_imageCount != 1) {
-        m_pageBox->setRange(1, std::max(1, m_imageCount));
-        m_pageBox->setStatusTip(
-            QStringLiteral("Enter a page number from 1 to %1").arg(m_imageCount));
-    }
-    // The page area's size decides the layout from here on.
+    // The page area fills the client below the tool bar, and its size decides the layout.
+    m_area = control(PageArea);
+    m_area->setAttribute(Qt::WA_TransparentForMouseEvents, false); // the pages take clicks
+    m_area->parentWidget()->installEventFilter(this);
     m_area->installEventFilter(this);
+    setProcedure([this](const Event &event) { onEvent(event); });
+    fitPageArea();
     CHANGEDISPLAY();
 }
 
 PreviewWindow::~PreviewWindow() = default;
 
-QAction *PreviewWindow::addCommand(const QString &name, const QString &text,
-                                   const QString &statusTip)
+void PreviewWindow::bindControls()
 {
-    auto *action = new QAction(text, this);
-    action->setObjectName(name);
-    action->setStatusTip(statusTip);
-    return action;
+    bind(CurrentPage, bindNumber(m_currentPage));
+    bind(PagesAcross, bindNumber(m_pagesAcross));
+    bind(PagesDown, bindNumber(m_pagesDown));
+    // Escape in a spin box leaves the preview open, as it does elsewhere in the window.
+    for (const char *box : {CurrentPage, PagesAcross, PagesDown})
+        alertKey(box, Qt::Key_Escape);
 }
 
-void PreviewWindow::createActions()
+void PreviewWindow::onEvent(const Event &event)
 {
-    m_print = addCommand(QStringLiteral("?PRINT"), QStringLiteral("&Print"),
-                         QStringLiteral("Print the report"));
-    m_print->setIcon(pictureIcon("print.ico"));
-    m_print->setToolTip(QStringLiteral("Print this report"));
-    connect(m_print, &QAction::triggered, this, [this] {
+    if (event.kind != EventKind::Accepted)
+        return;
+    const QString &name = event.control;
+    if (name == Print) {
         m_printChosen = true;
-        close();
-    });
-    m_saveAsPdf = addCommand(QStringLiteral("?SAVEASPDF"), QStringLiteral("&Save as PDF..."),
-                             QStringLiteral("Save the report as a PDF file"));
-    connect(m_saveAsPdf, &QAction::triggered, this, &PreviewWindow::saveAsPdf);
-    m_exit = addCommand(QStringLiteral("?EXIT"), QStringLiteral("E&xit"),
-                        QStringLiteral("Exit without printing the report"));
-    m_exit->setIcon(pictureIcon("exit.ico"));
-    m_exit->setToolTip(QStringLiteral("Exit without printing the report"));
-    connect(m_exit, &QAction::triggered, this, &QWidget::close);
-
-    m_next = addCommand(QStringLiteral("?NEXT"), QStringLiteral("&Next Page(s)"),
-                        QStringLiteral("View the next page or pages of the report"));
-    connect(m_next, &QAction::triggered, this, [this] {
+        post(EventKind::CloseWindow);
+    } else if (name == Exit) {
+        post(EventKind::CloseWindow);
+    } else if (name == SaveAsPdf) {
+        saveAsPdf();
+    } else if (name == Next) {
         GETNEXTPAGE();
         CHANGEDISPLAY();
-    });
-    m_previous = addCommand(QStringLiteral("?PREVIOUS"), QStringLiteral("&Previous Page(s)"), {});
-    connect(m_previous, &QAction::triggered, this, [this] {
+    } else if (name == Previous) {
         GETPREVPAGE();
         CHANGEDISPLAY();
-    });
-    m_jump = addCommand(QStringLiteral("?JUMP"), QStringLiteral("&Jump to a page"),
-                        QStringLiteral("Jump to a specific page of the report"));
-    connect(m_jump, &QAction::triggered, this, &PreviewWindow::jumpToPage);
-    m_changeDisplay =
-        addCommand(QStringLiteral("?CHANGEDISPLAY"), QStringLiteral("&Change Display"),
-                   QStringLiteral("Change the number of pages displayed"));
-    connect(m_changeDisplay, &QAction::triggered, this, &PreviewWindow::selectDisplay);
-
-    m_zoomGroup = new QActionGroup(this);
-    m_zoomGroup->setExclusive(true);
-    for (std::size_t i = 0; i < kZoomModes.size(); ++i) {
-        const ZoomModeInfo &mode = kZoomModes[i];
-        QAction *action =
-            addCommand(QString::fromLatin1(mode.name), QString::fromLatin1(mode.menuText), {});
-        action->setCheckable(true);
-        m_zoomGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { setZoomMode(ZoomMode(i)); });
-        m_zoomActions.push_back(action);
+    } else if (name == Jump) {
+        jumpToPage();
+    } else if (name == ChangeDisplay) {
+        selectDisplay();
+    } else if (name == ZoomButton) {
+        showZoomPopup();
+    } else if (name == CurrentPage) {
+        CHANGEDISPLAY(); // the box has set CURRENTPAGE
+    } else if (name == PagesAcross || name == PagesDown) {
+        m_zoomMode = ZoomMode::NoZoom; // a new grid shows the thumbnails
+        CHANGEDISPLAY();
+    } else {
+        const auto &modes = zoomModes();
+        for (std::size_t i = 0; i < modes.size(); ++i)
+            if (name == modes[i].item)
+                setZoomMode(ZoomMode(i));
     }
-    m_zoomButton = addCommand(QStringLiteral("?ZOOMBUTTON"), QStringLiteral("Zoom"), {});
-    m_zoomButton->setIcon(pictureIcon("zoom.ico"));
-    m_zoomButton->setToolTip(QStringLiteral("Zoom in on a page of the report"));
-    connect(m_zoomButton, &QAction::triggered, this, &PreviewWindow::showZoomPopup);
-}
-
-void PreviewWindow::createMenus()
-{
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(m_print);
-    file->addAction(m_saveAsPdf);
-    file->addSeparator();
-    file->addAction(m_exit);
-    m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
-    m_viewMenu->addAction(m_next);
-    m_viewMenu->addAction(m_previous);
-    m_viewMenu->addSeparator();
-    m_viewMenu->addAction(m_jump);
-    m_viewMenu->addSeparator();
-    m_viewMenu->addAction(m_changeDisplay);
-    QMenu *zoom = menuBar()->addMenu(QStringLiteral("&Zoom"));
-    for (std::size_t i = 0; i < m_zoomActions.size(); ++i) {
-        zoom->addAction(m_zoomActions[i]);
-        if (i < 2)
-            zoom->addSeparator();
-    }
-}
-
-void PreviewWindow::createToolBar()
-{
-    QToolBar *tools = addToolBar(QStringLiteral("Preview"));
-    tools->setObjectName(QStringLiteral("previewToolBar"));
-    tools->setMovable(false);
-    tools->setFloatable(false);
-    tools->setContextMenuPolicy(Qt::PreventContextMenu);
-    const int button = m_units.toPixelsY(14);
-    tools->setIconSize(QSize(button - 6, button - 6));
-    auto gap = [&](int units) {
-        auto *space = new QWidget;
-        space->setFixedWidth(m_units.toPixelsX(units));
-        tools->addWidget(space);
-    };
-    tools->addAction(m_print);
-    tools->widgetForAction(m_print)->setObjectName(QStringLiteral("?PRINTBUTTON"));
-    tools->addAction(m_exit);
-    tools->widgetForAction(m_exit)->setObjectName(QStringLiteral("?EXITBUTTON"));
-    gap(2);
-    tools->addAction(m_zoomButton);
-    tools->widgetForAction(m_zoomButton)->setObjectName(QStringLiteral("?ZOOMBUTTON"));
-    gap(6);
-
-    auto addSpin = [&](const QString &prompt, const QString &name, int digits, int widthUnits,
-                       int maximum) {
-        auto *label = new QLabel(prompt);
-        auto *spin = new BoundedSpinBox(digits);
-        spin->setObjectName(name);
-        spin->setRange(1, maximum);
-        spin->setFixedWidth(
-            std::max(m_units.toPixelsX(widthUnits), spin->minimumSizeHint().width()));
-        label->setBuddy(spin);
-        tools->addWidget(label);
-        tools->addWidget(spin);
-        showStatusTipOnFocus(spin, statusBar());
-        return spin;
-    };
-    m_pageBox = addSpin(QStringLiteral("&Page: "), QStringLiteral("?CURRENTPAGE"), 4, 33, 1);
-    gap(5);
-    m_acrossBox = addSpin(QStringLiteral("&Across: "), QStringLiteral("?PAGESACROSS"), 2, 20, 10);
-    m_acrossBox->setStatusTip(QStringLiteral("Select the number of thumbnails in a row"));
-    gap(5);
-    m_downBox = addSpin(QStringLiteral("&Down: "), QStringLiteral("?PAGESDOWN"), 2, 20, 10);
-    m_downBox->setStatusTip(QStringLiteral("Select the number of thumbnails in a column"));
-
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
-        m_currentPage = page;
-        CHANGEDISPLAY();
-    });
-    connect(m_acrossBox, &QSpinBox::valueChanged, this, [this](int across) {
-        m_pagesAcross = across;
-        m_zoomMode = ZoomMode::NoZoom;
-        CHANGEDISPLAY();
-    });
-    connect(m_downBox, &QSpinBox::valueChanged, this, [this](int down) {
-        m_pagesDown = down;
-        m_zoomMode = ZoomMode::NoZoom;
-        CHANGEDISPLAY();
-    });
-}
-
-void PreviewWindow::createStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("previewStatusBar"));
-    auto zone = [&](const char *name, int widthUnits) {
-        auto *label = new QLabel;
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFixedWidth(m_units.toPixelsX(widthUnits));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addPermanentWidget(label);
-        return label;
-    };
-    m_pageText = zone("pageText", 90);
-    m_zoomText = zone("zoomText", 70);
-}
-
-void PreviewWindow::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
 }
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && event->type() == QEvent::Resize)
-        CHANGEDISPLAY();
-    return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) {
+        if (m_area && watched == m_area->parentWidget())
+            fitPageArea();
+        else if (watched == m_area)
+            CHANGEDISPLAY();
+    }
+    return Window::eventFilter(watched, event);
+}
+
+// The page area takes the whole client below the tool bar, to the pixel.
+void PreviewWindow::fitPageArea()
+{
+    const QWidget *client = m_area->parentWidget();
+    const int top = units().toPixelsY(kToolBarHeight);
+    m_area->setGeometry(0, top, client->width(), std::max(client->height() - top, 0));
 }
 
 void PreviewWindow::setZoomMode(ZoomMode mode)
@@ -303,8 +165,8 @@ void PreviewWindow::showZoomPopup()
     QMenu popup(this);
     popup.setObjectName(QStringLiteral("zoomPopup"));
     auto *modes = new QActionGroup(&popup); // one mode at a time, marked as in the Zoom menu
-    for (std::size_t i = 0; i < kZoomModes.size(); ++i) {
-        QAction *item = popup.addAction(QString::fromLatin1(kZoomModes[i].popupText));
+    for (std::size_t i = 0; i < zoomModes().size(); ++i) {
+        QAction *item = popup.addAction(QString::fromLatin1(zoomModes()[i].popupText));
         item->setCheckable(true);
         modes->addAction(item);
         item->setChecked(ZoomMode(i) == m_zoomMode);
@@ -312,7 +174,7 @@ void PreviewWindow::showZoomPopup()
         if (i == 0)
             popup.addSeparator();
     }
-    QWidget *button = findChild<QToolButton *>(QStringLiteral("?ZOOMBUTTON"));
+    QWidget *button = control(ZoomButton);
     const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
     if (QAction *picked = popup.exec(at))
         setZoomMode(ZoomMode(picked->data().toInt()));
@@ -336,29 +198,22 @@ void PreviewWindow::saveAsPdf()
         statusBar()->showMessage(QStringLiteral("Saved %1 as a PDF").arg(m_pdfPath));
 }
 
-void PreviewWindow::updateActions()
+void PreviewWindow::updateCommands()
 {
     // A report of one page has nothing to page through; zoom still works.
     const bool severalPages = m_imageCount != 1;
-    m_viewMenu->setEnabled(severalPages);
-    m_jump->setEnabled(severalPages);
-    m_changeDisplay->setEnabled(severalPages);
-    m_pageBox->setEnabled(severalPages);
-    m_acrossBox->setEnabled(severalPages);
-    m_downBox->setEnabled(severalPages);
+    if (QAction *view = menuItem(ViewMenu); view && view->menu())
+        view->menu()->setEnabled(severalPages);
+    for (const char *name : {ViewMenu, Jump, ChangeDisplay, CurrentPage, PagesAcross, PagesDown})
+        setDisabled(name, !severalPages);
     const bool thumbnails = m_zoomMode == ZoomMode::NoZoom;
     const int step = thumbnails ? int(m_thumbnails.size()) : 1;
-    m_previous->setEnabled(m_imageCount > 1 && m_currentPage > 1);
-    m_next->setEnabled(m_imageCount > 1 && m_currentPage + step <= m_imageCount);
-    m_saveAsPdf->setEnabled(m_imageCount > 0);
-    m_zoomActions[std::size_t(m_zoomMode)]->setChecked(true);
-
-    const QSignalBlocker pageBlocker(m_pageBox);
-    const QSignalBlocker acrossBlocker(m_acrossBox);
-    const QSignalBlocker downBlocker(m_downBox);
-    m_pageBox->setValue(m_currentPage);
-    m_acrossBox->setValue(m_pagesAcross);
-    m_downBox->setValue(m_pagesDown);
+    setDisabled(Previous, !(m_imageCount > 1 && m_currentPage > 1));
+    setDisabled(Next, !(m_imageCount > 1 && m_currentPage + step <= m_imageCount));
+    setDisabled(SaveAsPdf, m_imageCount == 0);
+    setChecked(info(m_zoomMode).item, true);
+    for (const char *box : {CurrentPage, PagesAcross, PagesDown})
+        display(box);
 }
 
 void PreviewWindow::GETNEXTPAGE()
@@ -398,8 +253,8 @@ void PreviewWindow::CHANGEDISPLAY()
         m_displayedAcross = 0;
         m_displayedDown = 0;
     }
-    m_zoomText->setText(QString::fromLatin1(info(m_zoomMode).statusText));
-    updateActions();
+    setStatusText(3, QString::fromLatin1(info(m_zoomMode).statusText));
+    updateCommands();
 }
 
 void PreviewWindow::CREATETHUMBNAILS()
@@ -430,10 +285,10 @@ void PreviewWindow::POSITIONTHUMBNAILS()
 {
     // Cells of the page's shape, as large as the grid lets them be, from the top-left corner,
     // one unit from the edges and three between cells.
-    const int gap = m_units.toPixelsX(3);
-    const int edge = m_units.toPixelsX(1);
-    const int gapDown = m_units.toPixelsY(3);
-    const int edgeDown = m_units.toPixelsY(1);
+    const int gap = units().toPixelsX(3);
+    const int edge = units().toPixelsX(1);
+    const int gapDown = units().toPixelsY(3);
+    const int edgeDown = units().toPixelsY(1);
     int width = (m_area->width() - (m_pagesAcross - 1) * gap - 2 * edge) / m_pagesAcross;
     int height = (m_area->height() - (m_pagesDown - 1) * gapDown - 2 * edgeDown) / m_pagesDown;
     width = std::max(width, 1);
@@ -463,12 +318,12 @@ void PreviewWindow::FILLTHUMBNAILS()
     const int shown = int(m_thumbnails.size());
     const int lastShown = std::min(m_currentPage + shown - 1, m_imageCount);
     if (shown == 1 || lastShown <= m_currentPage)
-        m_pageText->setText(pageOf(m_currentPage, m_imageCount));
+        setStatusText(2, pageOf(m_currentPage, m_imageCount));
     else
-        m_pageText->setText(QStringLiteral("Pages %1-%2 of %3")
-                                .arg(m_currentPage)
-                                .arg(lastShown)
-                                .arg(m_imageCount));
+        setStatusText(2, QStringLiteral("Pages %1-%2 of %3")
+                             .arg(m_currentPage)
+                             .arg(lastShown)
+                             .arg(m_imageCount));
 }
 
 double PreviewWindow::CONFIGUREZOOMRATIO() const
@@ -519,7 +374,7 @@ void PreviewWindow::FILLZOOMCONTROL()
     if (m_currentPage != m_lastZoomedPage)
         m_zoomArea->verticalScrollBar()->setValue(0);
     m_lastZoomedPage = m_currentPage;
-    m_pageText->setText(pageOf(m_currentPage, m_imageCount));
+    setStatusText(2, pageOf(m_currentPage, m_imageCount));
 }
 
 void PreviewWindow::DESTROYZOOMCONTROL()

@@ -24,8 +24,10 @@ WindowSpec progressLayout()
     layout.timer = 1; // the run prints a batch of entries on every tick
     layout.controls = {
         Control::progress(kThermometer, 15, 15, 111, 12).range(0, 100),
-        Control::text(QStringLiteral("?PROGRESS:USERSTRING"), 0, 3, 141, 10, {}).aligned(Align::Center),
-        Control::text(kPercentText, 0, 30, 141, 10, QStringLiteral("0% Completed")).aligned(Align::Center),
+        Control::text(QStringLiteral("?PROGRESS:USERSTRING"), 0, 3, 141, 10, {})
+            .aligned(Align::Center),
+        Control::text(kPercentText, 0, 30, 141, 10, QStringLiteral("0% Completed"))
+            .aligned(Align::Center),
         Control::button(kCancel, 45, 42, 50, 15, QStringLiteral("Cancel")),
     };
     return layout;

@@ -37,11 +37,12 @@ struct Reader {
     std::uint8_t byte() { return p < end ? *p++ : 0; }
     std::int64_t number()
     {
-        std::int64_t v = 0;
+        // Unsigned, so that the lowest number negates to itself instead of overflowing.
+        std::uint64_t v = 0;
         const int n = byte() % 9;
         for (int i = 0; i < n; ++i)
             v = (v << 8) | byte();
-        return byte() & 1 ? -v : v;
+        return static_cast<std::int64_t>(byte() & 1 ? 0 - v : v);
     }
 };
 

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
@@ -365,7 +364,7 @@ TEST_F(LabelsMenuTest, EveryItemIsOfferedAndRunsItsLayoutThenTheCollectionIsRelo
     bool previewShown = false;
     script.onAny(
         [](QWidget *w) {
-            return qobject_cast<QMainWindow *>(w) &&
+            return w->objectName() == QLatin1String("REPORTPREVIEW") &&
                    w->findChild<QAction *>(QStringLiteral("?EXIT"));
         },
         [&previewShown](QWidget *w) {

@@ -1,7 +1,8 @@
 #include "reports/gui/ReportPreview.h"
 
-#include "platform/store/RecordStore.h"
 #include "platform/gui/QtPlatform.h"
+#include "platform/gui/Window.h"
+#include "platform/store/RecordStore.h"
 #include "reports/gui/PageView.h"
 #include "reports/gui/PreviewWindow.h"
 #include "reports/gui/PrintStoredPages.h"
@@ -9,6 +10,7 @@
 #include "support/SyntheticPages.h"
 #include "support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -27,7 +29,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <deque>
 #include <functional>
@@ -77,7 +78,7 @@ void typeInto(QSpinBox *spin, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-void choose(QMainWindow &window, const char *menuTitle, const char *itemName)
+void choose(vantrel::gui::Window &window, const char *menuTitle, const char *itemName)
 {
     QMenuBar *bar = window.menuBar();
     QAction *title = nullptr;
@@ -117,8 +118,8 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QString pageText() const { return child<QLabel>("pageText")->text(); }
-    QString zoomText() const { return child<QLabel>("zoomText")->text(); }
+    QString pageText() const { return window->statusText(2); }
+    QString zoomText() const { return window->statusText(3); }
 
     // The pages shown in the thumbnails, 1-based, in grid order; visible ones only.
     std::vector<int> thumbnailPages() const
@@ -194,12 +195,12 @@ TEST_F(ReportPreviewTest, StatusBarShowsTheMessageOfTheControlInFocus)
     QTest::mouseClick(child<QSpinBox>("?CURRENTPAGE")->findChild<QLineEdit *>(), Qt::LeftButton);
     EXPECT_EQ(window->statusBar()->currentMessage(), "Enter a page number from 1 to 10");
     // Zones 2 and 3 keep their widths at the right; zone 1 takes the rest.
-    EXPECT_GT(child<QLabel>("zoomText")->x(), child<QLabel>("pageText")->x());
-    EXPECT_GT(child<QLabel>("pageText")->width(), child<QLabel>("zoomText")->width());
+    EXPECT_GT(child<QLabel>("zone3")->x(), child<QLabel>("zone2")->x());
+    EXPECT_GT(child<QLabel>("zone2")->width(), child<QLabel>("zone3")->width());
     EXPECT_EQ(child<QAction>("?PRINT")->statusTip(), "Print the report");
-    EXPECT_EQ(child<QToolButton>("?PRINTBUTTON")->toolTip(), "Print this report");
-    EXPECT_EQ(child<QToolButton>("?EXITBUTTON")->toolTip(), "Exit without printing the report");
-    EXPECT_EQ(child<QToolButton>("?ZOOMBUTTON")->toolTip(), "Zoom in on a page of the report");
+    EXPECT_EQ(child<QAbstractButton>("?PRINTBUTTON")->toolTip(), "Print this report");
+    EXPECT_EQ(child<QAbstractButton>("?EXITBUTTON")->toolTip(), "Exit without printing the report");
+    EXPECT_EQ(child<QAbstractButton>("?ZOOMBUTTON")->toolTip(), "Zoom in on a page of the report");
 }
 
 TEST_F(ReportPreviewTest, ThumbnailsLieInRowsFromTheTopLeftInThePagesShape)
@@ -218,7 +219,7 @@ TEST_F(ReportPreviewTest, ThumbnailsLieInRowsFromTheTopLeftInThePagesShape)
     EXPECT_GT(fourth->y(), first->geometry().bottom());
     EXPECT_NEAR(double(first->height()) / first->width(), 11.0 / 8.5, 0.02);
     // Two rows of letter pages fill the height, not the width, of a wide window.
-    EXPECT_LE(fourth->geometry().bottom(), child<QWidget>("pageArea")->height());
+    EXPECT_LE(fourth->geometry().bottom(), child<QWidget>("?PAGEAREA")->height());
 
     // A taller window makes the cells larger.
     const int height = first->height();
@@ -377,7 +378,7 @@ TEST_F(ReportPreviewTest, ZoomButtonPopsUpTheModesWithTheCurrentOneChecked)
         QAction *twoHundred = popup->actions().at(6);
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(twoHundred).center());
     });
-    clickCentre(child<QToolButton>("?ZOOMBUTTON"));
+    clickCentre(child<QAbstractButton>("?ZOOMBUTTON"));
     EXPECT_EQ(offered,
               (QStringList{"No Zoom*", "-", "Page Width", "50%", "75%", "100%", "200%", "300%"}));
     EXPECT_EQ(window->zoomMode(), ZoomMode::Zoom200);
@@ -388,7 +389,7 @@ TEST_F(ReportPreviewTest, ZoomButtonPopsUpTheModesWithTheCurrentOneChecked)
         if (QWidget *popup = QApplication::activePopupWidget())
             QTest::keyClick(popup, Qt::Key_Escape);
     });
-    clickCentre(child<QToolButton>("?ZOOMBUTTON"));
+    clickCentre(child<QAbstractButton>("?ZOOMBUTTON"));
     EXPECT_EQ(window->zoomMode(), ZoomMode::Zoom200);
 }
 
@@ -412,6 +413,12 @@ TEST_F(ReportPreviewTest, JumpDialogGoesToThePageOrStaysOnCancel)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->value(), 1);
         EXPECT_EQ(page->maximum(), 12);
+        // The message of the box in focus shows in the status bar once the dialog is active.
+        auto *jump = qobject_cast<vantrel::gui::Window *>(&dialog);
+        ASSERT_NE(jump, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [jump] { return jump->statusText(1) == "Select a page of the report"; }, 2000))
+            << jump->statusText(1).toStdString();
         // The box has the focus with its text selected: typing replaces it.
         QTest::keyClicks(page->findChild<QLineEdit *>(), "8");
         QTest::keyClick(page->findChild<QLineEdit *>(), Qt::Key_Return);
@@ -427,6 +434,19 @@ TEST_F(ReportPreviewTest, JumpDialogGoesToThePageOrStaysOnCancel)
     });
     chooseMenu("&View", "?JUMP");
     EXPECT_EQ(window->currentPage(), 8);
+
+    // Escape leaves the dialog as Cancel does; in the preview's own boxes it leaves nothing.
+    onNextDialog([](QWidget &dialog) {
+        auto *page = dialog.findChild<QSpinBox *>("?JUMPPAGE");
+        QTest::keyClicks(page->findChild<QLineEdit *>(), "2");
+        QTest::keyClick(page->findChild<QLineEdit *>(), Qt::Key_Escape);
+    });
+    chooseMenu("&View", "?JUMP");
+    EXPECT_EQ(window->currentPage(), 8);
+    auto *pageEdit = child<QSpinBox>("?CURRENTPAGE")->findChild<QLineEdit *>();
+    QTest::mouseClick(pageEdit, Qt::LeftButton);
+    QTest::keyClick(pageEdit, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ReportPreviewTest, ChangeDisplayDialogSetsTheGrid)
@@ -664,10 +684,10 @@ TEST_F(ReportPreviewTest, NoPageIsDrawnTwiceAtTheSameSize)
 }
 
 // The return value of the whole preview, as the report run sees it.
-bool runPreview(const StoredPages &pages, const std::function<void(QMainWindow &)> &steps)
+bool runPreview(const StoredPages &pages, const std::function<void(vantrel::gui::Window &)> &steps)
 {
     QTimer::singleShot(0, [steps] {
-        auto *window = qobject_cast<QMainWindow *>(QApplication::activeModalWidget());
+        auto *window = qobject_cast<vantrel::gui::Window *>(QApplication::activeModalWidget());
         if (!window || window->windowTitle() != "Report Preview") {
             ADD_FAILURE() << "the preview is not on the screen";
             return;
@@ -678,9 +698,9 @@ bool runPreview(const StoredPages &pages, const std::function<void(QMainWindow &
     return REPORTPREVIEW(pages);
 }
 
-void clickTool(QMainWindow &window, const char *name)
+void clickTool(vantrel::gui::Window &window, const char *name)
 {
-    auto *button = window.findChild<QToolButton *>(QString::fromLatin1(name));
+    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
@@ -688,16 +708,20 @@ void clickTool(QMainWindow &window, const char *name)
 TEST(ReportPreview, PrintReturnsTrueExitAndClosingFalse)
 {
     auto pages = syntheticPages(3);
-    EXPECT_TRUE(runPreview(*pages, [](QMainWindow &window) { clickTool(window, "?PRINTBUTTON"); }));
-    EXPECT_FALSE(runPreview(*pages, [](QMainWindow &window) { clickTool(window, "?EXITBUTTON"); }));
-    EXPECT_FALSE(runPreview(*pages, [](QMainWindow &window) { window.close(); }));
-    EXPECT_TRUE(runPreview(*pages, [](QMainWindow &window) { choose(window, "&File", "?PRINT"); }));
+    EXPECT_TRUE(runPreview(
+        *pages, [](vantrel::gui::Window &window) { clickTool(window, "?PRINTBUTTON"); }));
+    EXPECT_FALSE(
+        runPreview(*pages, [](vantrel::gui::Window &window) { clickTool(window, "?EXITBUTTON"); }));
+    EXPECT_FALSE(runPreview(*pages, [](vantrel::gui::Window &window) { window.close(); }));
+    EXPECT_TRUE(runPreview(
+        *pages, [](vantrel::gui::Window &window) { choose(window, "&File", "?PRINT"); }));
 }
 
 TEST(ReportPreview, PrintWithoutPagesReturnsTrueAndPrintsNothing)
 {
     auto pages = syntheticPages(0);
-    EXPECT_TRUE(runPreview(*pages, [](QMainWindow &window) { clickTool(window, "?PRINTBUTTON"); }));
+    EXPECT_TRUE(runPreview(
+        *pages, [](vantrel::gui::Window &window) { clickTool(window, "?PRINTBUTTON"); }));
     ScriptedPlatform scripted;
     EXPECT_FALSE(vantrel::reports::gui::printStoredPages(*pages));
     EXPECT_TRUE(scripted.messages.empty());

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -258,7 +257,7 @@ TEST_F(ReportsMenuTest, ItemRunsItsReportAndTheCollectionIsReloaded)
     script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
     bool previewShown = false;
     script.onAny(
-        [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+        [](QWidget *w) { return w->objectName() == QLatin1String("REPORTPREVIEW") && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
         [&previewShown](QWidget *w) {
             previewShown = true;
             w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger();
@@ -281,7 +280,7 @@ protected:
         ModalScript script;
         script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
         script.onAny(
-            [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+            [](QWidget *w) { return w->objectName() == QLatin1String("REPORTPREVIEW") && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
             [](QWidget *w) { w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger(); });
         trigger(QString::fromLatin1(item));
         ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
@@ -522,7 +521,7 @@ TEST_F(CustomReportMenuTest, CancelKeepsTheListAndPrintReloadsIt)
         });
         script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
         script.onAny(
-            [](QWidget *w) { return qobject_cast<QMainWindow *>(w) && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
+            [](QWidget *w) { return w->objectName() == QLatin1String("REPORTPREVIEW") && w->findChild<QAction *>(QStringLiteral("?EXIT")); },
             [](QWidget *w) { w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger(); });
         trigger(QStringLiteral("?CUSTOMREPORT"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));

@@ -1,43 +1,14 @@
-#include "reports/gui/BoundedSpinBox.h"
+#include "reports/gui/StatusMessages.h"
 
+#include "platform/gui/Window.h"
+
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QStatusBar>
 
-#include <algorithm>
-
 namespace vantrel::reports::gui {
-
-BoundedSpinBox::BoundedSpinBox(int digits, QWidget *parent) : QSpinBox(parent), m_digits(digits)
-{
-    setKeyboardTracking(false);
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    setAlignment(Qt::AlignRight);
-}
-
-QValidator::State BoundedSpinBox::validate(QString &input, int &pos) const
-{
-    const QString digits = input.trimmed();
-    if (digits.isEmpty())
-        return QValidator::Intermediate;
-    if (digits.size() > m_digits)
-        return QValidator::Invalid;
-    for (QChar c : digits)
-        if (!c.isDigit())
-            return QValidator::Invalid;
-    const int number = digits.toInt();
-    return number >= minimum() && number <= maximum() ? QValidator::Acceptable
-                                                      : QValidator::Intermediate;
-}
-
-void BoundedSpinBox::fixup(QString &input) const
-{
-    bool ok = false;
-    const int number = input.trimmed().toInt(&ok);
-    // Nothing typed keeps the value shown; a number beyond a limit becomes that limit.
-    input = QString::number(ok ? std::clamp(number, minimum(), maximum()) : value());
-}
 
 namespace {
 
@@ -73,6 +44,19 @@ void showStatusTipOnFocus(QWidget *control, QStatusBar *bar)
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
         for (QWidget *child : spin->findChildren<QWidget *>())
             child->installEventFilter(filter);
+}
+
+void showStatusMessages(vantrel::gui::Window &window, std::initializer_list<const char *> focused)
+{
+    QStatusBar *bar = window.statusBar();
+    if (!bar)
+        return;
+    // The bar is given every message (Qt's status tips, and showMessage); the zone shows it.
+    QObject::connect(bar, &QStatusBar::messageChanged, &window,
+                     [&window](const QString &message) { window.setStatusText(1, message); });
+    for (const char *name : focused)
+        if (QWidget *control = window.control(name))
+            showStatusTipOnFocus(control, bar);
 }
 
 } // namespace vantrel::reports::gui
