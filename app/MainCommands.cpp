@@ -40,7 +40,7 @@ QString shortReport(const FieldCaptions &captions, int slot)
 } // namespace
 
 struct MainCommands::Command {
-    UseName control;
+    const char *control;
     gui::EventKind kind;
     void (*handler)(MainWindow &main);
 };
@@ -105,7 +105,7 @@ void MainCommands::dispatch(const gui::Event &event)
     static const QHash<QString, const Command *> accepted = [] {
         QHash<QString, const Command *> byName;
         for (const Command &command : commands())
-            byName.insert(QString(command.control) + QLatin1Char('/') +
+            byName.insert(QString::fromLatin1(command.control) + QLatin1Char('/') +
                               QString::number(static_cast<int>(command.kind)),
                           &command);
         return byName;
@@ -121,10 +121,10 @@ void MainCommands::dispatch(const gui::Event &event)
         m_main.requestExit();
         return;
     case K::AlertKey:
-        if (event.control == QString(KestrumList)) {
+        if (event.control == QString::fromLatin1(KestrumList)) {
             // The key gives the menu item's command, and only while the item offers it.
-            const QString item = event.key == Qt::Key_Insert   ? QString(KestrumNew)
-                                 : event.key == Qt::Key_Delete ? QString(KestrumDelete)
+            const QString item = event.key == Qt::Key_Insert   ? QString::fromLatin1(KestrumNew)
+                                 : event.key == Qt::Key_Delete ? QString::fromLatin1(KestrumDelete)
                                                                : QString();
             if (!item.isEmpty() && !window().isDisabled(item))
                 window().post(K::Accepted, item);
@@ -132,7 +132,7 @@ void MainCommands::dispatch(const gui::Event &event)
         return;
     case K::Accepted:
         // File > Open Recent: the key says which of its items was chosen.
-        if (event.control == QString(FileRecent)) {
+        if (event.control == QString::fromLatin1(FileRecent)) {
             m_main.openRecent(event.key);
             return;
         }
@@ -180,7 +180,7 @@ void MainCommands::updateCommandState()
     const bool open = collection.file().isOpen();
     // Without a collection there is nothing to add to, save or search: the File menu's New and
     // Open are what is left to do.
-    for (const UseName name : {KestrumFind, Comment, SongsWindow})
+    for (const char *name : {KestrumFind, Comment, SongsWindow})
         w.setDisabled(name, !open);
     // The find results are a browse view: nothing is added, saved, deleted or undone there.
     const bool changeable = open && m_main.list().findTab() == 0;
@@ -189,9 +189,9 @@ void MainCommands::updateCommandState()
     // Add and Duplicate are two commands each: the buttons', offered while no new entry is
     // pending, and the menu items', which stay offered while a copy is (a second add replaces
     // it).
-    for (const UseName name : {New, Duplicate})
+    for (const char *name : {New, Duplicate})
         w.setDisabled(name, !(changeable && !adding));
-    for (const UseName name : {KestrumNew, KestrumDuplicate})
+    for (const char *name : {KestrumNew, KestrumDuplicate})
         w.setDisabled(name, !(changeable && (!adding || m_main.form().pendingCopy())));
     // The Save and Undo buttons and menu items are one command each.
     w.setDisabled(KestrumSave, !(changeable && m_main.form().recordChanged()));
@@ -271,7 +271,7 @@ void MainCommands::FIELDPRINTMENU()
     const FieldCaptions &c = m_main.captions();
     const QString diskette = QStringLiteral("Print Diskette Labels (2.75\" x 2.75\") / Fields: ");
     const QString comma = QStringLiteral(", ");
-    const std::pair<UseName, QString> texts[] = {
+    const std::pair<const char *, QString> texts[] = {
         {PrintTitleList, QStringLiteral("Print ") + c.caption(1) + QStringLiteral(" List")},
         {JustTitleReport, shortReport(c, 1)},
         {JustArtistReport, shortReport(c, 3)},
@@ -298,7 +298,7 @@ void MainCommands::FIELDPRINTMENU()
     };
     // Menu texts take "&" as a mnemonic; a caption's own "&" is shown as it is.
     for (const auto &[useName, text] : texts)
-        window().setText(useName, gui::escapeMnemonics(text));
+        window().setText(QString::fromLatin1(useName), gui::escapeMnemonics(text));
 }
 
 void MainCommands::BUILDTEMPFIELDQUEUE()

@@ -35,15 +35,14 @@ QString q(const char *text)
     return QString::fromUtf8(text);
 }
 
-MenuItemSpec item(const char *text, mainctl::UseName useName)
+MenuItemSpec item(const char *text, const char *useName)
 {
-    return MenuItemSpec::item(q(text), useName);
+    return MenuItemSpec::item(q(text), q(useName));
 }
 
-MenuItemSpec item(const char *text, mainctl::UseName useName, QKeyCombination key,
-                  const char *shown)
+MenuItemSpec item(const char *text, const char *useName, QKeyCombination key, const char *shown)
 {
-    return MenuItemSpec::item(q(text), useName, QKeySequence(key), q(shown));
+    return MenuItemSpec::item(q(text), q(useName), QKeySequence(key), q(shown));
 }
 
 std::vector<MenuSpec> menus()
@@ -164,22 +163,10 @@ int captionX(const FormField &field)
 const std::array<ToolButton, 8> &toolButtons()
 {
     static const std::array<ToolButton, 8> buttons{{
-        {mainctl::New,
-         "bluedisk.ICO",
-         "Add New Software",
-         "ADD",
-         mainctl::AddPic,
-         207,
-         207,
-         {nullptr}},
-        {mainctl::Duplicate,
-         "copydisk.ICO",
-         "Create Duplicate Software",
-         "COPY",
-         mainctl::CopyPic,
-         230,
-         230,
-         {nullptr}},
+        {mainctl::New, "bluedisk.ICO", "Add New Software", "ADD", mainctl::AddPic, 207, 207,
+         nullptr},
+        {mainctl::Duplicate, "copydisk.ICO", "Create Duplicate Software", "COPY", mainctl::CopyPic,
+         230, 230, nullptr},
         {mainctl::Delete, "cancel.ICO", "Delete Software", "DELETE", mainctl::DeletePic, 255, 254,
          mainctl::KestrumDelete},
         {mainctl::Save, "file1.ICO", "Save Software Contents", "SAVE", mainctl::SavePic, 280, 281,
@@ -188,22 +175,10 @@ const std::array<ToolButton, 8> &toolButtons()
          mainctl::KestrumUndo},
         {mainctl::Find, "gFind.ICO", "Find Matching Software", "FIND", mainctl::FindPic, 330, 332,
          mainctl::KestrumFind},
-        {mainctl::Comment,
-         "bluewrite.ico",
-         "Notes About Software",
-         "NOTES",
-         mainctl::NotesPic,
-         354,
-         355,
-         {nullptr}},
-        {mainctl::SongsWindow,
-         "comp1.ico",
-         "System Requirements",
-         "SYSTEM",
-         mainctl::CastPic,
-         380,
-         379,
-         {nullptr}},
+        {mainctl::Comment, "bluewrite.ico", "Notes About Software", "NOTES", mainctl::NotesPic, 354,
+         355, nullptr},
+        {mainctl::SongsWindow, "comp1.ico", "System Requirements", "SYSTEM", mainctl::CastPic, 380,
+         379, nullptr},
     }};
     return buttons;
 }
@@ -247,14 +222,14 @@ gui::WindowSpec mainWindowSpec()
     const auto &buttons = toolButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const ToolButton &b = buttons[i];
-        c.push_back(button(b.useName, 205 + 25 * static_cast<int>(i), 20, 25, 25, q(b.label))
+        c.push_back(button(q(b.useName), 205 + 25 * static_cast<int>(i), 20, 25, 25, q(b.label))
                         .withPicture(q(b.picture))
                         .withTip(q(b.tip))
                         .withFont(font(kSansSerif, 5))
-                        .runs(b.command.name ? QString(b.command) : QString()));
+                        .runs(b.command ? q(b.command) : QString()));
     }
     for (const ToolButton &b : buttons)
-        c.push_back(text(b.labelUse, b.labelX, 45, kAuto, kAuto, q(b.label))
+        c.push_back(text(q(b.labelUse), b.labelX, 45, kAuto, kAuto, q(b.label))
                         .withFont(font(kAriel, 9, true, kNavy)));
 
     c.push_back(image(mainctl::Image, 0, 0, kAuto, kAuto, q("noimage.gif")));

@@ -33,17 +33,17 @@ int captionX(const FormField &field); // 203 left, 317 right
 
 // The eight tool buttons, left to right.
 struct ToolButton {
-    mainctl::UseName useName;
+    const char *useName;
     const char *picture;
     const char *tip;
-    const char *label;         // the fixed text under the button
-    mainctl::UseName labelUse; // its use name
+    const char *label;    // the fixed text under the button
+    const char *labelUse; // its use name
     int labelX;
     int largeLabelX; // where the large-screen layout puts the text
     // The menu item whose command the button gives (one command, greyed together); nullptr
     // for a command of its own: Add and Duplicate stay offered in the menu while a copy is
-    // pending, and Notes and System have no menu item. A use name without a name: none.
-    mainctl::UseName command;
+    // pending, and Notes and System have no menu item.
+    const char *command;
 };
 const std::array<ToolButton, 8> &toolButtons();
 

@@ -512,13 +512,13 @@ void MainWindow::RESOLUTION()
     const auto &buttons = toolButtons();
     const int firstButtonX = static_cast<int>(205 * kLargeScale);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const QString name = buttons[i].useName;
+        const QString name = QString::fromLatin1(buttons[i].useName);
         const QRect at = keep(name);
         w.setPosition(name,
                       static_cast<int>(
                           std::lround(firstButtonX + 25.0 * static_cast<double>(i) * kLargeScale)),
                       static_cast<int>(22 * kLargeScale), at.width(), at.height());
-        const QString label = buttons[i].labelUse;
+        const QString label = QString::fromLatin1(buttons[i].labelUse);
         w.setPosition(label, scaled(buttons[i].largeLabelX), scaled(42));
     }
     w.setPosition(mainctl::Image, scaled(130), scaled(175), keep(mainctl::Image).width(),
