@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "data/record/Cp1252.h"
 #include "data/record/DisplayFormats.h"
+#include "data/record/TextOrder.h"
 #include "platform/services/PlatformServices.h"
 
 namespace vantrel {
@@ -18,11 +19,11 @@ namespace {
 const QString kSheet = mainctl::Sheet;
 const QString kList = mainctl::KestrumList;
 
-// The letter-bar value of a list text: its first character upper-cased, A = 1.
+// The letter-bar value of a list text, A = 1: the letter it files under in the list's order,
+// so "Éditions" is under E and the jump to a letter finds it there.
 int letterOf(const std::string &key)
 {
-    const unsigned char first = key.empty() ? ' ' : static_cast<unsigned char>(key.front());
-    return static_cast<int>(cp1252::upper(first)) - 64;
+    return textorder::letterOf(key);
 }
 
 std::string tabTextBytes(const QString &text)

@@ -306,7 +306,7 @@ void MainCommands::BUILDTEMPFIELDQUEUE()
     TEMPFIELDQUEUE.clear();
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18}) {
         const QString caption = m_main.captions().caption(slot);
-        // In the byte order of the Windows-1252 texts, as every list of the program sorts.
+        // In the order every list of the program sorts in (compareText).
         const auto bytes = [](const QString &text) {
             return cp1252::fromQString(text).value_or(std::string());
         };

@@ -2,6 +2,7 @@
 
 #include "app/MainControls.h"
 #include "app/MainLayout.h"
+#include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
 #include "data/record/StandardDate.h"
 #include "data/services/FieldCaptions.h"
@@ -148,7 +149,8 @@ void MainWindow::startUp()
         }
     }
 
-    // What went wrong is said over the finished window, never over a half-built one.
+    // The collection loaded, the window shown with New focused. What went wrong is said over
+    // the finished window, never over a half-built one.
     const std::optional<StoreError> openFailure = reloadCollection();
     m_window->focus(mainctl::New);
     m_window->display();

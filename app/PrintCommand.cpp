@@ -12,6 +12,7 @@
 #include "reports/PageSink.h"
 #include "reports/Printouts.h"
 #include "reports/gui/PrintStoredPages.h"
+#include "reports/gui/RunMessages.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -318,7 +319,7 @@ std::optional<int> runPrintCommand(int argc, char **argv)
     reports::StoredPagesSink stored(pages);
     const bool straightToPdf = !request.printer;
     std::optional<StoreError> readError;
-    const int outcome = reports::runWithoutWindows(
+    const int outcome = reports::gui::runWithoutWindows(
         session, *member, request.from, request.to,
         straightToPdf ? static_cast<reports::PageSink &>(pdf) : stored, {}, &readError, cellOptions);
     // A printout without some of its entries is no printout: nothing is written or printed.

@@ -428,31 +428,31 @@ void CollectionGenerator::makeEntry(std::int64_t index, EntryRecord &rec) const
     const std::string supplier =
         supplierName(rng.skewed(kSupplierStems.size() * kSupplierKinds.size()));
     if (!rng.percent(4))
-        rec.setText(Field::ARTIST, supplier);
+        rec.setSupplier(supplier);
     if (rng.percent(85))
-        rec.setText(Field::LENDDATE, dayDigits(rng));
+        rec.setBuyDate(dayDigits(rng));
     if (rng.percent(80))
         rec.setDecimal(Field::BUYPRICE, rng.between(99, 59999));
     if (rng.percent(50))
-        rec.setText(Field::LENTTO, rng.pick(kUsers));
+        rec.setUser(rng.pick(kUsers));
     rec.setText(Field::LOCATION, kLocations[rng.skewed(kLocations.size())]);
     if (rng.percent(60))
-        rec.setText(Field::LENGTH, rng.pick(kSupport));
+        rec.setSupport(rng.pick(kSupport));
     if (rng.percent(75))
-        rec.setText(Field::MEDIA, serialNumber(rng));
+        rec.setSerialNumber(serialNumber(rng));
     if (rng.percent(60))
         rec.setDecimal(Field::VALUE, rng.between(0, 29999));
-    if (!rec.isBlank(Field::ARTIST) && rng.percent(55))
-        rec.setText(Field::LABEL, emailFor(supplier));
+    if (!rec.supplier().empty() && rng.percent(55))
+        rec.setEmail(emailFor(supplier));
     if (rng.percent(70))
-        rec.setText(Field::COPYDATE, dayDigits(rng));
-    rec.setText(Field::ENGINEER, rng.pick(kMedia));
+        rec.setInstallDate(dayDigits(rng));
+    rec.setMedia(rng.pick(kMedia));
     if (rng.percent(20))
         rec.setText(Field::CUSTOM1, rng.pick(kCustom));
     if (rng.percent(10))
         rec.setText(Field::CUSTOM2, rng.pick(kCustom));
     if (rng.percent(50))
-        rec.setText(Field::PRODUCER, rng.pick(kWarranty));
+        rec.setWarranty(rng.pick(kWarranty));
     if (rng.percent(65)) {
         std::string condition(rng.pick(kConditions));
         if (accented && rng.percent(50)) {
@@ -465,9 +465,9 @@ void CollectionGenerator::makeEntry(std::int64_t index, EntryRecord &rec) const
         rec.setText(Field::GRAPHICFILE,
                     "C:\\Pictures\\Software\\box" + std::to_string(index) + ".jpg");
     if (rng.percent(70))
-        rec.setText(Field::RATING, version(rng));
-    rec.setText(Field::CONTENTS, notes(rng, accented, hasFindMarker(index)));
-    rec.setText(Field::SONGS, requirements(rng));
+        rec.setRevisionLevel(version(rng));
+    rec.setNotes(notes(rng, accented, hasFindMarker(index)));
+    rec.setSystemRequirements(requirements(rng));
 
     const std::int32_t created = rng.between(kFirstDay, kLastDay);
     rec.setLong(Field::CREATEDDATE, created);

@@ -2,7 +2,7 @@
 
 #include <sqlite3ext.h>
 
-// A loadable SQLite extension with the store's two collations, so that the sqlite3 shell
+// A loadable SQLite extension with the store's collations, so that the sqlite3 shell
 // can write rows into a collection and build its indexes: the references of the write
 // benchmarks then do the same index work as the store, with the same comparison.
 
@@ -10,16 +10,13 @@ SQLITE_EXTENSION_INIT1
 
 namespace {
 
-int collateCase(void *, int aLength, const void *a, int bLength, const void *b)
-{
-    return vantrel::store::compareStored(static_cast<const unsigned char *>(a), aLength,
-                                         static_cast<const unsigned char *>(b), bLength, false);
-}
+using vantrel::store::StoredOrder;
 
-int collateNoCase(void *, int aLength, const void *a, int bLength, const void *b)
+template <StoredOrder order>
+int collate(void *, int aLength, const void *a, int bLength, const void *b)
 {
     return vantrel::store::compareStored(static_cast<const unsigned char *>(a), aLength,
-                                         static_cast<const unsigned char *>(b), bLength, true);
+                                         static_cast<const unsigned char *>(b), bLength, order);
 }
 
 } // namespace
@@ -28,9 +25,12 @@ extern "C" int sqlite3_extension_init(sqlite3 *db, char **, const sqlite3_api_ro
 {
     SQLITE_EXTENSION_INIT2(api);
     int rc = sqlite3_create_collation(db, vantrel::store::kCaseCollation, SQLITE_UTF8, nullptr,
-                                      collateCase);
+                                      collate<StoredOrder::Bytes>);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation(db, vantrel::store::kNoCaseCollation, SQLITE_UTF8, nullptr,
-                                      collateNoCase);
+                                      collate<StoredOrder::NoCase>);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation(db, vantrel::store::kByteNoCaseCollation, SQLITE_UTF8,
+                                      nullptr, collate<StoredOrder::BytesNoCase>);
     return rc;
 }

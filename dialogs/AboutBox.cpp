@@ -1,8 +1,9 @@
 #include "dialogs/AboutBox.h"
 
+#include "dialogs/AboutBoxControls.h"
+#include "platform/gui/Window.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/WebLinks.h"
-#include "platform/gui/Window.h"
 
 #include <QUrl>
 
@@ -37,21 +38,21 @@ void ABOUTKESTRUM(QWidget *parent)
     const FontSpec bold = font("MS Sans Serif", 8, true);
     windowLayout.controls = {
         Control::panel({}, 5, 5, 230, 132, Bevel::Sunken).fill(kWhite),
-        Control::text("?STRING12", 40, 12, kAuto, kAuto, "Vantrel v5.1")
+        Control::text(aboutbox::Version, 40, 12, kAuto, kAuto, "Vantrel v5.1")
             .withFont(font("Ariel", 14, true, kNavy))
             .fill(kWhite),
         Control::image({}, 15, 35, kAuto, kAuto, "brimwell.gif"),
-        Control::text("?STRING14", 129, 48, kAuto, kAuto, "Written by:")
+        Control::text(aboutbox::WrittenBy, 129, 48, kAuto, kAuto, "Written by:")
             .withFont(bold)
             .fill(kWhite),
         Control::text({}, 129, 60, kAuto, kAuto, "Brimwell Software").withFont(bold).fill(kWhite),
-        Control::button("?LINK", 53, 110, 150, kAuto, makerSiteText())
+        Control::button(aboutbox::Link, 53, 110, 150, kAuto, makerSiteText())
             .withFont(font("MS Sans Serif", 12, true, kRed))
             .noTabStop(),
         // The line reaches below the white panel: a white ground of its own would cover
         // the panel's edge, and on the panel it shows white anyway.
         Control::text({}, 58, 133, kAuto, kAuto, kCopyright).withFont(bold),
-        Control::button("?OK", 105, 142, kAuto, kAuto, "OK").defaultButton(),
+        Control::button(aboutbox::Ok, 105, 142, kAuto, kAuto, "OK").defaultButton(),
     };
 
     Window window(windowLayout, parent);
@@ -59,13 +60,13 @@ void ABOUTKESTRUM(QWidget *parent)
         window.setIcon(QStringLiteral("dareveda.ico"));
         if (event.kind != EventKind::Accepted)
             return;
-        if (event.control == QLatin1String("?LINK"))
+        if (event.control == aboutbox::Link)
             openWebLink(WebLink::MakerPage);
-        else if (event.control == QLatin1String("?OK"))
+        else if (event.control == aboutbox::Ok)
             window.post(EventKind::CloseWindow);
     });
     window.open();
-    window.focus(QStringLiteral("?OK"));
+    window.focus(aboutbox::Ok);
     window.run();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/FindDialog.h"
 
 #include "data/record/DisplayFormats.h"
+#include "dialogs/FindDialogControls.h"
 #include "platform/gui/Window.h"
 
 #include <QLineEdit>
@@ -27,10 +28,10 @@ WindowSpec findSpec()
     windowLayout.icon = "dareveda.ico";
     windowLayout.controls = {
         Control::text({}, 7, 14, kAuto, kAuto, "&Find what:"),
-        Control::entry(kFindStringControl, 47, 12, 129, 12, Picture::text(kFindEntryLength)),
-        Control::checkBox(kIgnoreCaseControl, 47, 33, kAuto, kAuto, "&Ignore Upper/Lower Case"),
-        Control::button("?OK", 47, 51, 40, 14, "&OK").defaultButton(),
-        Control::button("?CANCEL", 119, 51, 40, 14, "&Cancel"),
+        Control::entry(finddialog::FindString, 47, 12, 129, 12, Picture::text(kFindEntryLength)),
+        Control::checkBox(finddialog::IgnoreCase, 47, 33, kAuto, kAuto, "&Ignore Upper/Lower Case"),
+        Control::button(finddialog::Ok, 47, 51, 40, 14, "&OK").defaultButton(),
+        Control::button(finddialog::Cancel, 119, 51, 40, 14, "&Cancel"),
     };
     return windowLayout;
 }
@@ -52,10 +53,11 @@ FindRequest GETFINDSTRING(FindState &state, QWidget *parent)
         return true;
     };
     text.capacity = kFindStringWidth;
-    window.bind(kFindStringControl, text);
-    window.bind(kIgnoreCaseControl, bindFlag(state.IGNORECASE));
+    window.bind(finddialog::FindString, text);
+    window.bind(finddialog::IgnoreCase, bindFlag(state.IGNORECASE));
     // Escape means Cancel here; the close box ends the dialog with the variables as they stand.
-    for (const char *control : {kFindStringControl, kIgnoreCaseControl, "?OK", "?CANCEL"})
+    for (const char *control :
+         {finddialog::FindString, finddialog::IgnoreCase, finddialog::Ok, finddialog::Cancel})
         window.alertKey(control, Qt::Key_Escape);
 
     // The close that ends the dialog takes what the entry shows, as any command does:
@@ -70,17 +72,17 @@ FindRequest GETFINDSTRING(FindState &state, QWidget *parent)
         window.setIcon(QStringLiteral("dareveda.ico"));
         if (event.kind == EventKind::AlertKey && event.key == Qt::Key_Escape)
             cancel();
-        else if (event.kind == EventKind::Accepted && event.control == QLatin1String("?OK"))
+        else if (event.kind == EventKind::Accepted && event.control == finddialog::Ok)
             window.post(EventKind::CloseWindow);
-        else if (event.kind == EventKind::Accepted && event.control == QLatin1String("?CANCEL"))
+        else if (event.kind == EventKind::Accepted && event.control == finddialog::Cancel)
             cancel();
     });
     window.display();
     // Typing replaces the previous search rather than adding to it.
-    if (auto *entry = window.controlAs<QLineEdit>(kFindStringControl))
+    if (auto *entry = window.controlAs<QLineEdit>(finddialog::FindString))
         entry->selectAll();
     window.open();
-    window.focus(kFindStringControl);
+    window.focus(finddialog::FindString);
     window.run();
     if (cancelled)
         state.FINDSTRING = padded({});

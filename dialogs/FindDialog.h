@@ -30,10 +30,6 @@ struct FindState {
     FindRequest request() const; // the pair as it stands now
 };
 
-// Use names of the dialog's controls.
-inline constexpr const char *kFindStringControl = "?FINDSTRING";
-inline constexpr const char *kIgnoreCaseControl = "?IGNORECASE";
-
 // Shows the dialog on `state` and leaves the answer in it: OK keeps what was entered, Cancel (or
 // Escape) blanks FINDSTRING, the close box keeps what the controls had committed. Returns the pair;
 // a blank text means there is nothing to search for.

@@ -1,5 +1,6 @@
 #include "dialogs/GraphicViewer.h"
 
+#include "dialogs/GraphicViewerControls.h"
 #include "platform/gui/PictureLoader.h"
 #include "platform/gui/Window.h"
 
@@ -18,8 +19,6 @@ using namespace gui;
 
 namespace {
 
-const QString kImage = QStringLiteral("?IMAGE");
-const QString kOk = QStringLiteral("?OK");
 constexpr int kButtonRow = 30; // below the picture: the OK button and its margins
 
 // The most of the screen the viewer's client area may take, in dialog units: the working area
@@ -91,15 +90,15 @@ void VIEWGRAPHIC(const QString &pictureFile, QWidget *parent)
     windowLayout.font = font("MS Sans Serif", 8);
     windowLayout.icon = "dareveda.ico";
     windowLayout.controls = {
-        Control::image(kImage, 0, 0, kAuto, kAuto, {}),
-        Control::button(kOk, 0, 0, kAuto, kAuto, "OK").defaultButton(),
+        Control::image(graphicviewer::Image, 0, 0, kAuto, kAuto, {}),
+        Control::button(graphicviewer::Ok, 0, 0, kAuto, kAuto, "OK").defaultButton(),
     };
 
     Window window(windowLayout, parent);
     window.setIcon(QStringLiteral("dareveda.ico"));
 
     // The picture at its natural size inside a view that scrolls when the screen is smaller.
-    QWidget *image = window.control(kImage);
+    QWidget *image = window.control(graphicviewer::Image);
     auto *view = new QScrollArea(image->parentWidget());
     view->setObjectName(QStringLiteral("pictureView"));
     view->setFrameShape(QFrame::NoFrame);
@@ -115,9 +114,10 @@ void VIEWGRAPHIC(const QString &pictureFile, QWidget *parent)
         // Whole pixels, which the picture's size in dialog units may round away.
         if (auto *label = qobject_cast<QLabel *>(image); label && !label->pixmap().isNull())
             label->resize(label->pixmap().deviceIndependentSize().toSize());
-        const ViewerLayout at = viewerLayout(window.pictureSize(kImage), available, scrollBar);
+        const ViewerLayout at =
+            viewerLayout(window.pictureSize(graphicviewer::Image), available, scrollBar);
         window.setClientSize(at.width, at.height);
-        window.setPosition(kOk, at.okX, at.okY);
+        window.setPosition(graphicviewer::Ok, at.okX, at.okY);
         const gui::DialogUnits &units = window.units();
         view->setGeometry(0, 0, units.toPixelsX(at.width), units.toPixelsY(at.height - kButtonRow));
         view->setHorizontalScrollBarPolicy(at.scrollsAcross ? Qt::ScrollBarAlwaysOn
@@ -135,24 +135,24 @@ void VIEWGRAPHIC(const QString &pictureFile, QWidget *parent)
     PictureDecoder &decoder = PictureDecoder::instance();
     if (!file.isEmpty()) {
         if (decoder.request(file, {}))
-            window.setPicture(kImage, file);
+            window.setPicture(graphicviewer::Image, file);
         else
             QObject::connect(&decoder, &PictureDecoder::decoded, &window,
                              [&window, &layOut, file](const QString &path, const QSize &centre) {
                                  if (path != file || centre.isValid())
                                      return;
-                                 window.setPicture(kImage, file);
+                                 window.setPicture(graphicviewer::Image, file);
                                  layOut();
                              });
     }
     layOut();
     window.setProcedure([&window](const Event &event) {
-        if (event.kind == EventKind::Accepted && event.control == kOk)
+        if (event.kind == EventKind::Accepted && event.control == graphicviewer::Ok)
             window.post(EventKind::CloseWindow);
     });
     window.open();
     keepOnScreen(window);
-    window.focus(kOk);
+    window.focus(graphicviewer::Ok);
     window.run();
     if (!file.isEmpty())
         decoder.forget(file, {});

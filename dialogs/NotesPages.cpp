@@ -1,6 +1,7 @@
 #include "dialogs/NotesPages.h"
 
 #include "data/record/EntryRecord.h"
+#include "dialogs/NotesPagesControls.h"
 #include "platform/gui/RecordBinding.h"
 #include "platform/gui/Window.h"
 
@@ -22,21 +23,20 @@ void runTextPage(EntryRecord &MOV, QWidget *parent, const QString &label, const 
     windowLayout.icon = "dareveda.ico";
     const int length = static_cast<int>(fieldInfo(field).width);
     windowLayout.controls = {
-        Control::text("?MOV:TITLEKEY", 10, 5, kAuto, kAuto, {})
+        Control::text(notespages::TitleKey, 10, 5, kAuto, kAuto, {})
             .shows(Picture::text(80))
             .withFont(font("MS Sans Serif", 10, true, kNavy)),
         Control::panel({}, 5, 20, 220, 105, Bevel::Raised),
-        Control::textBox(boxName, 10, 25, 210, 95, length)
-            .withFont(font("MS Sans Serif", 8, true)),
-        Control::button("?OK", 100, 129, kAuto, kAuto, "OK"),
+        Control::textBox(boxName, 10, 25, 210, 95, length).withFont(font("MS Sans Serif", 8, true)),
+        Control::button(notespages::Ok, 100, 129, kAuto, kAuto, "OK"),
     };
 
     Window window(windowLayout, parent);
-    window.bind(QStringLiteral("?MOV:TITLEKEY"), bindField(MOV, Field::TITLEKEY));
+    window.bind(notespages::TitleKey, bindField(MOV, Field::TITLEKEY));
     window.bind(boxName, bindField(MOV, field));
     window.setProcedure([&window, &boxName](const Event &event) {
         window.setIcon(QStringLiteral("dareveda.ico"));
-        if (event.kind == EventKind::Accepted && event.control == QLatin1String("?OK"))
+        if (event.kind == EventKind::Accepted && event.control == notespages::Ok)
             window.post(EventKind::CloseWindow);
         // Closed from the close box: what was typed is kept too, as OK keeps it.
         if (event.kind == EventKind::CloseWindow)
@@ -54,14 +54,14 @@ void runTextPage(EntryRecord &MOV, QWidget *parent, const QString &label, const 
 void COMMENTWINDOW(EntryRecord &MOV, QWidget *parent)
 {
     runTextPage(MOV, parent, QStringLiteral("P1$COMMENT"), QStringLiteral("Vantrel Notes Page"),
-                Field::CONTENTS, QStringLiteral("?MOV:CONTENTS"));
+                Field::CONTENTS, notespages::Contents);
 }
 
 void SONGSWINDOW(EntryRecord &MOV, QWidget *parent)
 {
     runTextPage(MOV, parent, QStringLiteral("P1$SONGS"),
                 QStringLiteral("Vantrel System Requirements Page"), Field::SONGS,
-                QStringLiteral("?MOV:SONGS"));
+                notespages::Songs);
 }
 
 } // namespace vantrel

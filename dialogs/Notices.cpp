@@ -1,5 +1,6 @@
 #include "dialogs/Notices.h"
 
+#include "dialogs/NoticesControls.h"
 #include "platform/gui/Window.h"
 
 namespace vantrel {
@@ -13,11 +14,11 @@ void runNotice(const WindowSpec &windowLayout, QWidget *parent)
     Window window(windowLayout, parent);
     window.setProcedure([&window](const Event &event) {
         window.setIcon(QStringLiteral("dareveda.ico"));
-        if (event.kind == EventKind::Accepted && event.control == QLatin1String("?OK"))
+        if (event.kind == EventKind::Accepted && event.control == notices::Ok)
             window.post(EventKind::CloseWindow);
     });
     window.open();
-    window.focus(QStringLiteral("?OK"));
+    window.focus(notices::Ok);
     window.run();
 }
 
@@ -39,7 +40,7 @@ void NEWFILEOPENED(QWidget *parent)
 {
     WindowSpec windowLayout = noticeSpec("P1$NEWFILE", "New File Opened", 202, 180);
     windowLayout.controls.push_back(Control::text({}, 60, 8, kAuto, kAuto, "First Time User")
-                                .withFont(font("Ariel", 14, true, kRed)));
+                                        .withFont(font("Ariel", 14, true, kRed)));
     static const struct {
         int y;
         const char *text;
@@ -57,7 +58,8 @@ void NEWFILEOPENED(QWidget *parent)
     };
     for (const auto &line : lines)
         windowLayout.controls.push_back(Control::text({}, 12, line.y, kAuto, kAuto, line.text));
-    windowLayout.controls.push_back(Control::button("?OK", 80, 157, 40, 14, "&OK").defaultButton());
+    windowLayout.controls.push_back(
+        Control::button(notices::Ok, 80, 157, 40, 14, "&OK").defaultButton());
     runNotice(windowLayout, parent);
 }
 
@@ -66,7 +68,8 @@ void PRESSADD(QWidget *parent)
     WindowSpec windowLayout = noticeSpec("P1$PRESSADD", "How to Add Software Entries", 155, 65);
     windowLayout.controls.push_back(
         Control::text({}, 12, 14, kAuto, kAuto, "Please press ADD to enter new software."));
-    windowLayout.controls.push_back(Control::button("?OK", 57, 45, 40, 14, "&OK").defaultButton());
+    windowLayout.controls.push_back(
+        Control::button(notices::Ok, 57, 45, 40, 14, "&OK").defaultButton());
     runNotice(windowLayout, parent);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/SplashWindow.h"
 
 #include "dialogs/AboutBox.h"
+#include "dialogs/SplashWindowControls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,15 +26,15 @@ WindowSpec splashSpec()
     windowLayout.controls = {
         Control::panel({}, 0, 0, 204, 95, Bevel::Raised),
         Control::panel({}, 7, 6, 191, 83, Bevel::Sunken),
-        Control::text("?STRING4", 29, 19, 69, 17, "Van").withFont(name),
-        Control::text("?STRING5", 79, 38, kAuto, kAuto, "trel").withFont(name),
+        Control::text(splash::NameStart, 29, 19, 69, 17, "Van").withFont(name),
+        Control::text(splash::NameEnd, 79, 38, kAuto, kAuto, "trel").withFont(name),
         // The groove lies under the version, whose own ground breaks it.
         Control::panel({}, 11, 64, 182, 9, Bevel::Sunken),
-        Control::text("?STRING3", 97, 59, 66, 13, "Version 5.1")
+        Control::text(splash::Version, 97, 59, 66, 13, "Version 5.1")
             .withFont(font("Arial", 8, true))
             .fill(QApplication::palette().color(QPalette::Window))
             .aligned(Align::Center),
-        Control::text("?STRING1", 11, 76, 182, 12, kCopyright).aligned(Align::Center),
+        Control::text(splash::Copyright, 11, 76, 182, 12, kCopyright).aligned(Align::Center),
     };
     return windowLayout;
 }

@@ -1,6 +1,6 @@
 #include "reports/ReportRun.h"
 
-#include "data/services/StandardMessages.h"
+#include "data/services/FileChecks.h"
 
 namespace vantrel::reports {
 
@@ -18,9 +18,10 @@ QString percentText(int percent)
 }
 
 ReportRun::ReportRun(ReportSession &session, const ReportMember &member, PageSink *sink)
-    : m_session(session), m_member(member), m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)), m_sink(sink ? sink : &m_storedSink)
-{
-}
+    : m_session(session), m_member(member),
+      m_pages(QSizeF(member.layout.paperWidth, member.layout.paperHeight)),
+      m_sink(sink ? sink : &m_storedSink)
+{}
 
 ReportRun::~ReportRun()
 {
@@ -34,16 +35,20 @@ void ReportRun::setPageObserver(std::function<void(const Page &, bool)> observer
         m_composer->setPageObserver(m_pageObserver);
 }
 
-bool ReportRun::start()
+OpenCheck ReportRun::start()
 {
     LOCALRESPONSE = 2;
     m_session.GLOBALREQUEST = 0;
     m_session.GLOBALRESPONSE = 0;
     m_pages.clear();
-    if (m_session.KESTRUM_USED == 0 && !CHECKOPEN(m_session.KESTRUM, 1)) {
-        m_stopped = true;
-        end();
-        return false;
+    m_stopped = false;
+    if (m_session.KESTRUM_USED == 0) {
+        OpenCheck opened = checkOpen(m_session.KESTRUM, 1);
+        if (!opened.opened()) {
+            // Nothing is held: the run stays stopped until it starts again, or its end.
+            m_stopped = true;
+            return opened;
+        }
     }
     ++m_session.KESTRUM_USED;
     FILESOPENED = 1;
@@ -55,38 +60,48 @@ bool ReportRun::start()
     THERMOMETER = 0;
     m_quickScan =
         m_session.KESTRUM.sendDriverOption(QStringLiteral("QUICKSCAN=on")) == StoreCode::NoError;
-    return true;
+    return {};
 }
 
-bool ReportRun::firstEvent()
+RunStep ReportRun::answer(bool value)
 {
+    RunStep step{value, std::move(m_faults)};
+    m_faults.clear();
+    return step;
+}
+
+RunStep ReportRun::firstEvent()
+{
+    const auto viewOpenError = [this](RunFault::Step step, const StoreError &error) {
+        m_faults.push_back({step, {36, error, {}, {}}});
+    };
     // The collection read again, read-only, beside the window's use of it.
     m_cursor.setPath(m_session.KESTRUM.path());
     if (m_cursor.open(kOpenReadOnlyDenyNone) != StoreCode::NoError) {
-        STANDARDWARNING(36, m_cursor.error());
+        viewOpenError(RunFault::Step::CursorOpen, m_cursor.error());
         LOCALRESPONSE = 2;
         m_stopped = true;
-        return false;
+        return answer(false);
     }
     if (m_session.cursorOpened)
         m_session.cursorOpened(m_cursor);
     m_view.setKey(m_member.key);
     if (m_view.setFilter(m_member.filter) != 0)
-        STANDARDWARNING(36, m_view.error());
+        viewOpenError(RunFault::Step::ViewFilter, m_view.error());
     if (m_view.open() != 0)
-        STANDARDWARNING(36, m_view.error());
+        viewOpenError(RunFault::Step::ViewOpen, m_view.error());
     GETNEXTRECORD();
     VALIDATERECORD();
     if (RECORDSTATUS == 1)
         LOCALRESPONSE = 2;
     if (LOCALRESPONSE == 2) {
         m_stopped = true;
-        return false;
+        return answer(false);
     }
     m_composer = std::make_unique<ReportComposer>(m_member.layout, m_session.captions, *m_sink);
     if (m_pageObserver)
         m_composer->setPageObserver(m_pageObserver);
-    return true;
+    return answer(true);
 }
 
 bool ReportRun::beginPrinting()
@@ -109,10 +124,10 @@ void ReportRun::printEntry()
         m_composer->printBand(band, record);
 }
 
-bool ReportRun::tick()
+RunStep ReportRun::tick()
 {
     if (m_stopped || !m_printing)
-        return m_stopped;
+        return answer(m_stopped);
     for (int i = 0; i < RECORDSPERCYCLE; ++i) {
         printEntry();
         GETNEXTRECORD();
@@ -125,7 +140,7 @@ bool ReportRun::tick()
     }
     if (LOCALRESPONSE == 1)
         m_stopped = true;
-    return m_stopped;
+    return answer(m_stopped);
 }
 
 void ReportRun::cancel()
@@ -171,7 +186,8 @@ void ReportRun::GETNEXTRECORD()
     if (code != 0) {
         if (code != StoreCode::RecordNotAvailable) {
             m_readError = m_view.error();
-            STANDARDWARNING(35, m_view.error(), m_member.fetchErrorLabel);
+            m_faults.push_back(
+                {RunFault::Step::RecordRead, {35, m_view.error(), m_member.fetchErrorLabel, {}}});
         }
         LOCALRESPONSE = 2;
         return;
@@ -210,26 +226,34 @@ void ReportRun::PROCEDURERETURN()
     m_view.clearBindings();
 }
 
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
-                      PageSink &sink, const std::function<void(const Page &, bool)> &pageObserver,
-                      std::optional<StoreError> *readError, const CellOptions &cells)
+RunResult runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                            PageSink &sink,
+                            const std::function<void(const Page &, bool)> &pageObserver,
+                            const CellOptions &cells)
 {
+    RunResult result;
+    const auto keep = [&result](RunStep step) {
+        for (RunFault &fault : step.faults)
+            result.faults.push_back(std::move(fault));
+        return step.answer;
+    };
     ReportRun run(session, member, &sink);
     run.setPageObserver(pageObserver);
     run.setCellOptions(cells);
-    if (run.start() && run.firstEvent()) {
+    result.collection = run.start();
+    if (result.collection.opened() && keep(run.firstEvent())) {
         session.PRINTOK = 1;
         session.PRINTPROPFROM = from;
         session.PRINTPROPTO = to;
         if (run.beginPrinting())
-            while (!run.tick()) {
+            while (!keep(run.tick())) {
             }
     }
     run.finish();
     run.end();
-    if (readError)
-        *readError = run.readError();
-    return session.GLOBALRESPONSE;
+    result.readError = run.readError();
+    result.response = session.GLOBALRESPONSE;
+    return result;
 }
 
 } // namespace vantrel::reports

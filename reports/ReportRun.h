@@ -2,6 +2,8 @@
 
 #include "data/record/CollectionKeys.h"
 #include "data/services/FieldCaptions.h"
+#include "data/services/FileChecks.h"
+#include "data/services/StandardMessages.h"
 #include "platform/store/RecordStore.h"
 #include "reports/ReportComposer.h"
 #include "reports/ReportLayout.h"
@@ -22,13 +24,16 @@
 // is typed into it, stays as it is.
 //
 // A driver (the progress window, or the command line without windows) calls, in order:
-//   start()             when the run begins (the file's use taken)
+//   start()             when the run begins (the file's use taken); not opened: settle what
+//                       the collection's open calls for and start again, or give up
 //   firstEvent()        when the progress window has opened; false: nothing passes, close
 //   beginPrinting()     after PRINTPAGES has answered; false: cancelled, close
 //   tick()              on every timer tick; true: the last entry is printed, close
 //   cancel()            when Cancel is pressed; close
 //   finish()            after the progress window's loop; true: show the kept pages
 //   end()               after the preview (and the printing): the run is over
+// The run shows nothing itself: what goes wrong on the way comes back in the steps' results
+// with the standard message it calls for, for the driver to show.
 
 namespace vantrel::reports {
 
@@ -38,8 +43,7 @@ namespace vantrel::reports {
 struct ReportSession {
     ReportSession(RecordFile &collection, const FieldCaptions &fieldCaptions)
         : KESTRUM(collection), captions(fieldCaptions)
-    {
-    }
+    {}
 
     RecordFile &KESTRUM;
     const FieldCaptions &captions;
@@ -61,9 +65,28 @@ struct ReportMember {
     QString filter;
     ReportLayout layout;
     std::vector<QString> perEntryBands{QStringLiteral("detail")};
-    QString afterLastBand;                   // empty: none
+    QString afterLastBand;                               // empty: none
     QString fetchErrorLabel = QStringLiteral("Kestrum"); // message 35's file label
-    std::vector<std::pair<QString, QString>> bindings; // names the filter may use besides fields
+    std::vector<std::pair<QString, QString>> bindings;   // names the filter may use besides fields
+};
+
+// What went wrong in a step of the run, and the standard message it calls for. The run goes
+// on past each: a view it cannot filter or open reads what it can (message 36), a record it
+// cannot read ends the entries there (message 35), a cursor that does not open ends the run
+// with nothing found (message 36).
+struct RunFault {
+    enum class Step { CursorOpen, ViewFilter, ViewOpen, RecordRead };
+    Step step;
+    StandardMessage message;
+};
+
+// What a step of the run answers (the yes or no that the list above gives each step) and
+// the faults met on the way, in the order they came.
+struct [[nodiscard]] RunStep {
+    bool answer = false;
+    std::vector<RunFault> faults;
+
+    explicit operator bool() const { return answer; }
 };
 
 // The member of that procedure name (any case) among `members`; nullptr when none has it.
@@ -83,11 +106,13 @@ public:
     ReportRun(const ReportRun &) = delete;
     ReportRun &operator=(const ReportRun &) = delete;
 
-    // The start of a run: false when the collection cannot be used (the run is over).
-    bool start();
-    bool firstEvent();
+    // The start of a run: the collection checked (CHECKOPEN's policy, when no run holds it
+    // yet) and its use taken. Not opened: the run has not started and holds nothing; once the
+    // driver has settled what the check calls for, start() may be called again.
+    [[nodiscard]] OpenCheck start();
+    RunStep firstEvent();
     bool beginPrinting();
-    bool tick();
+    RunStep tick();
     void cancel();
     bool finish();
     void end();
@@ -97,7 +122,10 @@ public:
     void setCellOptions(const CellOptions &options) { m_cellOptions = options; }
 
     // Called whenever PERCENTPROGRESS reaches the bar (the window shows it).
-    void setProgressShown(std::function<void(int percent)> shown) { m_progressShown = std::move(shown); }
+    void setProgressShown(std::function<void(int percent)> shown)
+    {
+        m_progressShown = std::move(shown);
+    }
     // Sees every page made (tests): its model and whether it was kept.
     void setPageObserver(std::function<void(const Page &, bool kept)> observer);
 
@@ -106,8 +134,9 @@ public:
     bool isOver() const { return m_over; }
     // Cancelled, finished, or found nothing: no more entries are printed.
     bool isStopped() const { return m_stopped; }
-    // The error of a record the view could not read (message 35 was shown and the run went
-    // on as if the view had ended there); nothing when every record read.
+    // The error of a record the view could not read (the run went on as if the view had
+    // ended there, and the step's faults called for message 35); nothing when every record
+    // read.
     const std::optional<StoreError> &readError() const { return m_readError; }
 
     // The run's state, under its own names.
@@ -123,6 +152,7 @@ private:
     void VALIDATERECORD();
     void PROCEDURERETURN();
     void printEntry();
+    RunStep answer(bool value);
 
     ReportSession &m_session;
     const ReportMember &m_member;
@@ -141,18 +171,30 @@ private:
     bool m_over = false;
     bool m_quickScan = false;
     std::optional<StoreError> m_readError;
+    std::vector<RunFault> m_faults; // of the step at hand
+};
+
+// What a whole run without windows gives back.
+struct RunResult {
+    // The run's outcome (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed
+    // the filter or the file could not be used.
+    int response = 2;
+    // The collection's check: not opened, the run did not start, and this says what the open
+    // calls for.
+    OpenCheck collection;
+    // Every fault of the run, in order, each with the message it calls for.
+    std::vector<RunFault> faults;
+    // The error of a record that could not be read: the pages then lack it and every entry
+    // after it. Nothing when every record read.
+    std::optional<StoreError> readError;
 };
 
 // A whole run without windows (the command line, tests): the range is given instead of
-// asked, nothing is previewed, the kept pages go to `sink`. Returns the run's outcome
-// (GLOBALRESPONSE): 1 when the pages were made, 2 when nothing passed the filter or the file
-// could not be used. A record that could not be read leaves its error in `readError`
-// (when given): the pages then lack it and every entry after it. `cells`: where a sheet of
-// labels starts and whether its cells are outlined.
-int runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
-                      PageSink &sink,
-                      const std::function<void(const Page &, bool)> &pageObserver = {},
-                      std::optional<StoreError> *readError = nullptr,
-                      const CellOptions &cells = {});
+// asked, nothing is previewed, the kept pages go to `sink`, nothing is shown. `cells`:
+// where a sheet of labels starts and whether its cells are outlined.
+RunResult runWithoutWindows(ReportSession &session, const ReportMember &member, int from, int to,
+                            PageSink &sink,
+                            const std::function<void(const Page &, bool)> &pageObserver = {},
+                            const CellOptions &cells = {});
 
 } // namespace vantrel::reports

@@ -1,9 +1,10 @@
 #include "data/gui/CsvConversionWindows.h"
 
+#include "data/gui/CsvConversionControls.h"
 #include "data/services/CsvConversion.h"
+#include "platform/gui/Window.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/store/WriteTargets.h"
-#include "platform/gui/Window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,9 +29,9 @@ gui::WindowSpec progressLayout(const QString &caption)
     windowLayout.height = 33;
     windowLayout.systemMenu = false;
     windowLayout.controls = {
-        gui::Control::text(QStringLiteral("?CONVERTPROMPT"), 4, 12, 70, 10,
+        gui::Control::text(csvconversion::ConvertPrompt, 4, 12, 70, 10,
                            QStringLiteral("Converting Record #:")),
-        gui::Control::text(QStringLiteral("?RECORDCOUNT"), 75, 12, 30, 10, QStringLiteral("0")),
+        gui::Control::text(csvconversion::RecordCount, 75, 12, 30, 10, QStringLiteral("0")),
     };
     return windowLayout;
 }
@@ -55,7 +56,7 @@ public:
 
     void setCount(std::int64_t count)
     {
-        m_window.setText(QStringLiteral("?RECORDCOUNT"), QString::number(count));
+        m_window.setText(csvconversion::RecordCount, QString::number(count));
         if (m_sinceRedraw.elapsed() >= kRedrawMilliseconds)
             redraw();
     }

@@ -1,5 +1,6 @@
 #include "data/gui/SpreadsheetWindows.h"
 
+#include "data/gui/SpreadsheetControls.h"
 #include "data/session/SpreadsheetExport.h"
 #include "platform/services/PlatformServices.h"
 
@@ -93,13 +94,13 @@ SpreadsheetColumnsWindow::SpreadsheetColumnsWindow(const QString &sheetPath,
     layout->addWidget(intro);
 
     m_headingRow = new QCheckBox(QStringLiteral("&First row names the columns"), this);
-    m_headingRow->setObjectName(QStringLiteral("?HEADINGROW"));
+    m_headingRow->setObjectName(spreadsheet::HeadingRow);
     layout->addWidget(m_headingRow);
 
     const int columns = std::max(preview.columnCount, 1);
     const int rows = static_cast<int>(preview.rows.size());
     m_table = new QTableWidget(rows + 1, columns, this);
-    m_table->setObjectName(QStringLiteral("?PREVIEW"));
+    m_table->setObjectName(spreadsheet::Preview);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(true);
     QStringList columnNames;
@@ -112,7 +113,7 @@ SpreadsheetColumnsWindow::SpreadsheetColumnsWindow(const QString &sheetPath,
     m_table->setVerticalHeaderLabels(rowNames);
     for (int c = 0; c < columns; ++c) {
         auto *field = new QComboBox(m_table);
-        field->setObjectName(QStringLiteral("?COLUMN%1").arg(c + 1));
+        field->setObjectName(QLatin1String(spreadsheet::ColumnPrefix) + QString::number(c + 1));
         field->setAccessibleName(QStringLiteral("Field of column %1").arg(c + 1));
         field->addItem(QStringLiteral("(not imported)"), sheet::kNoField);
         for (int i = 0; i < sheet::kSheetFieldCount; ++i)
@@ -134,7 +135,7 @@ SpreadsheetColumnsWindow::SpreadsheetColumnsWindow(const QString &sheetPath,
     auto *dates = new QHBoxLayout;
     auto *datesLabel = new QLabel(QStringLiteral("&Dates with slashes:"), this);
     m_dateOrder = new QComboBox(this);
-    m_dateOrder->setObjectName(QStringLiteral("?DATEORDER"));
+    m_dateOrder->setObjectName(spreadsheet::DateOrder);
     m_dateOrder->addItem(QStringLiteral("Month first (3/4/2024 is 4 March 2024)"));
     m_dateOrder->addItem(QStringLiteral("Day first (3/4/2024 is 3 April 2024)"));
     datesLabel->setBuddy(m_dateOrder);
@@ -146,16 +147,16 @@ SpreadsheetColumnsWindow::SpreadsheetColumnsWindow(const QString &sheetPath,
         auto *question = new QLabel(
             QStringLiteral("The dates of this sheet read either way: say which comes first."),
             this);
-        question->setObjectName(QStringLiteral("?DATEQUESTION"));
+        question->setObjectName(spreadsheet::DateQuestion);
         layout->addWidget(question);
     }
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("?OKBUTTON"));
+    ok->setObjectName(spreadsheet::OkButton);
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("?CANCELBUTTON"));
+    cancel->setObjectName(spreadsheet::CancelButton);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

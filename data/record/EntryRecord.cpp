@@ -279,12 +279,12 @@ void EntryRecord::setNumber(Field f, std::int64_t value)
 void buildKeys(EntryRecord &rec)
 {
     const std::string title(rec.text(Field::TITLE));
-    const std::string artist(rec.text(Field::ARTIST));
-    rec.setText(Field::TITLEKEY, title + " (" + artist + ")");
-    if (artist.empty())
+    const std::string supplier(rec.supplier());
+    rec.setText(Field::TITLEKEY, title + " (" + supplier + ")");
+    if (supplier.empty())
         rec.setText(Field::ARTISTKEY, "");
     else
-        rec.setText(Field::ARTISTKEY, artist + " (" + title + ")");
+        rec.setText(Field::ARTISTKEY, supplier + " (" + title + ")");
 }
 
 } // namespace vantrel

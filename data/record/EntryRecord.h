@@ -110,6 +110,36 @@ public:
     std::int64_t number(Field f) const;
     void setNumber(Field f, std::int64_t value);
 
+    // The labelled fields under what they hold, as their default captions say it: the field
+    // names come from an older layout and mislead (ARTIST holds the supplier, SONGS the
+    // system requirements; docs/FIELDS.md lists them all). Text without trailing blanks.
+    std::string_view supplier() const { return text(Field::ARTIST); }
+    void setSupplier(std::string_view cp1252) { setText(Field::ARTIST, cp1252); }
+    std::string_view serialNumber() const { return text(Field::MEDIA); }
+    void setSerialNumber(std::string_view cp1252) { setText(Field::MEDIA, cp1252); }
+    std::string_view revisionLevel() const { return text(Field::RATING); }
+    void setRevisionLevel(std::string_view cp1252) { setText(Field::RATING, cp1252); }
+    std::string_view support() const { return text(Field::LENGTH); }
+    void setSupport(std::string_view cp1252) { setText(Field::LENGTH, cp1252); }
+    std::string_view email() const { return text(Field::LABEL); }
+    void setEmail(std::string_view cp1252) { setText(Field::LABEL, cp1252); }
+    std::string_view media() const { return text(Field::ENGINEER); }
+    void setMedia(std::string_view cp1252) { setText(Field::ENGINEER, cp1252); }
+    std::string_view warranty() const { return text(Field::PRODUCER); }
+    void setWarranty(std::string_view cp1252) { setText(Field::PRODUCER, cp1252); }
+    std::string_view user() const { return text(Field::LENTTO); }
+    void setUser(std::string_view cp1252) { setText(Field::LENTTO, cp1252); }
+    // The two typed dates: a standard date as decimal digits ("72687").
+    std::string_view installDate() const { return text(Field::COPYDATE); }
+    void setInstallDate(std::string_view digits) { setText(Field::COPYDATE, digits); }
+    std::string_view buyDate() const { return text(Field::LENDDATE); }
+    void setBuyDate(std::string_view digits) { setText(Field::LENDDATE, digits); }
+    // The two pages: notes, and the system requirements; lines end in CR LF.
+    std::string_view notes() const { return text(Field::CONTENTS); }
+    void setNotes(std::string_view cp1252) { setText(Field::CONTENTS, cp1252); }
+    std::string_view systemRequirements() const { return text(Field::SONGS); }
+    void setSystemRequirements(std::string_view cp1252) { setText(Field::SONGS, cp1252); }
+
     const std::uint8_t *data() const { return m_bytes.data(); }
     std::uint8_t *data() { return m_bytes.data(); }
 
@@ -121,8 +151,9 @@ private:
 
 static_assert(sizeof(EntryRecord) == kRecordSize);
 
-// BUILDKEYS: rebuilds TITLEKEY (title + " (" + supplier + ")", cut to 50) and
-// ARTISTKEY (supplier + " (" + title + ")", cut to 80; blank when the supplier is blank).
+// BUILDKEYS: rebuilds the two list strings, TITLEKEY (title + " (" + supplier + ")", cut
+// to 50) and ARTISTKEY (supplier + " (" + title + ")", cut to 80; blank when the supplier
+// is blank).
 void buildKeys(EntryRecord &rec);
 
 } // namespace vantrel

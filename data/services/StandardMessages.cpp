@@ -1,7 +1,6 @@
 #include "data/services/StandardMessages.h"
 
 #include "data/record/DisplayFormats.h"
-#include "platform/services/PlatformServices.h"
 
 namespace vantrel {
 
@@ -9,21 +8,8 @@ namespace {
 
 constexpr int kErrorTextLimit = 150;
 
-enum class Outcome {
-    ButtonPressed, // gives the button
-    Inform,        // gives 0
-    Halt,          // ends the program after the box
-    HaltUnlessYes, // gives Yes, or ends the program
-};
-
-struct Message {
-    MessageRequest box;
-    Outcome outcome = Outcome::ButtonPressed;
-    QString haltText;
-};
-
-Message make(const QString &caption, const QString &text, MessageIcon icon, int buttons,
-             int defaultButton, Outcome outcome = Outcome::ButtonPressed)
+StandardBox make(const QString &caption, const QString &text, MessageIcon icon, int buttons,
+                 int defaultButton, MessageOutcome outcome = MessageOutcome::ButtonPressed)
 {
     return {{.text = text,
              .caption = caption,
@@ -34,36 +20,37 @@ Message make(const QString &caption, const QString &text, MessageIcon icon, int 
             {}};
 }
 
-Message warning(const QString &caption, const QString &text, int buttons = Button::Ok,
-                int defaultButton = Button::Ok)
+StandardBox warning(const QString &caption, const QString &text, int buttons = Button::Ok,
+                    int defaultButton = Button::Ok)
 {
     return make(caption, text, MessageIcon::Exclamation, buttons, defaultButton);
 }
 
-Message question(const QString &caption, const QString &text, int buttons, int defaultButton)
+StandardBox question(const QString &caption, const QString &text, int buttons, int defaultButton)
 {
     return make(caption, text, MessageIcon::Question, buttons, defaultButton);
 }
 
-Message halting(const QString &caption, const QString &text, const QString &haltText)
+StandardBox halting(const QString &caption, const QString &text, const QString &haltText)
 {
-    Message m =
-        make(caption, text, MessageIcon::Exclamation, Button::Ok, Button::Ok, Outcome::Halt);
+    StandardBox m =
+        make(caption, text, MessageIcon::Exclamation, Button::Ok, Button::Ok, MessageOutcome::Halt);
     m.haltText = haltText;
     return m;
 }
 
-Message informing(const QString &caption, const QString &text)
+StandardBox informing(const QString &caption, const QString &text)
 {
-    return make(caption, text, MessageIcon::Exclamation, Button::Ok, Button::Ok, Outcome::Inform);
+    return make(caption, text, MessageIcon::Exclamation, Button::Ok, Button::Ok,
+                MessageOutcome::Inform);
 }
 
 constexpr int kYesNo = Button::Yes | Button::No;
 constexpr int kYesNoCancel = Button::Yes | Button::No | Button::Cancel;
 constexpr int kOkCancel = Button::Ok | Button::Cancel;
 
-std::optional<Message> catalogue(int id, const QString &t1, const QString &t2, const QString &e,
-                                 int errorCode)
+std::optional<StandardBox> catalogue(int id, const QString &t1, const QString &t2, const QString &e,
+                                     int errorCode)
 {
     const QString toEnd = QStringLiteral(".  Press OK to end this application.");
     const QString toReturn = QStringLiteral("  Press OK to return to the calling procedure");
@@ -72,10 +59,10 @@ std::optional<Message> catalogue(int id, const QString &t1, const QString &t2, c
         return halting("Invalid File", "Error: (" + e + ") accessing " + t1 + toEnd,
                        "Invalid File!");
     case 2: {
-        Message m =
+        StandardBox m =
             question("Invalid Key", t1 + " key file is invalid.  Do you want to rebuild the key?",
                      kYesNo, Button::Yes);
-        m.outcome = Outcome::HaltUnlessYes;
+        m.outcome = MessageOutcome::HaltUnlessYes;
         m.haltText = "Invalid Key!";
         return m;
     }
@@ -240,107 +227,19 @@ QString standardErrorText(const StoreError &error)
         .left(kErrorTextLimit);
 }
 
-void haltProgram(const QString &text)
+std::optional<StandardBox> standardBox(const StandardMessage &message)
 {
-    platform().message({.text = text,
-                        .caption = QStringLiteral("Halt"),
-                        .icon = MessageIcon::Stop,
-                        .buttons = Button::Ok,
-                        .defaultButton = Button::Ok});
-    platform().halt(0);
+    return catalogue(message.id, picture::trimBlanks(message.T1), picture::trimBlanks(message.T2),
+                     standardErrorText(message.error), message.error.code);
 }
 
-std::int32_t STANDARDWARNING(std::int32_t id, const StoreError &error, const QString &T1,
-                             const QString &T2)
+MessageRequest haltBox(const QString &text)
 {
-    const std::optional<Message> m = catalogue(id, picture::trimBlanks(T1), picture::trimBlanks(T2),
-                                               standardErrorText(error), error.code);
-    if (!m)
-        return 0;
-
-    const int button = platform().message(m->box);
-
-    switch (m->outcome) {
-    case Outcome::ButtonPressed:
-        return button;
-    case Outcome::Inform:
-        return 0;
-    case Outcome::HaltUnlessYes:
-        if (button == Button::Yes)
-            return button;
-        [[fallthrough]];
-    case Outcome::Halt:
-        haltProgram(m->haltText);
-        return 0;
-    }
-    return 0;
-}
-
-std::int32_t STANDARDWARNING(std::int32_t id, const QString &T1, const QString &T2)
-{
-    return STANDARDWARNING(id, StoreError{}, T1, T2);
-}
-
-bool CREATEFILE(RecordFile &file, int openMode)
-{
-    if (file.create() != StoreCode::NoError) {
-        STANDARDWARNING(4, file.error(), file.path());
-        return false;
-    }
-    if (file.open(openMode) != StoreCode::NoError) {
-        STANDARDWARNING(5, file.error(), file.path());
-        return false;
-    }
-    return true;
-}
-
-OpenOutcome openWithRepairs(RecordFile &file, int openMode)
-{
-    int code = file.open(openMode);
-    if (code == StoreCode::FileLocked &&
-        file.sendDriverOption(QStringLiteral("Recover=10")) == StoreCode::NoError)
-        code = file.open(openMode);
-    if (code != StoreCode::KeyFileMustBeRebuilt)
-        return {code, false};
-    if (STANDARDWARNING(2, file.path()) == 0)
-        return {code, true}; // the user chose to end the program
-    if (file.buildKeys() != StoreCode::NoError) {
-        STANDARDWARNING(3, file.error(), file.path());
-        return {file.error().code, true};
-    }
-    code = file.open(openMode);
-    return {code == StoreCode::FileAlreadyOpen ? StoreCode::NoError : code, false};
-}
-
-bool CHECKOPEN(RecordFile &file, std::optional<int> create, std::optional<int> openMode)
-{
-    const int mode = openMode.value_or(kOpenReadWriteDenyWrite);
-    const OpenOutcome opened = openWithRepairs(file, mode);
-    if (opened.halted)
-        return false;
-
-    switch (opened.code) {
-    case StoreCode::NoError:
-    case StoreCode::FileAlreadyOpen:
-        return true;
-    case StoreCode::FileNotFound:
-        if (create) {
-            if (*create == 1)
-                return CREATEFILE(file, mode);
-            STANDARDWARNING(4, file.error(), file.path());
-            return false;
-        }
-        break;
-    case StoreCode::InvalidRecordDeclaration:
-        STANDARDWARNING(1, file.error(), file.path());
-        return false;
-    default:
-        break;
-    }
-
-    if (STANDARDWARNING(30, file.error(), file.path()) != 0)
-        haltProgram(QStringLiteral("Disk Error"));
-    return false;
+    return {.text = text,
+            .caption = QStringLiteral("Halt"),
+            .icon = MessageIcon::Stop,
+            .buttons = Button::Ok,
+            .defaultButton = Button::Ok};
 }
 
 } // namespace vantrel

@@ -228,7 +228,7 @@ LoadResult Collection::load(ListKey order)
                 continue;
             }
             addText(categories, MOV.text(Field::CATEGORY));
-            addText(suppliers, MOV.text(Field::ARTIST));
+            addText(suppliers, MOV.supplier());
             rows.push_back(currentRecordRow());
         }
     }
@@ -292,7 +292,7 @@ ListChanges Collection::replaceEntryRows(RecordPosition pointer, const EntryReco
                              shown.order, PENDINGADD, shown.categoryTab, tabToo);
     ListChanges changes;
     changes.newCategory = m_lists.INSERTCATEGORY(MOV.text(Field::CATEGORY));
-    changes.newSupplier = m_lists.INSERTARTIST(MOV.text(Field::ARTIST));
+    changes.newSupplier = m_lists.INSERTARTIST(MOV.supplier());
     return changes;
 }
 
@@ -302,7 +302,7 @@ ListChanges Collection::listCurrentRecord(const ShownList &shown)
     m_lists.INSERTQUEUE(currentRecordRow(), shown.order, PENDINGADD, tabToo);
     ListChanges changes;
     changes.newCategory = m_lists.INSERTCATEGORY(MOV.text(Field::CATEGORY));
-    changes.newSupplier = m_lists.INSERTARTIST(MOV.text(Field::ARTIST));
+    changes.newSupplier = m_lists.INSERTARTIST(MOV.supplier());
     return changes;
 }
 

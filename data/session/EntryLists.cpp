@@ -1,5 +1,7 @@
 #include "data/session/EntryLists.h"
 
+#include "data/record/TextOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
@@ -11,23 +13,18 @@ namespace vantrel {
 
 int compareText(std::string_view a, std::string_view b)
 {
-    const std::size_t common = std::min(a.size(), b.size());
-    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0)
-        return c < 0 ? -1 : 1;
-    // The longer text goes on against the blanks that pad the shorter one.
-    const bool aLonger = a.size() > common;
-    const std::string_view rest = aLonger ? a.substr(common) : b.substr(common);
-    for (const char ch : rest) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte != ' ')
-            return (byte > ' ') == aLonger ? 1 : -1;
-    }
-    return 0;
+    return textorder::compare(a, b);
 }
 
 bool sameText(std::string_view a, std::string_view b)
 {
-    return compareText(a, b) == 0;
+    // Equal in the language order is equal byte for byte, trailing blanks aside: that is
+    // quicker said directly.
+    const std::string_view shorter = a.size() <= b.size() ? a : b;
+    const std::string_view longer = a.size() <= b.size() ? b : a;
+    if (longer.substr(0, shorter.size()) != shorter)
+        return false;
+    return longer.find_first_not_of(' ', shorter.size()) == std::string_view::npos;
 }
 
 const std::string &displayedKey(const EntryRow &row, ListKey key)
@@ -50,21 +47,13 @@ bool textLess(const std::string &a, const std::string &b)
     return compareText(a, b) < 0;
 }
 
-// The first 16 bytes of a text, blank-padded, as two big-endian numbers: most
-// comparisons are settled by them without reaching the text itself.
+// The first 16 primary weights of a text: most comparisons are settled by them without
+// reaching the text itself.
 struct SortItem {
     std::uint64_t high;
     std::uint64_t low;
     std::uint32_t index;
 };
-
-std::uint64_t packBytes(std::string_view text, std::size_t from)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = from; i < from + 8; ++i)
-        value = (value << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0x20u);
-    return value;
-}
 
 } // namespace
 
@@ -73,9 +62,9 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
     std::vector<SortItem> items;
     items.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string &text = displayedKey(rows[i], key);
-        items.push_back(
-            SortItem{packBytes(text, 0), packBytes(text, 8), static_cast<std::uint32_t>(i)});
+        const textorder::PrimaryPrefix prefix =
+            textorder::primaryPrefix(displayedKey(rows[i], key));
+        items.push_back(SortItem{prefix.high, prefix.low, static_cast<std::uint32_t>(i)});
     }
     // Equal keys keep their order by the index that ends every comparison, so the quicker
     // unstable sort gives the stable order.

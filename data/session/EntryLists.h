@@ -9,8 +9,8 @@
 
 // The in-memory lists that mirror an open collection: one row per live entry
 // (ALLQUEUE), the rows of the shown tab (TABQUEUE), the categories and the
-// suppliers. Texts are Windows-1252 bytes without trailing blanks and
-// sort in byte order with trailing blanks ignored, so "Zeta" sorts before "alpha".
+// suppliers. Texts are Windows-1252 bytes without trailing blanks and sort in the
+// language order of data/record/TextOrder.h: "alpha" before "Éditions" before "Zeta".
 
 namespace vantrel {
 
@@ -34,7 +34,8 @@ struct ActiveList {
     ListKey key = ListKey::TitleKey;
 };
 
-// Byte order of the texts as if both were padded with blanks: <0, 0, >0.
+// The language order of the texts, trailing blanks ignored: <0, 0, >0. Only texts that are
+// the same byte for byte (trailing blanks aside) compare equal.
 int compareText(std::string_view a, std::string_view b);
 bool sameText(std::string_view a, std::string_view b);
 

@@ -3,6 +3,7 @@
 #include "data/services/FieldCaptions.h"
 #include "labels/LabelSettings.h"
 #include "labels/gui/CellGridView.h"
+#include "labels/gui/StartLabelControls.h"
 #include "platform/gui/Window.h"
 
 #include <QLineEdit>
@@ -15,12 +16,6 @@ namespace {
 
 using namespace vantrel::gui;
 
-const QString kStart = QStringLiteral("?START");
-const QString kGrid = QStringLiteral("?CELLGRID");
-const QString kOutlines = QStringLiteral("?OUTLINES");
-const QString kOffsetX = QStringLiteral("?OFFSETX");
-const QString kOffsetY = QStringLiteral("?OFFSETY");
-
 WindowSpec startLayout(const LabelLayout &layout, int cells)
 {
     WindowSpec windowLayout;
@@ -32,26 +27,26 @@ WindowSpec startLayout(const LabelLayout &layout, int cells)
     const QString kind = layout.stock.kind;
     windowLayout.controls = {
         Control::text({}, 10, 10, kAuto, kAuto, QStringLiteral("Start at label:")),
-        Control::spin(kStart, 62, 8, 36, 12, 1, cells),
-        Control::text(QStringLiteral("?CELLS"), 102, 10, kAuto, kAuto,
+        Control::spin(startlabel::Start, 62, 8, 36, 12, 1, cells),
+        Control::text(startlabel::Cells, 102, 10, kAuto, kAuto,
                       QStringLiteral("of %1 on a sheet of %2").arg(cells).arg(kind)),
-        Control::panel(kGrid, 10, 26, 138, 164, Bevel::Sunken),
+        Control::panel(startlabel::CellGrid, 10, 26, 138, 164, Bevel::Sunken),
         Control::text({}, 156, 28, kAuto, kAuto, QStringLiteral("Grey labels are used already."))
             .withFont(font(QString(), 0, false, QColor(64, 64, 64))),
         Control::text({}, 156, 40, kAuto, kAuto, QStringLiteral("Click the label to start at."))
             .withFont(font(QString(), 0, false, QColor(64, 64, 64))),
-        Control::checkBox(kOutlines, 156, 72, kAuto, kAuto, QStringLiteral("Print cell &outlines")),
-        Control::optionGroup(QStringLiteral("?OFFSET"), 156, 88, 98, 64,
+        Control::checkBox(startlabel::Outlines, 156, 72, kAuto, kAuto,
+                          QStringLiteral("Print cell &outlines")),
+        Control::optionGroup(startlabel::Offset, 156, 88, 98, 64,
                              QStringLiteral("Printer offset (1/1000 in)"))
             .withBox(),
         Control::text({}, 164, 104, 34, 10, QStringLiteral("&Right:")),
-        Control::spin(kOffsetX, 200, 102, 44, 12, -kMaxOffsetThou, kMaxOffsetThou),
+        Control::spin(startlabel::OffsetX, 200, 102, 44, 12, -kMaxOffsetThou, kMaxOffsetThou),
         Control::text({}, 164, 122, 34, 10, QStringLiteral("&Down:")),
-        Control::spin(kOffsetY, 200, 120, 44, 12, -kMaxOffsetThou, kMaxOffsetThou),
+        Control::spin(startlabel::OffsetY, 200, 120, 44, 12, -kMaxOffsetThou, kMaxOffsetThou),
         Control::text({}, 164, 138, 86, 10, QStringLiteral("Moves printed pages only")),
-        Control::button(QStringLiteral("?OK"), 156, 174, 46, 14, QStringLiteral("OK"))
-            .defaultButton(),
-        Control::button(QStringLiteral("?CANCEL"), 208, 174, 46, 14, QStringLiteral("Cancel")),
+        Control::button(startlabel::Ok, 156, 174, 46, 14, QStringLiteral("OK")).defaultButton(),
+        Control::button(startlabel::Cancel, 208, 174, 46, 14, QStringLiteral("Cancel")),
     };
     return windowLayout;
 }
@@ -70,16 +65,16 @@ std::optional<StartChoice> askStartLabel(const LabelLayout &layout, QWidget *par
     std::int32_t OFFSETY = offset.y();
 
     Window window(startLayout(layout, cells), parent);
-    window.bind(kStart, bindNumber(START));
-    window.bind(kOutlines, bindFlag(OUTLINES));
-    window.bind(kOffsetX, bindNumber(OFFSETX));
-    window.bind(kOffsetY, bindNumber(OFFSETY));
+    window.bind(startlabel::Start, bindNumber(START));
+    window.bind(startlabel::Outlines, bindFlag(OUTLINES));
+    window.bind(startlabel::OffsetX, bindNumber(OFFSETX));
+    window.bind(startlabel::OffsetY, bindNumber(OFFSETY));
 
     auto *grid = new CellGridView(placement, layout.stock.paper, &window);
-    grid->setObjectName(QStringLiteral("?CELLGRID:CELLS"));
-    grid->cover(window.control(kGrid));
+    grid->setObjectName(startlabel::CellGridCells);
+    grid->cover(window.control(startlabel::CellGrid));
     grid->setStart(START);
-    auto *spin = window.controlAs<QSpinBox>(kStart);
+    auto *spin = window.controlAs<QSpinBox>(startlabel::Start);
     // The grid follows the number as it is typed or stepped, and the number the grid.
     QObject::connect(spin, &QSpinBox::valueChanged, grid, &CellGridView::setStart);
     QObject::connect(grid, &CellGridView::picked, spin, &QSpinBox::setValue);
@@ -93,18 +88,19 @@ std::optional<StartChoice> askStartLabel(const LabelLayout &layout, QWidget *par
     window.setProcedure([&](const Event &event) {
         if (event.kind != EventKind::Accepted)
             return;
-        if (event.control == QLatin1String("?OK")) {
-            for (const QString &control : {kStart, kOffsetX, kOffsetY})
+        if (event.control == startlabel::Ok) {
+            for (const char *control :
+                 {startlabel::Start, startlabel::OffsetX, startlabel::OffsetY})
                 window.update(control);
             chosen = true;
             window.post(EventKind::CloseWindow);
-        } else if (event.control == QLatin1String("?CANCEL")) {
+        } else if (event.control == startlabel::Cancel) {
             window.post(EventKind::CloseWindow);
         }
     });
     window.display();
     window.open();
-    window.focus(kStart);
+    window.focus(startlabel::Start);
     if (auto *edit = spin ? spin->findChild<QLineEdit *>() : nullptr)
         edit->selectAll();
     window.run();

@@ -1,5 +1,6 @@
 #include "platform/gui/HelpWindow.h"
 
+#include "platform/gui/HelpWindowControls.h"
 #include "platform/services/WebLinks.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ HelpWindow::HelpWindow(const QString &documentation, const QString &collectionFo
                        QWidget *parent)
     : QMainWindow(parent), m_documentation(QFileInfo(documentation).absoluteFilePath())
 {
-    setObjectName(QStringLiteral("HelpWindow"));
+    setObjectName(helpwindow::Window);
     setWindowTitle(QStringLiteral("Vantrel Help"));
     const QString folder = collectionFolder.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
@@ -147,9 +148,9 @@ void HelpWindow::build()
 {
     auto *splitter = new QSplitter(this);
     m_tabs = new QTabWidget(splitter);
-    m_tabs->setObjectName(QStringLiteral("helpTabs"));
+    m_tabs->setObjectName(helpwindow::Tabs);
     m_browser = new GuideBrowser(m_engine, splitter);
-    m_browser->setObjectName(QStringLiteral("helpPage"));
+    m_browser->setObjectName(helpwindow::Page);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
@@ -162,7 +163,7 @@ void HelpWindow::build()
     }
 
     QHelpContentWidget *contents = m_engine->contentWidget();
-    contents->setObjectName(QStringLiteral("helpContents"));
+    contents->setObjectName(helpwindow::Contents);
     m_tabs->addTab(contents, QStringLiteral("&Contents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
     // The chapters show at once under the guide's title.
@@ -173,10 +174,10 @@ void HelpWindow::build()
     auto *indexLayout = new QVBoxLayout(indexPage);
     indexLayout->addWidget(new QLabel(QStringLiteral("&Look for:"), indexPage));
     m_indexFilter = new QLineEdit(indexPage);
-    m_indexFilter->setObjectName(QStringLiteral("helpIndexFilter"));
+    m_indexFilter->setObjectName(helpwindow::IndexFilter);
     qobject_cast<QLabel *>(indexLayout->itemAt(0)->widget())->setBuddy(m_indexFilter);
     QHelpIndexWidget *index = m_engine->indexWidget();
-    index->setObjectName(QStringLiteral("helpIndex"));
+    index->setObjectName(helpwindow::Index);
     indexLayout->addWidget(m_indexFilter);
     indexLayout->addWidget(index);
     m_tabs->addTab(indexPage, QStringLiteral("&Index"));
@@ -196,9 +197,9 @@ void HelpWindow::build()
     auto *searchPage = new QWidget;
     auto *searchLayout = new QVBoxLayout(searchPage);
     QHelpSearchQueryWidget *query = searchEngine->queryWidget();
-    query->setObjectName(QStringLiteral("helpSearchQuery"));
+    query->setObjectName(helpwindow::SearchQuery);
     QHelpSearchResultWidget *results = searchEngine->resultWidget();
-    results->setObjectName(QStringLiteral("helpSearchResults"));
+    results->setObjectName(helpwindow::SearchResults);
     searchLayout->addWidget(query);
     searchLayout->addWidget(results, 1);
     m_tabs->addTab(searchPage, QStringLiteral("&Search"));

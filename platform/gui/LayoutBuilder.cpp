@@ -1,13 +1,16 @@
 #include "platform/gui/LayoutBuilder.h"
 
 #include "data/record/Cp1252.h"
-#include "platform/services/PlatformServices.h"
 #include "platform/gui/BindingFormats.h"
 #include "platform/gui/BoundedSpinBox.h"
+#include "platform/gui/ControlTable.h"
 #include "platform/gui/ControlWidgets.h"
+#include "platform/gui/EventQueue.h"
 #include "platform/gui/ListModel.h"
 #include "platform/gui/ThemeColours.h"
+#include "platform/gui/VariableBinding.h"
 #include "platform/gui/WindowParts.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -60,17 +63,22 @@ int typedLength(const ControlSpec &layout)
 
 } // namespace
 
-LayoutBuilder::LayoutBuilder(Window &window) : m_window(window), m_client(window.m_client) {}
+LayoutBuilder::LayoutBuilder(QWidget &window, const WindowSpec &layout, ControlTable &controls,
+                             EventQueue &events, VariableBinding &bindings)
+    : m_window(window), m_layout(layout), m_controls(controls), m_events(events),
+      m_bindings(bindings)
+{}
 
 void LayoutBuilder::buildMenus(QMenuBar *bar)
 {
-    Window *w = &m_window;
-    for (const MenuSpec &menuSpec : w->m_layout.menus) {
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
+    for (const MenuSpec &menuSpec : m_layout.menus) {
         QMenu *menu = bar->addMenu(menuSpec.text);
         menu->setObjectName(menuSpec.useName);
         menu->setSeparatorsCollapsible(false); // two separators in a row are meant
         if (!menuSpec.useName.isEmpty())
-            w->m_menuItems.insert(menuSpec.useName, menu->menuAction());
+            m_controls.addMenuItem(menuSpec.useName, menu->menuAction());
         for (const MenuItemSpec &item : menuSpec.items) {
             if (item.text.isEmpty()) {
                 menu->addSeparator();
@@ -82,8 +90,8 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
                 QAction *action = menu->addMenu(list);
                 action->setObjectName(item.useName);
                 action->setEnabled(false); // empty until the program fills it
-                w->m_menuItems.insert(item.useName, action);
-                w->m_listMenus.insert(item.useName, list);
+                m_controls.addMenuItem(item.useName, action);
+                m_controls.addListMenu(item.useName, list);
                 continue;
             }
             QAction *action = menu->addAction(
@@ -96,18 +104,19 @@ void LayoutBuilder::buildMenus(QMenuBar *bar)
             action->setCheckable(item.checkable);
             action->setStatusTip(item.message);
             if (!item.useName.isEmpty()) {
-                w->m_menuItems.insert(item.useName, action);
-                w->m_commands.insert(item.useName, action);
+                m_controls.addMenuItem(item.useName, action);
+                m_controls.addCommand(item.useName, action);
             }
             const QString useName = item.useName;
             QObject::connect(action, &QAction::triggered, w,
-                             [w, useName] { w->userEvent(EventKind::Accepted, useName); });
+                             [q, useName] { q->userEvent(EventKind::Accepted, useName); });
         }
     }
 }
 
-QWidget *LayoutBuilder::build(ControlData &control)
+QWidget *LayoutBuilder::build(ControlData &control, QWidget *client)
 {
+    m_client = client;
     QWidget *widget = make(control);
     if (widget && !control.layout.message.isEmpty())
         widget->setStatusTip(control.layout.message);
@@ -170,7 +179,9 @@ QWidget *LayoutBuilder::fixedText(ControlData &control)
 // Rejected when not.
 void LayoutBuilder::connectTyping(ControlData &control, QLineEdit *edit)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
+    VariableBinding *b = &m_bindings;
     ControlData *d = &control;
     const QString name = control.layout.useName;
     const int length = typedLength(control.layout);
@@ -181,10 +192,10 @@ void LayoutBuilder::connectTyping(ControlData &control, QLineEdit *edit)
         if (length > 0)
             edit->setMaxLength(length);
     }
-    QObject::connect(edit, &QLineEdit::textEdited, w, [w, d] { w->edited(*d); });
-    QObject::connect(edit, &QLineEdit::editingFinished, w, [w, d, name] {
-        if (d->dirty && w->m_programChange == 0)
-            w->userEvent(w->commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+    QObject::connect(edit, &QLineEdit::textEdited, w, [b, d] { b->edited(*d); });
+    QObject::connect(edit, &QLineEdit::editingFinished, w, [q, b, d, name] {
+        if (d->dirty && !q->programChanging())
+            q->userEvent(b->commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
     });
 }
 
@@ -199,7 +210,9 @@ QWidget *LayoutBuilder::entry(ControlData &control)
 
 QWidget *LayoutBuilder::textBox(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
+    VariableBinding *b = &m_bindings;
     ControlData *d = &control;
     auto *edit = new TextBox(m_client);
     edit->setReadOnly(control.layout.readOnly);
@@ -209,8 +222,8 @@ QWidget *LayoutBuilder::textBox(ControlData &control)
                                                     : d->layout.entryPicture.length;
     };
     edit->setCapacity(capacity);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, w, [w, d, edit, capacity] {
-        if (w->m_programChange > 0)
+    QObject::connect(edit, &QPlainTextEdit::textChanged, w, [q, b, d, edit, capacity] {
+        if (q->programChanging())
             return;
         const QString text = lfToCrlf(edit->toPlainText());
         // The box refuses what does not fit before it comes in; should anything still get
@@ -218,14 +231,14 @@ QWidget *LayoutBuilder::textBox(ControlData &control)
         // history, which stays as it was.
         if ((capacity() > 0 && text.size() > capacity()) || !cp1252::canEncode(text)) {
             platform().play(Sound::Beep);
-            ProgramChange change(*w);
+            ProgramChange change(*q);
             QTextCursor whole(edit->document());
             whole.select(QTextCursor::Document);
             whole.insertText(crlfToLf(d->lastGood));
             return;
         }
         d->lastGood = text;
-        w->edited(*d);
+        b->edited(*d);
     });
     return edit;
 }
@@ -234,7 +247,8 @@ QWidget *LayoutBuilder::textBox(ControlData &control)
 // command is a QAction, and the button follows it: greying the command greys the button.
 QWidget *LayoutBuilder::button(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
     const ControlSpec &layout = control.layout;
     auto *button = new QPushButton(layout.text, m_client);
     // The button with the focus is drawn as the one Enter presses (Window presses it).
@@ -243,15 +257,15 @@ QWidget *LayoutBuilder::button(ControlData &control)
         button->setDefault(true);
     button->setFlat(layout.flat);
 
-    QAction *command = layout.command.isEmpty() ? nullptr : w->m_commands.value(layout.command);
+    QAction *command = layout.command.isEmpty() ? nullptr : m_controls.findCommand(layout.command);
     if (!command) {
         command = new QAction(layout.text, w);
         command->setObjectName(layout.useName);
         const QString name = layout.useName;
         QObject::connect(command, &QAction::triggered, w,
-                         [w, name] { w->userEvent(EventKind::Accepted, name); });
-        if (!layout.useName.isEmpty() && !w->m_commands.contains(layout.useName))
-            w->m_commands.insert(layout.useName, command);
+                         [q, name] { q->userEvent(EventKind::Accepted, name); });
+        if (!layout.useName.isEmpty())
+            m_controls.addCommand(layout.useName, command);
     }
     control.command = command;
     if (layout.disabled)
@@ -265,35 +279,37 @@ QWidget *LayoutBuilder::button(ControlData &control)
 
 QWidget *LayoutBuilder::checkBox(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
     ControlData *d = &control;
     const QString name = control.layout.useName;
     auto *box = new QCheckBox(control.layout.text, m_client);
     if (control.layout.textLeft)
         box->setLayoutDirection(Qt::RightToLeft);
-    QObject::connect(box, &QCheckBox::clicked, w, [w, d, name](bool checked) {
-        if (w->m_programChange > 0)
+    QObject::connect(box, &QCheckBox::clicked, w, [q, d, name](bool checked) {
+        if (q->programChanging())
             return;
         if (d->bound)
             d->binding.write(checked ? QStringLiteral("1") : QStringLiteral("0"));
-        w->userEvent(EventKind::Accepted, name);
+        q->userEvent(EventKind::Accepted, name);
     });
     return box;
 }
 
 QWidget *LayoutBuilder::optionGroup(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
     ControlData *d = &control;
     const QString name = control.layout.useName;
     d->group = new QButtonGroup(w);
     d->group->setExclusive(true);
-    QObject::connect(d->group, &QButtonGroup::idClicked, w, [w, d, name](int id) {
-        if (w->m_programChange > 0)
+    QObject::connect(d->group, &QButtonGroup::idClicked, w, [q, d, name](int id) {
+        if (q->programChanging())
             return;
         if (d->bound)
             d->binding.write(QString::number(id));
-        w->userEvent(EventKind::Accepted, name);
+        q->userEvent(EventKind::Accepted, name);
     });
     if (!control.layout.boxed)
         return nullptr;
@@ -314,14 +330,16 @@ QWidget *LayoutBuilder::option(ControlData &control)
     } else {
         button = new QRadioButton(layout.text, m_client);
     }
-    if (ControlData *group = m_window.data(layout.parent); group && group->group)
+    if (ControlData *group = m_controls.find(layout.parent); group && group->group)
         group->group->addButton(button, static_cast<int>(group->group->buttons().size()) + 1);
     return button;
 }
 
 QWidget *LayoutBuilder::dropDown(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
+    VariableBinding *b = &m_bindings;
     ControlData *d = &control;
     const QString name = control.layout.useName;
     auto *combo = new QComboBox(m_client);
@@ -336,58 +354,60 @@ QWidget *LayoutBuilder::dropDown(ControlData &control)
         combo->setCompleter(nullptr);
         connectTyping(control, combo->lineEdit());
     }
-    QObject::connect(combo, &QComboBox::activated, w, [w, d, name, combo](int) {
-        if (w->m_programChange > 0)
+    QObject::connect(combo, &QComboBox::activated, w, [q, b, d, name, combo](int) {
+        if (q->programChanging())
             return;
         // Leaving an editable drop-down whose text names one of its items makes Qt
         // pick that item: when the text is what the variable holds, nothing changed.
         if (combo->isEditable() && !d->dirty && d->bound &&
             combo->currentText() == formatPicture(d->layout.entryPicture, d->binding.read()))
             return;
-        w->edited(*d);
-        w->userEvent(w->commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+        b->edited(*d);
+        q->userEvent(b->commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
     });
     return combo;
 }
 
 QWidget *LayoutBuilder::list(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
     const QString name = control.layout.useName;
     auto *view = new ListBox(m_client);
     control.model = new ListModel(view);
     view->setModel(control.model);
-    view->setIndent(w->m_units.toPixelsX(2));
+    view->setIndent(m_controls.units().toPixelsX(2));
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, w,
-                     [w, name](const QModelIndex &current) {
-                         if (w->m_programChange == 0 && current.isValid())
-                             w->userEvent(EventKind::NewSelection, name);
+                     [q, name](const QModelIndex &current) {
+                         if (!q->programChanging() && current.isValid())
+                             q->userEvent(EventKind::NewSelection, name);
                      });
     QObject::connect(view, &QAbstractItemView::activated, w,
-                     [w, name] { w->userEvent(EventKind::Accepted, name); });
+                     [q, name] { q->userEvent(EventKind::Accepted, name); });
     return view;
 }
 
 QWidget *LayoutBuilder::sheet(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
     const QString name = control.layout.useName;
     auto *tabs = new QTabWidget(m_client);
     tabs->setUsesScrollButtons(true);
     tabs->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(tabs, &QTabWidget::currentChanged, w, [w, name](int) {
-        if (w->m_programChange == 0)
-            w->userEvent(EventKind::NewSelection, name);
+    QObject::connect(tabs, &QTabWidget::currentChanged, w, [q, name](int) {
+        if (!q->programChanging())
+            q->userEvent(EventKind::NewSelection, name);
     });
     return tabs;
 }
 
 QWidget *LayoutBuilder::tab(ControlData &control)
 {
-    ControlData *sheetData = m_window.data(control.layout.parent);
+    ControlData *sheetData = m_controls.find(control.layout.parent);
     auto *tabs = sheetData ? qobject_cast<QTabWidget *>(sheetData->widget) : nullptr;
     if (tabs) {
-        ProgramChange change(m_window);
+        ProgramChange change(m_events);
         tabs->addTab(new QWidget, escapeMnemonics(control.layout.text));
         sheetData->tabs.push_back(control.layout.text);
         control.tabPosition = static_cast<int>(sheetData->tabs.size());
@@ -432,7 +452,9 @@ QWidget *LayoutBuilder::progress(ControlData &control)
 
 QWidget *LayoutBuilder::spin(ControlData &control)
 {
-    Window *w = &m_window;
+    QWidget *w = &m_window;
+    EventQueue *q = &m_events;
+    VariableBinding *b = &m_bindings;
     ControlData *d = &control;
     const QString name = control.layout.useName;
     const int digits = control.layout.digits;
@@ -441,20 +463,20 @@ QWidget *LayoutBuilder::spin(ControlData &control)
     if (digits > 0) {
         // The variable takes each value as it is entered, even while the window closes (a
         // value entered by leaving the box then holds too).
-        QObject::connect(spin, &QSpinBox::valueChanged, w, [w, d, name] {
-            if (w->m_programChange > 0)
+        QObject::connect(spin, &QSpinBox::valueChanged, w, [q, b, d, name] {
+            if (q->programChanging())
                 return;
             d->dirty = true;
-            const bool taken = w->commit(*d);
-            w->userEvent(taken ? EventKind::Accepted : EventKind::Rejected, name);
+            const bool taken = b->commit(*d);
+            q->userEvent(taken ? EventKind::Accepted : EventKind::Rejected, name);
         });
         return spin;
     }
-    QObject::connect(spin, &QSpinBox::editingFinished, w, [w, d, name] {
-        if (w->m_programChange > 0)
+    QObject::connect(spin, &QSpinBox::editingFinished, w, [q, b, d, name] {
+        if (q->programChanging())
             return;
         d->dirty = true;
-        w->userEvent(w->commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
+        q->userEvent(b->commit(*d) ? EventKind::Accepted : EventKind::Rejected, name);
     });
     return spin;
 }

@@ -7,23 +7,27 @@ class QMenuBar;
 class QWidget;
 
 // Turns a window's layout data into Qt widgets: one function per kind of control, the menus
-// and their commands. The window gives it its client area and its event model; the builder
-// makes the widgets and connects their signals to the window's events.
+// and their commands. The window gives it its controls, its event queue and its variables;
+// the builder makes the widgets and connects their signals to the window's events.
 
 namespace vantrel::gui {
 
-class Window;
+class ControlTable;
+class EventQueue;
+class VariableBinding;
 struct ControlData;
 
 class LayoutBuilder {
 public:
-    explicit LayoutBuilder(Window &window);
+    // `window` owns the commands and is the context of every connection made.
+    LayoutBuilder(QWidget &window, const WindowSpec &layout, ControlTable &controls,
+                  EventQueue &events, VariableBinding &bindings);
 
     // The menus of the layout on `bar`, each item a command of the window.
     void buildMenus(QMenuBar *bar);
     // The widget for one control of the layout, on the window's client area; nullptr for a
     // control that is no widget of its own (a tab, an option group drawn without a box).
-    QWidget *build(ControlData &control);
+    QWidget *build(ControlData &control, QWidget *client);
 
 private:
     QWidget *make(ControlData &control);
@@ -45,8 +49,12 @@ private:
 
     void connectTyping(ControlData &control, QLineEdit *edit);
 
-    Window &m_window;
-    QWidget *m_client;
+    QWidget &m_window;
+    const WindowSpec &m_layout;
+    ControlTable &m_controls;
+    EventQueue &m_events;
+    VariableBinding &m_bindings;
+    QWidget *m_client = nullptr;
 };
 
 } // namespace vantrel::gui

@@ -1,25 +1,21 @@
 #pragma once
 
+#include "platform/gui/ControlContents.h"
+#include "platform/gui/ControlProperties.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Layout.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QPointer>
 #include <QRect>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
-class QAction;
 class QEventLoop;
-class QLabel;
-class QMainWindow;
-class QMenu;
+class QKeyEvent;
 class QMenuBar;
-class QScrollArea;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -38,9 +34,19 @@ class QToolBar;
 // window with menus, a tool bar or a status bar has a QMainWindow inside that holds them
 // around the client area. Every command (menu item or button) is a QAction; a button that
 // names a menu item shares the item's.
+//
+// The window is a face over parts it owns, one job each: its frame (WindowFrame), its event
+// queue (EventQueue), its controls by use name (ControlTable) and their variables
+// (VariableBinding). What callers set and read on controls by name comes from
+// ControlProperties and ControlContents.
 
 namespace vantrel::gui {
 
+class ControlTable;
+class EventQueue;
+class LayoutBuilder;
+class VariableBinding;
+class WindowFrame;
 struct ControlData;
 
 enum class EventKind {
@@ -98,7 +104,15 @@ public:
     virtual QString rowText(std::int64_t row) const = 0; // row counts from 0 here
 };
 
-class Window : public QDialog {
+// What happens when the program names a control or menu item that its window lacks: the
+// handler is told the name. By default a debug build stops there and the shipped program
+// warns on stderr and goes on; tests install one that fails the running test. Returns the
+// handler it replaces; an empty one restores the default.
+using UnknownControlHandler = std::function<void(const QString &useName)>;
+UnknownControlHandler setUnknownControlHandler(UnknownControlHandler handler);
+void reportUnknownControl(const QString &useName);
+
+class Window : public QDialog, public ControlProperties, public ControlContents {
     Q_OBJECT
 
 public:
@@ -129,48 +143,32 @@ public:
     void post(EventKind kind, const QString &control = {}, int key = 0);
     // Delivers an event now, or after the current handler when one is running.
     void deliver(const Event &event);
-    bool inHandler() const { return m_handlerDepth > 0; }
+    bool inHandler() const;
 
-    // Controls by use name.
-    QWidget *control(const QString &useName) const;
-    template <typename T> T *controlAs(const QString &useName) const
-    {
-        return qobject_cast<T *>(control(useName));
-    }
-    QAction *menuItem(const QString &useName) const;
-    // The command a menu item or a button gives: the item's action, or the button's
-    // (which is its menu item's when the button names one).
-    QAction *command(const QString &useName) const;
-    QMenuBar *menuBar() const { return m_menuBar; }
-    QToolBar *toolBar() const { return m_toolBar; }
-    QStatusBar *statusBar() const { return m_statusBar; }
-    bool has(const QString &useName) const;
+    QMenuBar *menuBar() const;
+    QToolBar *toolBar() const;
+    QStatusBar *statusBar() const;
+
+    // Controls by use name, their texts, states, lists and pictures: ControlProperties and
+    // ControlContents. These names are the window's own as well as its controls'.
+    using ControlProperties::setDisabled;
+    using ControlProperties::setFont;
+    using ControlProperties::setHidden;
 
     // Position and size in dialog units of the client area.
     void setPosition(const QString &useName, int x, int y, int width = kAuto, int height = kAuto);
-    QRect position(const QString &useName) const;
     // The client area's size in dialog units.
     QSize clientSize() const;
     // Gives the client area a new size in dialog units (a window sized to what it shows);
     // a window that opens centred is centred again.
     void setClientSize(int width, int height);
 
-    // Text of a control, a menu item or a tab: the caption, label or entry text.
-    void setText(const QString &useName, const QString &text);
-    QString text(const QString &useName) const;
-    void setTip(const QString &useName, const QString &tip);
-    void setHidden(const QString &useName, bool hidden);
-    void setDisabled(const QString &useName, bool disabled); // controls and menu items
-    bool isDisabled(const QString &useName) const;
-    void setFont(const QString &useName, const FontSpec &font);
     void setCaption(const QString &caption);
     void setIcon(const QString &picture);
     void setTimer(int hundredths);
     // The text of a zone of the status bar (from 1).
     void setStatusText(int zone, const QString &text);
     QString statusText(int zone) const;
-    void focus(const QString &useName); // the control gets the focus (it reports Selected)
-    QString focusedControl() const;
 
     // Variables.
     void bind(const QString &useName, Binding binding);
@@ -182,46 +180,6 @@ public:
     // Mouse keys (MouseKey) are reported for clicks anywhere on the window.
     void alertKey(const QString &useName, int key);
 
-    // Lists, drop-down lists and combos.
-    void setListSource(const QString &useName, const ListSource *source);
-    void refreshList(const QString &useName); // rows changed; the selection stays at its number
-    std::int64_t selectedRow(const QString &useName) const;   // 0 when none
-    void selectRow(const QString &useName, std::int64_t row); // no event; 0 clears
-
-    // Sheets. Tab positions count from 1.
-    int addTab(const QString &sheet, const QString &text); // at the end; returns its position
-    void removeTab(const QString &sheet, int position);
-    void setTabText(const QString &sheet, int position, const QString &text);
-    QString tabText(const QString &sheet, int position) const;
-    int tabCount(const QString &sheet) const;
-    int selectedTab(const QString &sheet) const;
-    void selectTab(const QString &sheet, int position); // no event
-
-    // Check boxes, checkable menu items and option groups.
-    void setChecked(const QString &useName, bool checked); // no event
-    bool isChecked(const QString &useName) const;
-    void selectOption(const QString &group, int number); // no event; 0 clears
-    int selectedOption(const QString &group) const;
-
-    // List menus (MenuItemSpec::listMenu). Choosing item i (from 1) delivers Accepted for the
-    // menu's use name with key i. A greyed item is drawn as unavailable yet can be chosen, so
-    // the program can say why it is (a file that has gone). An empty list disables the menu.
-    void setMenuList(const QString &useName, const QStringList &texts,
-                     const std::vector<bool> &greyed = {});
-    QStringList menuList(const QString &useName) const;
-    bool isMenuListItemGreyed(const QString &useName, int item) const;
-    // Called each time the list menu is about to open, to bring its items up to date.
-    void onMenuShow(const QString &useName, std::function<void()> refresh);
-
-    // Picture boxes and picture buttons.
-    // With a valid `shownAtMost` (dialog units) the box will be cut to that size: only the
-    // centre of a larger picture is decoded, and the box still reports the picture's size.
-    void setPicture(const QString &useName, const QString &picture, const QSize &shownAtMost = {});
-    // A built-in picture drawn at `units` dialog units, which the box then takes as its size.
-    void setPictureDrawnAt(const QString &useName, const QString &picture, const QSize &units);
-    // The natural size of the picture a picture box shows, in dialog units.
-    QSize pictureSize(const QString &useName) const;
-
     void setVisible(bool visible) override;
 
 protected:
@@ -232,66 +190,29 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    ControlTable &controlTable() const override { return *m_controls; }
+    EventQueue &eventQueue() const override { return *m_events; }
+    VariableBinding &variableBinding() const override { return *m_bindings; }
+
 private:
-    void buildFrame();
-    void build();
-    void nameForScreenReaders();
-    void namePrompted(ControlData &prompt); // a prompt's text names the control after it
-    void fitToClient(const QSize &pixels);
-    bool fitsScreen(const QSize &outer) const;
-    void scrollClient(bool scroll);
-    QSize clientExtent() const;
-    void updateScrolling();
-    void layOutFrame();
-    void showPicture(ControlData &control, const QString &picture, bool resize,
-                     const QSize &shownAtMost = {});
-    void applyFont(QWidget *widget, const FontSpec &font) const;
-    void place(ControlData &data);
-    void runPending();
-    Event commandEvent(Event event) const;
-    void handle(const Event &event);
-    bool commit(ControlData &data);
-    void edited(ControlData &data); // the user changed what a control shows
-    void userEvent(EventKind kind, const QString &control, int key = 0);
-    ControlData *data(const QString &useName) const;
-    bool isMenuShortcut(const QKeySequence &keys) const;
+    void buildControls(LayoutBuilder &builder);
+    bool keyPressed(ControlData &owner, QKeyEvent *key);
+    bool mousePressed(QEvent *event);
 
     WindowSpec m_layout;
     DialogUnits m_units;
-    Procedure m_procedure;
-    QWidget *m_client = nullptr;
-    // Holds the client while the screen's working area is too small for the window; the
-    // client then keeps the size it asked for and scrolls within the window.
-    QScrollArea *m_scroller = nullptr;
-    QSize m_wanted;                 // pixels the client area asks for
-    QMainWindow *m_frame = nullptr; // menus, tool bar and status bar around the client
-    QMenuBar *m_menuBar = nullptr;
-    QToolBar *m_toolBar = nullptr;
-    QStatusBar *m_statusBar = nullptr;
-    std::vector<QLabel *> m_statusZones;
+    std::unique_ptr<EventQueue> m_events;
+    std::unique_ptr<ControlTable> m_controls;
+    std::unique_ptr<VariableBinding> m_bindings;
+    std::unique_ptr<WindowFrame> m_frame;
     QTimer *m_timer = nullptr;
-    QHash<QString, std::shared_ptr<ControlData>> m_controls;
-    QHash<QString, QAction *> m_menuItems;
-    QHash<QString, QAction *> m_commands; // menu items' and buttons' commands by use name
-    QHash<QString, QMenu *> m_listMenus;
-    QHash<const QObject *, ControlData *> m_owners;
-    std::vector<std::shared_ptr<ControlData>> m_order;
-    std::deque<Event> m_pending;
     QPointer<QEventLoop> m_loop;  // a window that is not modal runs a loop of its own
     QPointer<QWidget> m_returnTo; // a modal window: the window that was active when it opened
     bool m_running = false;
     bool m_showing = false; // QDialog is showing the window: its focus hand-over is no selection
-    int m_handlerDepth = 0;
-    int m_programChange = 0; // > 0 while the program itself changes a control
-    bool m_drainScheduled = false;
     bool m_opened = false;
-    bool m_keepOpen = false;
-    bool m_ending = false;
     bool m_windowAlertsMouse = false;
     bool m_exposed = false; // on the screen since it was last opened
-
-    friend class ProgramChange;
-    friend class LayoutBuilder;
 };
 
 // A text shown as it stands in a menu item or a tab: an "&" in it is no mnemonic.

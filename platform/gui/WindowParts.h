@@ -12,8 +12,9 @@
 class QAction;
 class QButtonGroup;
 
-// What the window keeps of each control, shared by the window and the builder that makes the
-// controls from the layout. Not for the window's users: they address controls by use name.
+// What the window keeps of each control, shared by the parts of the window and the builder
+// that makes the controls from the layout. Not for the window's users: they address
+// controls by use name.
 
 namespace vantrel::gui {
 
@@ -37,18 +38,6 @@ struct ControlData {
     QString lastGood;                // TextBox: the last text it accepted
     bool shownAfresh = false;        // the program showed its variable again while it had the focus
     ControlData *prompted = nullptr; // Text: the control it is the prompt of (names it)
-};
-
-// Marks changes the program makes itself: they deliver no events.
-class ProgramChange {
-public:
-    explicit ProgramChange(Window &window) : m_window(window) { ++m_window.m_programChange; }
-    ~ProgramChange() { --m_window.m_programChange; }
-    ProgramChange(const ProgramChange &) = delete;
-    ProgramChange &operator=(const ProgramChange &) = delete;
-
-private:
-    Window &m_window;
 };
 
 // A text box shows line feeds where the variable holds carriage return and line feed.

@@ -1,6 +1,7 @@
 #include "platform/store/StoreSchema.h"
 
 #include "data/record/Cp1252.h"
+#include "data/record/TextOrder.h"
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace vantrel::store {
 
@@ -28,10 +30,26 @@ inline unsigned char nextCp1252(const unsigned char *&p, const unsigned char *en
     return cp1252::readUtf8Char(p, end).value_or('?');
 }
 
-template <bool noCase> int collate(void *, int aLength, const void *a, int bLength, const void *b)
+template <StoredOrder order>
+int collate(void *, int aLength, const void *a, int bLength, const void *b)
 {
     return compareStored(static_cast<const unsigned char *>(a), aLength,
-                         static_cast<const unsigned char *>(b), bLength, noCase);
+                         static_cast<const unsigned char *>(b), bLength, order);
+}
+
+// Stored UTF-8 as the Windows-1252 bytes it reads as: in `small` while they fit, else in `large`.
+std::string_view cp1252Text(const unsigned char *p, const unsigned char *end,
+                            std::array<char, 256> &small, std::string &large)
+{
+    std::size_t n = 0;
+    while (p != end && n < small.size())
+        small[n++] = static_cast<char>(nextCp1252(p, end));
+    if (p == end)
+        return {small.data(), n};
+    large.assign(small.data(), n);
+    while (p != end)
+        large += static_cast<char>(nextCp1252(p, end));
+    return large;
 }
 
 // Keys that are declared but that nothing reads: an index would only cost time at every
@@ -52,7 +70,7 @@ std::string componentOrder(const KeyInfo &key, int i)
     const Field f = key.components[i];
     std::string s = fieldInfo(f).column;
     if (isText(f))
-        s += key.noCase ? " COLLATE vt_nocase" : " COLLATE vt_case";
+        s += std::string(" COLLATE ") + (key.noCase ? kNoCaseCollation : kCaseCollation);
     return s;
 }
 
@@ -188,7 +206,8 @@ std::string valueFaultCondition()
                  std::to_string(kLargestDecimal);
             break;
         case FieldType::Long:
-            s += "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -2147483648 AND 2147483647";
+            s += "typeof(" + c + ") <> 'integer' OR " + c +
+                 " NOT BETWEEN -2147483648 AND 2147483647";
             break;
         case FieldType::Byte:
             s += "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN 0 AND 255";
@@ -220,8 +239,8 @@ std::string valueFault(const FieldInfo &field, int storedType, long long number,
                 characterCount(text, bytes) <= static_cast<int>(field.width));
         break;
     case FieldType::Decimal:
-        fits = storedType == SQLITE_INTEGER && number >= -kLargestDecimal &&
-               number <= kLargestDecimal;
+        fits =
+            storedType == SQLITE_INTEGER && number >= -kLargestDecimal && number <= kLargestDecimal;
         break;
     case FieldType::Long:
         fits = storedType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
@@ -232,8 +251,8 @@ std::string valueFault(const FieldInfo &field, int storedType, long long number,
     }
     if (fits)
         return {};
-    return std::string(storedType == SQLITE_NULL ? "no value" : "a value out of range") +
-           " in " + field.column;
+    return std::string(storedType == SQLITE_NULL ? "no value" : "a value out of range") + " in " +
+           field.column;
 }
 
 std::string firstValueFault(sqlite3 *db, int &rc)
@@ -269,15 +288,34 @@ std::string firstValueFault(sqlite3 *db, int &rc)
 }
 
 int compareStored(const unsigned char *a, int aLength, const unsigned char *b, int bLength,
-                  bool noCase)
+                  StoredOrder order)
 {
     const unsigned char *aEnd = a + aLength;
     const unsigned char *bEnd = b + bLength;
-    // Plain ASCII runs compare the same in both encodings: skip the common prefix fast.
+    // Plain ASCII runs compare the same in both encodings, and a common start counts the same
+    // in every order: skip it fast.
     while (a != aEnd && b != bEnd && *a == *b && *a < 0x80) {
         ++a;
         ++b;
     }
+    if (order == StoredOrder::NoCase) {
+        if (a != aEnd && b != bEnd) {
+            // Most comparisons are settled by the first letters that differ: read no further.
+            const unsigned char *x = a;
+            const unsigned char *y = b;
+            if (const int c =
+                    textorder::compareFirstLetters(nextCp1252(x, aEnd), nextCp1252(y, bEnd));
+                c != 0)
+                return c;
+        }
+        std::array<char, 256> aSmall;
+        std::array<char, 256> bSmall;
+        std::string aLarge;
+        std::string bLarge;
+        return textorder::compareNoCase(cp1252Text(a, aEnd, aSmall, aLarge),
+                                        cp1252Text(b, bEnd, bSmall, bLarge));
+    }
+    const bool noCase = order == StoredOrder::BytesNoCase;
     // The shorter text counts as padded with blanks.
     while (a != aEnd || b != bEnd) {
         unsigned char x = a != aEnd ? nextCp1252(a, aEnd) : ' ';
@@ -304,11 +342,14 @@ int configureConnection(sqlite3 *db)
     if (rc == SQLITE_OK)
         rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kCaseCollation, SQLITE_UTF8, nullptr, collate<false>,
-                                         nullptr);
+        rc = sqlite3_create_collation_v2(db, kCaseCollation, SQLITE_UTF8, nullptr,
+                                         collate<StoredOrder::Bytes>, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr, collate<true>,
-                                         nullptr);
+        rc = sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr,
+                                         collate<StoredOrder::NoCase>, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kByteNoCaseCollation, SQLITE_UTF8, nullptr,
+                                         collate<StoredOrder::BytesNoCase>, nullptr);
     // No statement of ours comes near these; they bound what a hostile schema can ask for.
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 100000);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);

@@ -15,13 +15,24 @@ namespace vantrel::store {
 inline constexpr int kApplicationId = 0x56544C31; // "VTL1"
 inline constexpr int kSchemaVersion = 1;
 
-// Collations comparing stored UTF-8 as Windows-1252 bytes, trailing blanks ignored.
+// Collations comparing stored UTF-8 as Windows-1252 text, trailing blanks ignored. The nocase
+// keys' indexes name theirs in their SQL, which is how a file tells the order its keys were
+// built in: vt_nocase2 is the language order (data/record/TextOrder.h); vt_nocase, the byte
+// order of upper-cased text, is that of files made before it, whose keys are rebuilt on open
+// (their index SQL is not the layout's) and until then still read.
 inline constexpr const char *kCaseCollation = "vt_case";
-inline constexpr const char *kNoCaseCollation = "vt_nocase";
+inline constexpr const char *kNoCaseCollation = "vt_nocase2";
+inline constexpr const char *kByteNoCaseCollation = "vt_nocase";
 
-// Compares two UTF-8 texts the way the keys order them.
+enum class StoredOrder : unsigned char {
+    Bytes,       // vt_case
+    BytesNoCase, // vt_nocase
+    NoCase,      // vt_nocase2
+};
+
+// Compares two UTF-8 texts the way a key of that order sorts them.
 int compareStored(const unsigned char *a, int aLength, const unsigned char *b, int bLength,
-                  bool noCase);
+                  StoredOrder order);
 
 // Collations, limits and the safety settings for a file from anywhere. Every connection.
 int configureConnection(sqlite3 *db);

@@ -2,6 +2,7 @@
 
 #include "data/record/Cp1252.h"
 #include "data/record/DisplayFormats.h"
+#include "data/record/TextOrder.h"
 
 #include <string_view>
 
@@ -53,20 +54,21 @@ double leadingNumber(std::string_view s)
     return negative ? -value : value;
 }
 
+// In the order of the keys and lists (data/record/TextOrder.h): a range takes the rows that a
+// key lists between its ends, "\xC9ditions" among the E's.
 int compareText(std::string_view a, bool upperA, std::string_view b, bool upperB)
 {
-    const std::size_t n = std::max(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
-        auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
-        if (upperA)
-            x = cp1252::upper(x);
-        if (upperB)
-            y = cp1252::upper(y);
-        if (x != y)
-            return x < y ? -1 : 1;
+    std::string upperedA;
+    std::string upperedB;
+    if (upperA) {
+        upperedA = cp1252::upper(a);
+        a = upperedA;
     }
-    return 0;
+    if (upperB) {
+        upperedB = cp1252::upper(b);
+        b = upperedB;
+    }
+    return textorder::compare(a, b);
 }
 
 bool holds(Op op, int c)

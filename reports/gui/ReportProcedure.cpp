@@ -2,6 +2,7 @@
 
 #include "platform/gui/Window.h"
 #include "reports/gui/PrintPages.h"
+#include "reports/gui/RunMessages.h"
 
 namespace vantrel::reports::gui {
 
@@ -39,7 +40,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                const ReportOutput &output)
 {
     ReportRun run(session, member);
-    if (!run.start())
+    if (!startShown(run, session))
         return;
 
     Window progress(progressLayout(), parent);
@@ -55,7 +56,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
             if (opened)
                 return;
             opened = true;
-            if (!run.firstEvent()) {
+            if (!shown(run.firstEvent())) {
                 progress.post(EventKind::CloseWindow);
                 return;
             }
@@ -69,7 +70,7 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                 progress.post(EventKind::CloseWindow);
             return;
         case EventKind::Timer:
-            if (opened && run.tick())
+            if (opened && shown(run.tick()))
                 progress.post(EventKind::CloseWindow);
             return;
         case EventKind::Accepted:

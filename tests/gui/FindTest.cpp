@@ -1,5 +1,6 @@
 #include "EditingFixture.h"
 #include "dialogs/FindDialog.h"
+#include "dialogs/FindDialogControls.h"
 
 #include <QCheckBox>
 
@@ -186,8 +187,8 @@ TEST_F(FindTest, TheFindButtonAsksForTheTextAndCancelSearchesNothing)
 {
     openCollection();
     whenModal([](QWidget *dialog) {
-        auto *entry = dialog->findChild<QLineEdit *>(QString::fromLatin1(kFindStringControl));
-        auto *ignore = dialog->findChild<QCheckBox *>(QString::fromLatin1(kIgnoreCaseControl));
+        auto *entry = dialog->findChild<QLineEdit *>(QString::fromLatin1(finddialog::FindString));
+        auto *ignore = dialog->findChild<QCheckBox *>(QString::fromLatin1(finddialog::IgnoreCase));
         entry->selectAll();
         QTest::keyClicks(entry, QStringLiteral("farm"));
         ignore->click();

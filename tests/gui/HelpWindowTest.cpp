@@ -2,6 +2,7 @@
 
 #include "data/services/FieldCaptions.h"
 #include "dialogs/FindDialog.h"
+#include "dialogs/FindDialogControls.h"
 #include "platform/gui/Window.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
@@ -321,7 +322,8 @@ TEST_F(HelpWindowTest, TheGuideQuotesTheWindowsAsTheyRead)
     QTimer::singleShot(0, [&ignoreCase] {
         QWidget *find = QApplication::activeModalWidget();
         ASSERT_NE(find, nullptr);
-        auto *box = find->findChild<QCheckBox *>(QString::fromLatin1(vantrel::kIgnoreCaseControl));
+        auto *box =
+            find->findChild<QCheckBox *>(QString::fromLatin1(vantrel::finddialog::IgnoreCase));
         ASSERT_NE(box, nullptr);
         ignoreCase = vantrel::gui::withoutMnemonics(box->text());
         find->close();

@@ -167,6 +167,8 @@ TEST_F(StartLabelTest, CancelEscapeAndTheCloseBoxChangeNothing)
             click(w, "?CANCEL");
         },
         [](QWidget *w) {
+            // Keys reach a window the user has in front; before that its shortcuts sleep.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
             clickCell(w, 9);
             QTest::keyClick(gridOf(w), Qt::Key_Escape);
         },

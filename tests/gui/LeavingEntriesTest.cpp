@@ -4,6 +4,7 @@
 
 #include "EditingFixture.h"
 #include "dialogs/FindDialog.h"
+#include "dialogs/FindDialogControls.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -57,7 +58,8 @@ protected:
     void findByDialog(const QString &text)
     {
         whenModal([text](QWidget *dialog) {
-            auto *entry = dialog->findChild<QLineEdit *>(QString::fromLatin1(kFindStringControl));
+            auto *entry =
+                dialog->findChild<QLineEdit *>(QString::fromLatin1(finddialog::FindString));
             entry->selectAll();
             QTest::keyClicks(entry, text);
             dialog->findChild<QAbstractButton *>(QStringLiteral("?OK"))->click();
@@ -509,11 +511,13 @@ TEST_F(LeavingEntriesTest, UndoAfterDeletingTheLastEntryBringsItBack)
 TEST_F(LeavingEntriesTest, EscapeOrCancelInTheFindDialogSearchesNothing)
 {
     open(threeEntries());
-    for (const char *focus : {kFindStringControl, kIgnoreCaseControl, "?OK", "?CANCEL", "cancel"}) {
+    for (const char *focus : {finddialog::FindString, finddialog::IgnoreCase, finddialog::Ok,
+                              finddialog::Cancel, "cancel"}) {
         SCOPED_TRACE(focus);
         const std::string where = focus;
         whenModal([where](QWidget *dialog) {
-            auto *entry = dialog->findChild<QLineEdit *>(QString::fromLatin1(kFindStringControl));
+            auto *entry =
+                dialog->findChild<QLineEdit *>(QString::fromLatin1(finddialog::FindString));
             entry->selectAll();
             QTest::keyClicks(entry, QStringLiteral("Chess"));
             if (where == "cancel") {

@@ -17,7 +17,7 @@ protected:
     std::int64_t selected() { return window().selectedRow(QStringLiteral("?KESTRUMLIST")); }
 };
 
-TEST_F(ListsTest, RowsInTitleAndSupplierOrderAsBytesSort)
+TEST_F(ListsTest, RowsInTitleAndSupplierOrderOfTheLanguage)
 {
     open({{QStringLiteral("Word"), QStringLiteral("Acme")},
           {QStringLiteral("alpha"), QString()},
@@ -25,20 +25,20 @@ TEST_F(ListsTest, RowsInTitleAndSupplierOrderAsBytesSort)
           {QStringLiteral("Word"), QStringLiteral("Acme")},
           {QStringLiteral("\u00c9clair"), QStringLiteral("acme")},
           {QStringLiteral("NoSupplier"), QString()}});
-    // Upper case sorts before lower case, accented letters after both.
-    EXPECT_EQ(rows(), (QStringList{"NoSupplier ()", "Word (Acme)", "Word (Acme)", "Zeta (Beta Co)",
-                                   "alpha ()", "\u00c9clair (acme)"}));
+    // Letters without regard to case, an accented letter with its base letter.
+    EXPECT_EQ(rows(), (QStringList{"alpha ()", "\u00c9clair (acme)", "NoSupplier ()", "Word (Acme)",
+                                   "Word (Acme)", "Zeta (Beta Co)"}));
 
     clickCheck(QStringLiteral("?LISTBYSTARS"));
     EXPECT_EQ(main->list().listBySupplier(), 1);
     // Entries without a supplier are a block of blank rows at the top.
-    EXPECT_EQ(rows(), (QStringList{"", "", "Acme (Word)", "Acme (Word)", "Beta Co (Zeta)",
-                                   "acme (\u00c9clair)"}));
+    EXPECT_EQ(rows(), (QStringList{"", "", "acme (\u00c9clair)", "Acme (Word)", "Acme (Word)",
+                                   "Beta Co (Zeta)"}));
     EXPECT_EQ(selected(), 1);
     EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("6"));
 
     clickCheck(QStringLiteral("?LISTBYSTARS"));
-    EXPECT_EQ(rows().first(), QStringLiteral("NoSupplier ()"));
+    EXPECT_EQ(rows().first(), QStringLiteral("alpha ()"));
 }
 
 TEST_F(ListsTest, ClickingARowShowsItsEntryInTheForm)
@@ -64,10 +64,10 @@ TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
           {QStringLiteral("Arcade"), QStringLiteral("Yew"), QStringLiteral("Games")},
           {QStringLiteral("Tetra"), QString(), QStringLiteral("games")},
           {QStringLiteral("Loose"), QString(), QString()}});
-    // Letter case makes two categories; a blank category has no tab.
-    EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games", "games"}));
+    // Letter case makes two categories (the small letters first); a blank category has no tab.
+    EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "games", "Games"}));
 
-    clickTab(3);
+    clickTab(4);
     EXPECT_EQ(main->list().currentText(), "Games");
     EXPECT_EQ(rows(), (QStringList{"Arcade (Yew)", "Chess (Acme)"}));
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Arcade"));
@@ -76,7 +76,7 @@ TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
     // The sort order changes on the tab and stays there, from row 1.
     clickRow(2);
     clickCheck(QStringLiteral("?LISTBYSTARS"));
-    EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 3);
+    EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 4);
     EXPECT_EQ(rows(), (QStringList{"Acme (Chess)", "Yew (Arcade)"}));
     EXPECT_EQ(selected(), 1);
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Chess"));
@@ -142,6 +142,57 @@ TEST_F(ListsTest, LetterBarJumpsToTheFirstRowAtOrAfterTheLetter)
     // The digit row itself marks no letter.
     clickRow(1);
     EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 0);
+}
+
+TEST_F(ListsTest, AccentedTitlesAndSuppliersSortAndJumpWithTheirBaseLetter)
+{
+    open({{QStringLiteral("Zeta"), QStringLiteral("\u00d6sterreich Soft")},
+          {QStringLiteral("\u00d6mega"), QStringLiteral("Zylon")},
+          {QStringLiteral("Stra\u00dfe"), QStringLiteral("\u00c9diteur")},
+          {QStringLiteral("\u00c9ditions"), QStringLiteral("Acme")},
+          {QStringLiteral("Orbit"), QStringLiteral("edge")},
+          {QStringLiteral("\u00e9t\u00e9"), QStringLiteral("Ombra")}});
+    ASSERT_EQ(rows(), (QStringList{"\u00c9ditions (Acme)", "\u00e9t\u00e9 (Ombra)",
+                                   "\u00d6mega (Zylon)", "Orbit (edge)",
+                                   "Stra\u00dfe (\u00c9diteur)", "Zeta (\u00d6sterreich Soft)"}));
+    struct Case {
+        int letter;
+        int row;
+        int shownLetter;
+    };
+    const Case tests[] = {
+        {5, 1, 5},   // E: the accented É is the first E
+        {15, 3, 15}, // O: Ömega, before the plain O
+        {6, 3, 15},  // F: nothing under F to N, so the first O
+        {26, 6, 26},
+    };
+    for (const Case &c : tests) {
+        SCOPED_TRACE(c.letter);
+        clickLetter(c.letter);
+        EXPECT_EQ(selected(), c.row);
+        EXPECT_EQ(main->list().letter(), c.shownLetter);
+        EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), c.shownLetter);
+    }
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Zeta"));
+
+    clickCheck(QStringLiteral("?LISTBYSTARS"));
+    EXPECT_EQ(rows(), (QStringList{"Acme (\u00c9ditions)", "edge (Orbit)",
+                                   "\u00c9diteur (Stra\u00dfe)", "Ombra (\u00e9t\u00e9)",
+                                   "\u00d6sterreich Soft (Zeta)", "Zylon (\u00d6mega)"}));
+    clickLetter(15);
+    EXPECT_EQ(selected(), 4);
+    EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("\u00e9t\u00e9"));
+    clickLetter(5);
+    EXPECT_EQ(selected(), 2);
+    EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 5);
+    // The supplier list of the form's drop-down follows the same order.
+    EXPECT_EQ(main->collection().lists().suppliers(), (std::vector<std::string>{"Acme", "edge",
+                                                                                "\xC9"
+                                                                                "diteur",
+                                                                                "Ombra",
+                                                                                "\xD6"
+                                                                                "sterreich Soft",
+                                                                                "Zylon"}));
 }
 
 TEST_F(ListsTest, ReloadReturnsToAllInTitleOrderAndRemovesAFindTab)

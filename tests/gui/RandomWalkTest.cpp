@@ -10,6 +10,7 @@
 
 #include "EditingFixture.h"
 #include "dialogs/FindDialog.h"
+#include "dialogs/FindDialogControls.h"
 
 #include <QItemSelectionModel>
 
@@ -504,7 +505,8 @@ void RandomWalkTest::act(std::mt19937 &random)
         const QString text = QString::fromLatin1(pick(random, texts));
         note("Find \"" + text.toStdString() + (escape ? "\", Escape" : "\", OK"));
         whenModal([text, escape](QWidget *dialog) {
-            auto *entry = dialog->findChild<QLineEdit *>(QString::fromLatin1(kFindStringControl));
+            auto *entry =
+                dialog->findChild<QLineEdit *>(QString::fromLatin1(finddialog::FindString));
             entry->selectAll();
             QTest::keyClicks(entry, text);
             if (escape)

@@ -527,6 +527,48 @@ TEST_F(WindowTest, FixedTextShowsItsVariable)
 
 } // namespace
 
+// Every call that addresses a control or menu item by name reports a name the window lacks
+// (here in place of the test harness's own handler, which would fail the test); asking
+// whether a name is there does not.
+TEST_F(WindowTest, AMistypedNameIsReportedByEveryCallThatAddressesIt)
+{
+    std::vector<QString> reported;
+    const UnknownControlHandler harness = setUnknownControlHandler(
+        [&reported](const QString &useName) { reported.push_back(useName); });
+    const QString typo = QStringLiteral("?NAEM");
+    QString variable;
+    const std::vector<std::pair<const char *, std::function<void()>>> calls = {
+        {"setText", [&] { window->setText(typo, QStringLiteral("x")); }},
+        {"text", [&] { window->text(typo); }},
+        {"setDisabled", [&] { window->setDisabled(typo, true); }},
+        {"isDisabled", [&] { window->isDisabled(typo); }},
+        {"setHidden", [&] { window->setHidden(typo, true); }},
+        {"focus", [&] { window->focus(typo); }},
+        {"bind", [&] { window->bind(typo, bindText(variable)); }},
+        {"display", [&] { window->display(typo); }},
+        {"selectRow", [&] { window->selectRow(typo, 1); }},
+        {"selectTab", [&] { window->selectTab(typo, 1); }},
+        {"selectOption", [&] { window->selectOption(typo, 1); }},
+        {"setChecked", [&] { window->setChecked(typo, true); }},
+        {"setPosition", [&] { window->setPosition(typo, 1, 1); }},
+        {"control", [&] { window->control(typo); }},
+        {"setMenuList", [&] { window->setMenuList(typo, {QStringLiteral("a")}); }},
+    };
+    for (const auto &[call, act] : calls) {
+        reported.clear();
+        act();
+        EXPECT_EQ(reported, std::vector<QString>{typo}) << call;
+    }
+    reported.clear();
+    EXPECT_FALSE(window->has(typo));
+    EXPECT_EQ(window->menuItem(QStringLiteral("?NAME")), nullptr); // a control, not an item
+    window->setText(QStringLiteral("?NEWITEM"), QStringLiteral("&Fresh"));
+    window->setDisabled(QStringLiteral("?NAME"), false);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(recorder.events.empty());
+    setUnknownControlHandler(harness);
+}
+
 TEST(QtPlatformTest, BarSeparatedFiltersBecomeQtFilters)
 {
     EXPECT_EQ(vantrel::gui::qtFileFilter(QStringLiteral("Vantrel|*.vtl|ALL|*.*")),

@@ -106,7 +106,8 @@ TEST_F(CustomReportTest, NoBoundsPrintEveryLiveEntryWhateverItsFirstCharacter)
     }
     // Only a low bound: no upper limit.
     ASSERT_EQ(print(QStringLiteral("Title"), QStringLiteral("N")), 1);
-    EXPECT_EQ(titles().size(), 2); // ~Tilde and the y-umlaut one sort above Z
+    // The y-umlaut one sorts with Y; ~Tilde, a sign, before every letter.
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("\u00ffber")});
 }
 
 TEST_F(CustomReportTest, TwoSlotsWithOneCaptionTakeTheEarlierInTheSortOrder)
@@ -186,8 +187,8 @@ TEST_F(CustomReportTest, LinesPrintInTheFlagsOrderWithTheirCaptions)
 
 TEST_F(CustomReportTest, DateRangeOf1999TakesExactlyThatYear)
 {
-    // 31 Dec 1998 (72321), 1 Jan 1999 (72322), 25 Dec 1999 (72680), 31 Dec 1999 (72686), 1 Jan
-    // 2000.
+    // 31 Dec 1998 (72321), 1 Jan 1999 (72322), 25 Dec 1999 (72680), 31 Dec 1999 (72686),
+    // 1 Jan 2000.
     addEntries({entry("Before", Field::COPYDATE, "72321"), entry("First", Field::COPYDATE, "72322"),
                 entry("Christmas", Field::COPYDATE, "72680"),
                 entry("Last", Field::COPYDATE, "72686"), entry("After", Field::COPYDATE, "72687"),
@@ -248,10 +249,10 @@ TEST_F(CustomReportTest, FetchErrorNamesTheCustomReport)
         file.failNext(StoreOp::Next, StoreCode::FileSystemError, 1);
     };
     EXPECT_EQ(print(QStringLiteral("Title")), 1);
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_TRUE(
-        scripted.messages[0].text.contains(QStringLiteral("Custom Report-Record Fetch Error")))
-        << scripted.messages[0].text.toStdString();
+    ASSERT_EQ(lastRun.faults.size(), 1u);
+    const QString text = standardBox(lastRun.faults[0].message)->box.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Custom Report-Record Fetch Error")))
+        << text.toStdString();
     EXPECT_EQ(titles(), QStringList{"One"});
 }
 

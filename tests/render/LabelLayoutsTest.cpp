@@ -24,11 +24,12 @@ protected:
         StoredPages pages;
         StoredPagesSink sink(pages);
         const int outcome = runWithoutWindows(
-            session, *member, from, to, sink,
-            [this](const Page &page, bool kept) {
-                made.push_back({page, kept});
-            },
-            nullptr, options);
+                                session, *member, from, to, sink,
+                                [this](const Page &page, bool kept) {
+                                    made.push_back({page, kept});
+                                },
+                                options)
+                                .response;
         keptCount = pages.count();
         return outcome;
     }

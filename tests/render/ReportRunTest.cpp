@@ -14,6 +14,13 @@ const ReportMember &titleReport()
     return *findShortReport(QStringLiteral("JUSTTITLEREPORT"));
 }
 
+// The box a fault of the run calls for.
+MessageRequest boxOf(const RunFault &fault)
+{
+    const std::optional<StandardBox> shown = standardBox(fault.message);
+    return shown ? shown->box : MessageRequest{};
+}
+
 // The footer's page number of a page model.
 QString printedPageNumber(const Page &page)
 {
@@ -48,7 +55,7 @@ TEST_F(ReportRunTest, ProgressCountsAgainstFiveHundredWhateverTheCollection)
         ReportRun run(session, titleReport());
         std::vector<int> shown;
         run.setProgressShown([&shown](int percent) { shown.push_back(percent); });
-        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(run.start().opened());
         ASSERT_TRUE(run.firstEvent());
         session.PRINTOK = 1;
         ASSERT_TRUE(run.beginPrinting());
@@ -70,7 +77,7 @@ TEST_F(ReportRunTest, NothingPassingTheFilterAsksNoRangeAndGivesBackTheFile)
 {
     addEntries({[](EntryRecord &r) { r.setText(Field::TITLE, "Deleted one"); r.setByte(Field::DELETED, 1); }});
     ReportRun run(session, titleReport());
-    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.start().opened());
     EXPECT_EQ(session.KESTRUM_USED, 1);
     EXPECT_FALSE(run.firstEvent());
     EXPECT_EQ(run.composer(), nullptr); // no report opened
@@ -117,7 +124,7 @@ TEST_F(ReportRunTest, CancelledRangeOrProgressPrintsNothing)
     addNumbered(100);
     for (const bool inRange : {true, false}) {
         ReportRun run(session, titleReport());
-        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(run.start().opened());
         ASSERT_TRUE(run.firstEvent());
         session.PRINTOK = inRange ? 0 : 1;
         EXPECT_EQ(run.beginPrinting(), !inRange);
@@ -135,17 +142,19 @@ TEST_F(ReportRunTest, CancelledRangeOrProgressPrintsNothing)
     }
 }
 
-TEST_F(ReportRunTest, FetchErrorShowsMessage35AndCompletesWithWhatItHas)
+TEST_F(ReportRunTest, FetchErrorCallsForMessage35AndCompletesWithWhatItHas)
 {
     addNumbered(10);
     session.cursorOpened = [](RecordFile &file) { file.failNext(StoreOp::Next, StoreCode::FileSystemError, 4); };
     EXPECT_EQ(run(titleReport()), 1);
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
-    EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("from the Kestrum file")));
-    EXPECT_TRUE(
-        scripted.messages[0].text.startsWith(QStringLiteral("Error: (disk I/O error (10))")))
-        << scripted.messages[0].text.toStdString();
+    EXPECT_TRUE(scripted.messages.empty()); // the run shows nothing itself
+    ASSERT_EQ(lastRun.faults.size(), 1u);
+    EXPECT_EQ(lastRun.faults[0].step, RunFault::Step::RecordRead);
+    const MessageRequest box = boxOf(lastRun.faults[0]);
+    EXPECT_EQ(box.caption, QStringLiteral("Record Retrieval Error"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("from the Kestrum file")));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error: (disk I/O error (10))")))
+        << box.text.toStdString();
     ASSERT_EQ(made.size(), 1u);
     // Four entries were read before the error (the title key leaves the blank header out).
     int lines = 0;
@@ -165,52 +174,51 @@ TEST_F(ReportRunTest, ARecordThatCouldNotBeReadIsToldToTheCallerWithoutWindows)
     };
     for (const Case c : {Case{4, 1}, Case{0, 2}}) {
         SCOPED_TRACE(c.skip);
-        scripted.reset();
         session.cursorOpened = [skip = c.skip](RecordFile &file) {
             file.failNext(StoreOp::Next, StoreCode::FileSystemError, skip);
         };
         StoredPages pages(QSizeF(8500, 11000));
         StoredPagesSink sink(pages);
-        std::optional<StoreError> readError;
-        EXPECT_EQ(runWithoutWindows(session, titleReport(), -1, -1, sink, {}, &readError),
-                  c.response);
-        ASSERT_TRUE(readError.has_value());
-        EXPECT_EQ(readError->code, StoreCode::FileSystemError);
-        ASSERT_EQ(scripted.messages.size(), 1u);
-        EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Record Retrieval Error"));
+        const RunResult result = runWithoutWindows(session, titleReport(), -1, -1, sink);
+        EXPECT_EQ(result.response, c.response);
+        ASSERT_TRUE(result.readError.has_value());
+        EXPECT_EQ(result.readError->code, StoreCode::FileSystemError);
+        ASSERT_EQ(result.faults.size(), 1u);
+        EXPECT_EQ(boxOf(result.faults[0]).caption, QStringLiteral("Record Retrieval Error"));
     }
 
     session.cursorOpened = nullptr;
     StoredPages pages(QSizeF(8500, 11000));
     StoredPagesSink sink(pages);
-    std::optional<StoreError> readError = StoreError{};
-    EXPECT_EQ(runWithoutWindows(session, titleReport(), -1, -1, sink, {}, &readError), 1);
-    EXPECT_FALSE(readError.has_value()) << "every record read";
+    const RunResult result = runWithoutWindows(session, titleReport(), -1, -1, sink);
+    EXPECT_EQ(result.response, 1);
+    EXPECT_FALSE(result.readError.has_value()) << "every record read";
+    EXPECT_TRUE(result.faults.empty());
 }
 
-TEST_F(ReportRunTest, FilterThatCannotBeUsedShowsMessage36AndReadsEverything)
+TEST_F(ReportRunTest, FilterThatCannotBeUsedCallsForMessage36AndReadsEverything)
 {
     addNumbered(3);
     ReportMember broken = titleReport();
     broken.filter = QStringLiteral("MOV:TITLE <> '' AND (");
     EXPECT_EQ(run(broken), 1);
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("View Open Error"));
-    EXPECT_TRUE(scripted.messages[0].text.startsWith(
-        QStringLiteral("Error: (Invalid Filter Expression (800))")));
+    ASSERT_EQ(lastRun.faults.size(), 1u);
+    EXPECT_EQ(lastRun.faults[0].step, RunFault::Step::ViewFilter);
+    EXPECT_EQ(boxOf(lastRun.faults[0]).caption, QStringLiteral("View Open Error"));
+    EXPECT_TRUE(boxOf(lastRun.faults[0])
+                    .text.startsWith(QStringLiteral("Error: (Invalid Filter Expression (800))")));
 
-    scripted.reset();
     broken.filter = QStringLiteral("UPPER(MOV:TITLE) >= UPPER(RangeLow)"); // RangeLow unbound
     EXPECT_EQ(run(broken), 1);
-    ASSERT_EQ(scripted.messages.size(), 1u);
+    ASSERT_EQ(lastRun.faults.size(), 1u);
     int lines = 0;
     for (const PageItem &item : made[0].page.items)
         lines += std::holds_alternative<PageLine>(item);
     EXPECT_EQ(lines, 3); // every entry: nothing filters
 
     broken.bindings = {{QStringLiteral("RangeLow"), QStringLiteral("ENTRY 0002")}};
-    scripted.reset();
     EXPECT_EQ(run(broken), 1);
+    EXPECT_TRUE(lastRun.faults.empty());
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_EQ(made[0].page.findText(QStringLiteral("Entry 0001")), nullptr);
     EXPECT_NE(made[0].page.findText(QStringLiteral("Entry 0002")), nullptr);

@@ -51,8 +51,8 @@ int ReportFixture::run(const reports::ReportMember &member, int from, int to)
     made.clear();
     reports::StoredPages pages;
     reports::StoredPagesSink sink(pages);
-    const int outcome = reports::runWithoutWindows(
+    lastRun = reports::runWithoutWindows(
         session, member, from, to, sink, [this](const reports::Page &page, bool kept) { made.push_back({page, kept}); });
     keptCount = pages.count();
-    return outcome;
+    return lastRun.response;
 }

@@ -27,7 +27,8 @@ protected:
     // `count` entries titled "Entry 0001" ... with the given field filled in.
     void addNumbered(int count, vantrel::Field field = vantrel::Field::TITLE);
 
-    // Runs a member without windows and keeps a copy of every page made.
+    // Runs a member without windows and keeps a copy of every page made; the run's result
+    // (its faults among it) stays in lastRun.
     int run(const vantrel::reports::ReportMember &member, int from = -1, int to = -1);
 
     TestFolder folder;
@@ -43,4 +44,5 @@ protected:
     };
     std::vector<MadePage> made;
     int keptCount = 0;
+    vantrel::reports::RunResult lastRun;
 };

@@ -3,6 +3,7 @@
 // and values that no field can hold.
 
 #include "data/services/CsvConversion.h"
+#include "data/services/FileChecks.h"
 #include "data/services/StandardMessages.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
@@ -136,15 +137,14 @@ TEST_F(Recovery, LeftOverLocksAreTakenOverByTheCheckedOpen)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(lock, c.text, c.age);
-        const OpenOutcome opened = openWithRepairs(file);
-        EXPECT_FALSE(opened.halted);
+        const int opened = openRecoveringLock(file);
         if (c.takenOver) {
-            EXPECT_EQ(opened.code, 0);
+            EXPECT_EQ(opened, 0);
             EXPECT_TRUE(file.isOpen());
             EXPECT_EQ(file.close(), 0);
             EXPECT_FALSE(QFile::exists(lock)); // ours now, and given back
         } else {
-            EXPECT_EQ(opened.code, StoreCode::FileLocked);
+            EXPECT_EQ(opened, StoreCode::FileLocked);
             EXPECT_TRUE(file.error().detail.contains(lock));
             if (!c.text.isEmpty()) {
                 EXPECT_TRUE(file.error().detail.contains("elsewhere.example"));
@@ -187,10 +187,11 @@ TEST_F(Recovery, MissingKeysNeitherStopTheExportNorHideFromTheRebuild)
     EXPECT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), StoreCode::KeyFileMustBeRebuilt);
     EXPECT_EQ(file.close(), 0);
 
-    scripted.answerMessage(Button::Yes);
-    EXPECT_TRUE(CHECKOPEN(file, 1));
-    ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_EQ(scripted.messages[0].caption, "Invalid Key");
+    const OpenCheck check = checkOpen(file, 1);
+    ASSERT_EQ(check.verdict, OpenVerdict::KeysNeedRebuild);
+    EXPECT_EQ(standardBox(check.message)->box.caption, "Invalid Key");
+    EXPECT_TRUE(rebuildKeysAndOpen(file, 1).opened()); // after the user's Yes
+    EXPECT_TRUE(scripted.messages.empty()); // the windows ask, not the check
     EXPECT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), 0);
 }
 

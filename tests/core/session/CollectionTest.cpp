@@ -110,8 +110,8 @@ TEST_F(CollectionTest, ALoadListsTheLiveEntriesAndRemovesTheRestFromTheFile)
     EXPECT_EQ(loaded.outcome, LoadOutcome::Loaded);
     EXPECT_EQ(loaded.purgeFailure.code, 0);
     EXPECT_EQ(stored(), (std::vector<Stored>{{"Pear", 0}, {"apple", 0}, {"Fig", 0}}));
-    // Byte order: capitals before small letters.
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Fig", "Pear", "apple"}));
+    // The language's order: letters without regard to case.
+    EXPECT_EQ(listed(), (std::vector<std::string>{"apple", "Fig", "Pear"}));
     EXPECT_EQ(c.lists().categories(), (std::vector<std::string>{"Business", "Games"}));
     EXPECT_EQ(c.lists().suppliers(), (std::vector<std::string>{"Acme", "Zed"}));
 

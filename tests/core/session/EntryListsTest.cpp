@@ -26,7 +26,7 @@ std::vector<RecordPosition> pointers(const std::vector<EntryRow> &rows)
     return out;
 }
 
-TEST(EntryListsTest, TextsCompareInByteOrderAsIfPaddedWithBlanks)
+TEST(EntryListsTest, TextsCompareInTheLanguagesOrder)
 {
     struct Case {
         const char *a;
@@ -34,18 +34,59 @@ TEST(EntryListsTest, TextsCompareInByteOrderAsIfPaddedWithBlanks)
         int order;
     };
     const Case cases[] = {
-        {"Zeta", "alpha", -1},                 // capitals before small letters
-        {"abc", "abc   ", 0},                  // trailing blanks do not count
-        {"abc", std::string("abc\x01", 4), 1}, // a byte below the blank sorts before it
+        {"alpha", "Zeta", -1},                  // letters without regard to case
+        {"apple", "Apple", -1},                 // case only between otherwise alike texts
+        {"abc", "abc   ", 0},                   // trailing blanks do not count
+        {"abc", std::string("abc\x01", 4), -1}, // a control character only breaks the tie
         {"abc", "abcd", -1},
         {"", "   ", 0},
-        {"\xE9t\xE9", "zoo", 1}, // Windows-1252 accents after ASCII
+        {"\xC9"
+         "ditions",
+         "Stra\xDF"
+         "e",
+         -1},                     // É with E
+        {"\xD6mega", "Zeta", -1}, // Ö with O
+        {"Editions",
+         "\xC9"
+         "ditions",
+         -1}, // the plain letter before the accented one
+        {"\xC9"
+         "dition",
+         "Editions", -1}, // the accent counts only between alike letters
+        {"Stra\xDF"
+         "e",
+         "Strasz", -1},          // ß as ss
+        {"9 Lives", "Able", -1}, // digits before letters
+        {"\xFF"
+         "es",
+         "zoo", -1}, // ÿ with y
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ(compareText(c.a, c.b), c.order);
         EXPECT_EQ(compareText(c.b, c.a), -c.order);
+        EXPECT_EQ(sameText(c.a, c.b), c.order == 0);
     }
+}
+
+TEST(EntryListsTest, SortingByTheFirstLettersAgreesWithTheFullComparison)
+{
+    // Rows that share their first 16 letters, or differ only in accents or case, are settled
+    // by the full comparison behind the quick one.
+    const std::string stem = "Collection manager ";
+    std::vector<EntryRow> rows{row(1, stem + "\xE9"
+                                             "dition"),
+                               row(2, stem + "Edition"),
+                               row(3, "\xD6mega"),
+                               row(4, stem + "edition"),
+                               row(5, "Omega"),
+                               row(6, "Zeta"),
+                               row(7, stem + "Edition"),
+                               row(8, "omega")};
+    sortRows(rows, ListKey::TitleKey);
+    EXPECT_EQ(pointers(rows), (std::vector<RecordPosition>{4, 2, 7, 1, 8, 5, 3, 6}));
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LE(compareText(rows[i - 1].titleKey, rows[i].titleKey), 0) << i;
 }
 
 TEST(EntryListsTest, SortedInsertKeepsEqualKeysInArrivalOrderAndThePendingRowLast)
@@ -83,8 +124,8 @@ TEST(EntryListsTest, ARowIsRemovedByItsPointerEvenWhereItsKeyNoLongerSays)
 // would leave it, whichever way the row moves and among rows of equal keys.
 TEST(EntryListsTest, AReplacedRowEndsWhereARemovalAndAnInsertWouldPutIt)
 {
-    const std::vector<EntryRow> start = {row(1, "Apple"), row(2, "Fig"), row(3, "Fig"),
-                                         row(4, "Kiwi"), row(5, "Pear"), row(9, "")};
+    const std::vector<EntryRow> start = {row(1, "Apple"), row(2, "Fig"),  row(3, "Fig"),
+                                         row(4, "Kiwi"),  row(5, "Pear"), row(9, "")};
     struct Case {
         RecordPosition pointer;
         const char *oldKey;

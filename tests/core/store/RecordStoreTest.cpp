@@ -3,6 +3,7 @@
 #include "data/record/CollectionKeys.h"
 #include "data/record/Cp1252.h"
 #include "data/record/EntryRecord.h"
+#include "data/record/TextOrder.h"
 #include "platform/store/StoreSchema.h"
 #include "support/TempDir.h"
 
@@ -438,14 +439,12 @@ namespace {
 // The order a key promises, worked out independently of the store.
 int compareKeyText(std::string_view a, std::string_view b, bool noCase)
 {
+    if (noCase)
+        return textorder::compareNoCase(a, b);
     const std::size_t n = std::max(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
-        auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
-        if (noCase) {
-            x = cp1252::upper(x);
-            y = cp1252::upper(y);
-        }
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -491,8 +490,8 @@ bool keyLess(const KeyInfo &key, const Row &a, const Row &b)
 
 TEST_F(Store, EveryKeyReadsInItsOrder)
 {
-    // Few distinct values, so duplicates, blanks and case twins are common; non-ASCII
-    // letters sort by their Windows-1252 upper-case bytes (É 0xC9 after Z, š as Š 0x8A).
+    // Few distinct values, so duplicates, blanks and case twins are common; accented letters
+    // sort with their base letter (É beside E, š beside S), ÿ with y.
     const std::vector<std::string> pieces = {"",     "a",    "A",    "b", "Z",  "\xE9", "\xC9",
                                              "\x9A", "\x8A", "\xFF", "0", "a ", "ab"};
     const std::vector<std::int64_t> numbers = {0, 0, 1, -5, 250, 100000};
@@ -543,7 +542,7 @@ TEST_F(Store, EveryKeyReadsInItsOrder)
     }
 }
 
-TEST_F(Store, TitleOrderFollowsWindows1252Letters)
+TEST_F(Store, TitleOrderSortsAccentedLettersWithTheirBaseLetter)
 {
     for (const char *t : {"\xC9mile", "zebra", "apple", "Zulu",
                           "\xFF"
@@ -553,17 +552,25 @@ TEST_F(Store, TitleOrderFollowsWindows1252Letters)
                           "Apple", "\xE9t\xE9",
                           "\x8A"
                           "edo",
-                          "Mango"})
+                          "Mango",
+                          "Stra\xDF"
+                          "e",
+                          "Strasse"})
         addTitle(t);
     ASSERT_EQ(file.setKeyOrder(KeyId::TITLEKEYKEY), 0);
-    EXPECT_EQ(titlesInOrder(), (std::vector<std::string>{"apple", "Apple", "Mango", "zebra", "Zulu",
-                                                         "\x8A"
-                                                         "edo",
-                                                         "\x9C"
-                                                         "uvre",
-                                                         "\xFF"
-                                                         "es",
-                                                         "\xC9mile", "\xE9t\xE9"}));
+    // Case twins are equal to a nocase key: they keep the order they were added in.
+    EXPECT_EQ(titlesInOrder(),
+              (std::vector<std::string>{"apple", "Apple", "\xC9mile", "\xE9t\xE9", "Mango",
+                                        "\x9C"
+                                        "uvre",
+                                        "\x8A"
+                                        "edo",
+                                        "Strasse",
+                                        "Stra\xDF"
+                                        "e",
+                                        "\xFF"
+                                        "es",
+                                        "zebra", "Zulu"}));
 }
 
 TEST_F(Store, KeyOrderReadsUseTheKeysIndex)
@@ -632,9 +639,11 @@ TEST_F(Store, TextFromAnotherToolReadsAndSortsWithQuestionMarks)
         const std::string sortsAs = cp1252::toUtf8(c.sortsAs);
         const auto *stored = reinterpret_cast<const unsigned char *>(c.stored);
         const auto *expected = reinterpret_cast<const unsigned char *>(sortsAs.data());
-        for (bool noCase : {false, true}) {
+        for (const store::StoredOrder order :
+             {store::StoredOrder::Bytes, store::StoredOrder::BytesNoCase,
+              store::StoredOrder::NoCase}) {
             EXPECT_EQ(store::compareStored(stored, static_cast<int>(std::strlen(c.stored)),
-                                           expected, static_cast<int>(sortsAs.size()), noCase),
+                                           expected, static_cast<int>(sortsAs.size()), order),
                       0)
                 << c.stored;
         }

@@ -121,9 +121,22 @@ TEST(ViewFilter, EvaluatesAsTheReportsExpect)
         {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, "123"); }, true},
         {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, "Zzz"); }, true},
         {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, ""); }, false},
-        // É (0xC9) sorts after Z; so does é once upper-cased.
+        // An accented letter is in the range of its base letter, as the keys sort it.
         {kRangeTitle.c_str(), "0", "zzzzzzzzzzzz", [](EntryRecord &r) { title(r, "\xE9t\xE9"); },
+         true},
+        {kRangeTitle.c_str(), "a", "f",
+         [](EntryRecord &r) {
+             title(r, "\xC9"
+                      "ditions");
+         },
+         true},
+        {kRangeTitle.c_str(), "p", "z",
+         [](EntryRecord &r) {
+             title(r, "\xC9"
+                      "ditions");
+         },
          false},
+        {kRangeTitle.c_str(), "n", "p", [](EntryRecord &r) { title(r, "\xD6mega"); }, true},
         {kRangeTitle.c_str(), "\xC9", "\xC9zzz", [](EntryRecord &r) { title(r, "\xE9t\xE9"); },
          true},
         // Decimals take part as their plain number text: "100" sorts before "25".
@@ -202,7 +215,8 @@ TEST(ViewFilter, DeepNestingIsRefusedNotAStackOverflow)
                           QString(100000, QLatin1Char(')')) + QStringLiteral(" = 'A'");
     EXPECT_FALSE(ViewFilter::parse(upper, &why));
     // Groups as deep as anyone writes them still parse.
-    const QString fine = QString(20, QLatin1Char('(')) + QStringLiteral("UPPER(UPPER(MOV:Title)) = 'A'") +
+    const QString fine = QString(20, QLatin1Char('(')) +
+                         QStringLiteral("UPPER(UPPER(MOV:Title)) = 'A'") +
                          QString(20, QLatin1Char(')'));
     EXPECT_TRUE(ViewFilter::parse(fine, &why)) << why.toStdString();
 }

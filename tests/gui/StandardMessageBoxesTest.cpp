@@ -1,4 +1,4 @@
-#include "data/services/StandardMessages.h"
+#include "data/gui/StandardMessageBoxes.h"
 
 #include "platform/store/RecordStore.h"
 #include "support/ScriptedPlatform.h"
@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLockFile>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace vantrel;
@@ -526,4 +528,54 @@ TEST_F(CheckOpen, AnyOtherErrorEndsWithDiskError)
               "File (" + pathText() + ") could not be opened.  Error: disk I/O error (10).");
     EXPECT_EQ(platform.haltCount, 1);
     EXPECT_EQ(platform.lastExitCode, 0);
+}
+
+// Below the windows the check only judges: each way an open fails comes back as the message
+// it calls for and whether the program is to end, with no box shown and no halt.
+TEST_F(CheckOpen, TheCheckAloneShowsNothingAndSaysWhatEachFailureCallsFor)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        std::optional<int> create;
+        OpenVerdict verdict;
+        int message;
+        const char *haltAfter;
+    };
+    const Case cases[] = {
+        {"existing", [this] { makeCollection(); }, 1, OpenVerdict::Opened, 0, ""},
+        {"missing, created", [] {}, 1, OpenVerdict::Opened, 0, ""},
+        {"missing, not to be made", [] {}, 0, OpenVerdict::EndsProgram, 4, ""},
+        {"missing, create not given", [] {}, std::nullopt, OpenVerdict::EndsProgram, 30,
+         "Disk Error"},
+        {"damaged key", [this] { damageAKey(); }, 1, OpenVerdict::KeysNeedRebuild, 2, ""},
+        {"not a collection",
+         [this] {
+             QFile other(path);
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("Just some text.\n");
+         },
+         1, OpenVerdict::EndsProgram, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(file.close(), 0);
+        QFile::remove(path);
+        c.prepare();
+        const OpenCheck check = checkOpen(file, c.create);
+        EXPECT_EQ(check.verdict, c.verdict);
+        EXPECT_EQ(file.isOpen(), c.verdict == OpenVerdict::Opened);
+        if (c.message) {
+            EXPECT_EQ(check.message.id, c.message);
+            EXPECT_EQ(check.message.T1, path);
+        }
+        EXPECT_EQ(check.haltAfter.toStdString(), c.haltAfter);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(platform.haltCount, 0);
+    }
+
+    // After a Yes the rebuild is judged as the first open was, again without a box.
+    damageAKey();
+    EXPECT_TRUE(rebuildKeysAndOpen(file, 1).opened());
+    EXPECT_TRUE(platform.messages.empty());
 }
