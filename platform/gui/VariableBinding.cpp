@@ -241,8 +241,12 @@ bool VariableBinding::commit(ControlData &d)
         typed = combo->currentText();
     else if (auto *text = qobject_cast<QPlainTextEdit *>(d.widget))
         typed = lfToCrlf(text->toPlainText());
-    else if (auto *spin = qobject_cast<QSpinBox *>(d.widget))
+    else if (auto *spin = qobject_cast<QSpinBox *>(d.widget)) {
+        // What is typed but not yet entered counts: Enter presses the default button
+        // before a box that does not track the keyboard has taken its text.
+        spin->interpretText();
         typed = QString::number(spin->value());
+    }
     d.dirty = false;
     if (!d.bound)
         return true;

@@ -13,14 +13,6 @@ namespace {
 
 using namespace vantrel::gui;
 
-// What is typed into a spin box but not yet entered counts as entered: Enter presses the
-// dialog's default button before the box has seen it.
-void enterTyped(Window &window, const char *box)
-{
-    if (auto *spin = window.controlAs<QSpinBox>(box))
-        spin->interpretText();
-}
-
 // The focus in a spin box with its value selected: typing replaces it.
 void focusAndSelect(Window &window, const char *box)
 {
@@ -43,7 +35,6 @@ int JUMPTOPAGE(int currentPage, int totalPages, QWidget *parent)
         if (event.kind != EventKind::Accepted)
             return;
         if (event.control == OkButton) {
-            enterTyped(window, JumpPage);
             jumped = true;
             window.post(EventKind::CloseWindow);
         } else if (event.control == CancelButton) {
@@ -65,8 +56,6 @@ void SELECTDISPLAY(std::int32_t &pagesAcross, std::int32_t &pagesDown, QWidget *
     window.bind(PagesDown, bindNumber(pagesDown));
     window.setProcedure([&](const Event &event) {
         if (event.kind == EventKind::Accepted && event.control == Ok) {
-            enterTyped(window, PagesAcross);
-            enterTyped(window, PagesDown);
             window.post(EventKind::CloseWindow);
         }
     });
