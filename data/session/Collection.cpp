@@ -119,10 +119,7 @@ int Collection::addHeaderRecord()
 {
     MOV.clear();
     const StandardStamp stamp = standardNow();
-    MOV.setLong(Field::CREATEDDATE, stamp.date);
-    MOV.setLong(Field::CREATEDTIME, stamp.time);
-    MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    MOV.setMade(stamp.date, stamp.time);
     return KESTRUM.add();
 }
 
@@ -324,10 +321,7 @@ StepResult Collection::ADDRECORD(UndoStep returnTo)
     // On file at once, marked deleted until it is saved with a title.
     MOV.setByte(Field::DELETED, 1);
     const StandardStamp stamp = standardNow();
-    MOV.setLong(Field::CREATEDDATE, stamp.date);
-    MOV.setLong(Field::CREATEDTIME, stamp.time);
-    MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    MOV.setMade(stamp.date, stamp.time);
     // Without a record of its own there is no pending add: nothing else may be taken for
     // it and later discarded.
     if (KESTRUM.add() != StoreCode::NoError)
