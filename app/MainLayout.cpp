@@ -50,71 +50,71 @@ std::vector<MenuSpec> menus()
     const MenuItemSpec separator = MenuItemSpec::separator();
     return {
         {q("&File"),
-         q("?FILE"),
-         {item("&New Vantrel File...", "?FILENEW"),
-          item("&Open Vantrel File ...", "?FILEOPEN", Qt::CTRL | Qt::Key_O, "Ctrl O"),
-          MenuItemSpec::listMenu(q("Open &Recent"), q("?FILERECENT")),
-          item("&Save Vantrel File As ...", "?FILESAVEAS"), separator,
-          item("Convert To .CSV (comma-delimited) File...", "?CONVERTTOCSV"),
-          item("Convert From .CSV (comma-delimited) File...", "?CONVERTFROMCSV"), separator,
-          item("Export for Spreadsheet...", "?EXPORTSPREADSHEET"),
-          item("Import from Spreadsheet...", "?IMPORTSPREADSHEET"), separator, separator,
-          item("E&xit", "?FILEEXIT", Qt::CTRL | Qt::Key_Q, "Ctrl Q")}},
+         mainctl::File,
+         {item("&New Vantrel File...", mainctl::FileNew),
+          item("&Open Vantrel File ...", mainctl::FileOpen, Qt::CTRL | Qt::Key_O, "Ctrl O"),
+          MenuItemSpec::listMenu(q("Open &Recent"), mainctl::FileRecent),
+          item("&Save Vantrel File As ...", mainctl::FileSaveAs), separator,
+          item("Convert To .CSV (comma-delimited) File...", mainctl::ConvertToCsv),
+          item("Convert From .CSV (comma-delimited) File...", mainctl::ConvertFromCsv), separator,
+          item("Export for Spreadsheet...", mainctl::ExportSpreadsheet),
+          item("Import from Spreadsheet...", mainctl::ImportSpreadsheet), separator, separator,
+          item("E&xit", mainctl::FileExit, Qt::CTRL | Qt::Key_Q, "Ctrl Q")}},
         {q("&Software"),
-         q("?KESTRUM"),
-         {item("&New", "?KESTRUMNEW", Qt::CTRL | Qt::Key_N, "Ctrl N"),
-          item("Duplicate", "?KESTRUMDUPLICATE", Qt::CTRL | Qt::Key_M, "Ctrl M"),
-          item("&Delete", "?KESTRUMDELETE", Qt::CTRL | Qt::Key_D, "Ctrl D"),
-          item("&Save", "?KESTRUMSAVE", Qt::CTRL | Qt::Key_S, "Ctrl S"),
-          item("&Undo", "?KESTRUMUNDO", Qt::CTRL | Qt::Key_U, "Ctrl U"),
-          item("&Find", "?KESTRUMFIND", Qt::CTRL | Qt::Key_F, "Ctrl F")}},
+         mainctl::Kestrum,
+         {item("&New", mainctl::KestrumNew, Qt::CTRL | Qt::Key_N, "Ctrl N"),
+          item("Duplicate", mainctl::KestrumDuplicate, Qt::CTRL | Qt::Key_M, "Ctrl M"),
+          item("&Delete", mainctl::KestrumDelete, Qt::CTRL | Qt::Key_D, "Ctrl D"),
+          item("&Save", mainctl::KestrumSave, Qt::CTRL | Qt::Key_S, "Ctrl S"),
+          item("&Undo", mainctl::KestrumUndo, Qt::CTRL | Qt::Key_U, "Ctrl U"),
+          item("&Find", mainctl::KestrumFind, Qt::CTRL | Qt::Key_F, "Ctrl F")}},
         {q("&Graphics"),
-         q("?GRAPHICS"),
-         {item("View Graphic", "?GRAPHICVIEW", Qt::CTRL | Qt::Key_I, "Ctrl I"), separator,
-          item("New Graphic", "?GRAPHICNEW", Qt::CTRL | Qt::Key_G, "Ctrl G")}},
+         mainctl::Graphics,
+         {item("View Graphic", mainctl::GraphicView, Qt::CTRL | Qt::Key_I, "Ctrl I"), separator,
+          item("New Graphic", mainctl::GraphicNew, Qt::CTRL | Qt::Key_G, "Ctrl G")}},
         {q("&Labels"),
-         q("?LABELS"),
-         {item("Print Diskette Labels 1 (2.75\" x 2.75\")", "?DISKETTE51961"),
-          item("Print Diskette Labels 2 (2.75\" x 2.75\")", "?DISKETTE51962"),
-          item("Print Diskette Labels 3 (2.75\" x 2.75\")", "?DISKETTE51963"), separator,
-          item("Print Address Labels (1\" x 2.63\")", "?AVERY5160"),
-          item("Print Business Cards (2\" x 3.5\")", "?BUSINESSCARDS5371"),
-          item("Print Note Cards (3.75\" x 5\")", "?NOTECARD5315"),
-          item("Print Return Address Labels (.5\" x 1.75\")", "?RETURNADDRESS5167"),
-          item("Print File Folder Labels (.5\" x 3\")", "?FILEFOLDER5066")}},
+         mainctl::Labels,
+         {item("Print Diskette Labels 1 (2.75\" x 2.75\")", mainctl::Diskette51961),
+          item("Print Diskette Labels 2 (2.75\" x 2.75\")", mainctl::Diskette51962),
+          item("Print Diskette Labels 3 (2.75\" x 2.75\")", mainctl::Diskette51963), separator,
+          item("Print Address Labels (1\" x 2.63\")", mainctl::Avery5160),
+          item("Print Business Cards (2\" x 3.5\")", mainctl::BusinessCards5371),
+          item("Print Note Cards (3.75\" x 5\")", mainctl::NoteCard5315),
+          item("Print Return Address Labels (.5\" x 1.75\")", mainctl::ReturnAddress5167),
+          item("Print File Folder Labels (.5\" x 3\")", mainctl::FileFolder5066)}},
         {q("&Reports"),
-         q("?REPORTS"),
-         {item("Custom Report", "?CUSTOMREPORT"),
+         mainctl::Reports,
+         {item("Custom Report", mainctl::CustomReport),
           separator,
-          item("Print Title List", "?PRINTTITLELIST"),
+          item("Print Title List", mainctl::PrintTitleList),
           separator,
-          item("Print Sorted by Title - Short Report", "?JUSTTITLEREPORT"),
-          item("Print Sorted by Supplier - Short Report", "?JUSTARTISTREPORT"),
-          item("Print Sorted by Category - Short Report", "?JUSTCATEGORYREPORT"),
-          item("Print Sorted by Support - Short Report", "?JUSTRATINGREPORT"),
-          item("Print Sorted by Location - Short Report", "?JUSTLOCATIONREPORT"),
-          item("Print Sorted by Install Date - Short Report", "?JUSTDATEREPORT"),
-          item("Print Sorted by Serial # - Short Report", "?JUSTMEDIAREPORT"),
-          item("Print Sorted by Email - Short Report", "?JUSTLABELREPORT"),
-          item("Print Sorted by Custom1 - Short Report", "?JUSTCUSTOM1REPORT"),
-          item("Print Sorted by Custom2 - Short Report", "?JUSTCUSTOM2REPORT"),
-          item("Print Sorted by User - Short Report", "?JUSTLENTTOREPORT"),
-          item("Print Sorted by Buy Date - Short Report", "?JUSTLENTDATEREPORT"),
+          item("Print Sorted by Title - Short Report", mainctl::JustTitleReport),
+          item("Print Sorted by Supplier - Short Report", mainctl::JustArtistReport),
+          item("Print Sorted by Category - Short Report", mainctl::JustCategoryReport),
+          item("Print Sorted by Support - Short Report", mainctl::JustRatingReport),
+          item("Print Sorted by Location - Short Report", mainctl::JustLocationReport),
+          item("Print Sorted by Install Date - Short Report", mainctl::JustDateReport),
+          item("Print Sorted by Serial # - Short Report", mainctl::JustMediaReport),
+          item("Print Sorted by Email - Short Report", mainctl::JustLabelReport),
+          item("Print Sorted by Custom1 - Short Report", mainctl::JustCustom1Report),
+          item("Print Sorted by Custom2 - Short Report", mainctl::JustCustom2Report),
+          item("Print Sorted by User - Short Report", mainctl::JustLentToReport),
+          item("Print Sorted by Buy Date - Short Report", mainctl::JustLentDateReport),
           separator,
-          item("Print Sorted by Value - Short Report", "?JUSTVALUEREPORT"),
+          item("Print Sorted by Value - Short Report", mainctl::JustValueReport),
           separator,
-          item("Print Sorted by Title - All Fields Included", "?TITLEREPORT"),
-          item("Print Sorted by Title - Notes Included", "?TITLEREVIEWREPORT")}},
+          item("Print Sorted by Title - All Fields Included", mainctl::TitleReport),
+          item("Print Sorted by Title - Notes Included", mainctl::TitleReviewReport)}},
         {q("&Custom Fields"),
-         q("?CUSTOMFIELDSMENU"),
-         {item("Set up Custom Field Names", "?CUSTOMFIELDS")}},
+         mainctl::CustomFieldsMenu,
+         {item("Set up Custom Field Names", mainctl::CustomFields)}},
         {q("&Help"),
-         q("?HELP"),
-         {item("&How to Use Vantrel ...", "?HELPCONTENTS", QKeyCombination(Qt::Key_F1), "F1"),
-          item("&Search Vantrel Help...", "?HELPSEARCH"), separator,
-          item("&Go to Vantrel Home Page...", "?VANTREL"), separator,
-          item("&Go to Brimwell Software...", "?BRIMWELLSOFTWARE"), separator,
-          item("&About Vantrel ...", "?HELPABOUT")}},
+         mainctl::Help,
+         {item("&How to Use Vantrel ...", mainctl::HelpContents, QKeyCombination(Qt::Key_F1), "F1"),
+          item("&Search Vantrel Help...", mainctl::HelpSearch), separator,
+          item("&Go to Vantrel Home Page...", mainctl::Vantrel), separator,
+          item("&Go to Brimwell Software...", mainctl::BrimwellSoftware), separator,
+          item("&About Vantrel ...", mainctl::HelpAbout)}},
     };
 }
 
@@ -163,20 +163,22 @@ int captionX(const FormField &field)
 const std::array<ToolButton, 8> &toolButtons()
 {
     static const std::array<ToolButton, 8> buttons{{
-        {"?NEW", "bluedisk.ICO", "Add New Software", "ADD", "?ADDPIC", 207, 207, nullptr},
-        {"?DUPLICATE", "copydisk.ICO", "Create Duplicate Software", "COPY", "?COPYPIC", 230, 230,
+        {mainctl::New, "bluedisk.ICO", "Add New Software", "ADD", mainctl::AddPic, 207, 207,
          nullptr},
-        {"?DELETE", "cancel.ICO", "Delete Software", "DELETE", "?DELETEPIC", 255, 254,
-         "?KESTRUMDELETE"},
-        {"?SAVE", "file1.ICO", "Save Software Contents", "SAVE", "?SAVEPIC", 280, 281,
-         "?KESTRUMSAVE"},
-        {"?UNDO", "undo.ICO", "Undo Last Operation", "UNDO", "?UNDOPIC", 305, 305, "?KESTRUMUNDO"},
-        {"?FIND", "gFind.ICO", "Find Matching Software", "FIND", "?FINDPIC", 330, 332,
-         "?KESTRUMFIND"},
-        {"?COMMENT", "bluewrite.ico", "Notes About Software", "NOTES", "?NOTESPIC", 354, 355,
-         nullptr},
-        {"?SONGSWINDOW", "comp1.ico", "System Requirements", "SYSTEM", "?CASTPIC", 380, 379,
-         nullptr},
+        {mainctl::Duplicate, "copydisk.ICO", "Create Duplicate Software", "COPY", mainctl::CopyPic,
+         230, 230, nullptr},
+        {mainctl::Delete, "cancel.ICO", "Delete Software", "DELETE", mainctl::DeletePic, 255, 254,
+         mainctl::KestrumDelete},
+        {mainctl::Save, "file1.ICO", "Save Software Contents", "SAVE", mainctl::SavePic, 280, 281,
+         mainctl::KestrumSave},
+        {mainctl::Undo, "undo.ICO", "Undo Last Operation", "UNDO", mainctl::UndoPic, 305, 305,
+         mainctl::KestrumUndo},
+        {mainctl::Find, "gFind.ICO", "Find Matching Software", "FIND", mainctl::FindPic, 330, 332,
+         mainctl::KestrumFind},
+        {mainctl::Comment, "bluewrite.ico", "Notes About Software", "NOTES", mainctl::NotesPic, 354,
+         355, nullptr},
+        {mainctl::SongsWindow, "comp1.ico", "System Requirements", "SYSTEM", mainctl::CastPic, 380,
+         379, nullptr},
     }};
     return buttons;
 }
@@ -205,14 +207,14 @@ gui::WindowSpec mainWindowSpec()
     layout.menus = menus();
 
     auto &c = layout.controls;
-    c.push_back(sheet(q("?SHEET"), 3, 3, 417, 249).named(q("Categories")));
-    c.push_back(tab(q("?ALL"), q("?SHEET"), q("ALL")));
+    c.push_back(sheet(mainctl::Sheet, 3, 3, 417, 249).named(q("Categories")));
+    c.push_back(tab(mainctl::AllTab, mainctl::Sheet, q("ALL")));
 
-    c.push_back(optionGroup(q("?LETTER"), 9, 14, 347, 22));
+    c.push_back(optionGroup(mainctl::Letter, 9, 14, 347, 22));
     for (int letter = 1; letter <= 26; ++letter) {
         const auto picture = pictures::kLetterNames[letter - 1];
-        c.push_back(option(letterUseName(letter), q("?LETTER"), 9 + 13 * (letter - 1), 235, 13, 13,
-                           QString(QChar(u'A' + (letter - 1))))
+        c.push_back(option(letterUseName(letter), mainctl::Letter, 9 + 13 * (letter - 1), 235, 13,
+                           13, QString(QChar(u'A' + (letter - 1))))
                         .withPicture(QString::fromLatin1(picture.data(), picture.size()))
                         .withTip(QString(QChar(u'A' + (letter - 1)))));
     }
@@ -230,25 +232,25 @@ gui::WindowSpec mainWindowSpec()
         c.push_back(text(q(b.labelUse), b.labelX, 45, kAuto, kAuto, q(b.label))
                         .withFont(font(kAriel, 9, true, kNavy)));
 
-    c.push_back(image(q("?IMAGE"), 0, 0, kAuto, kAuto, q("noimage.gif")));
-    c.push_back(button(q("?IMAGEBUTTON"), 0, 0, kAuto, kAuto, q("View Graphic"))
+    c.push_back(image(mainctl::Image, 0, 0, kAuto, kAuto, q("noimage.gif")));
+    c.push_back(button(mainctl::ImageButton, 0, 0, kAuto, kAuto, q("View Graphic"))
                     .withTip(q("View Full Size Image"))
                     .withFont(font(kAriel, 9, false, kNavy)));
-    c.push_back(button(q("?ADDBUTTON"), 0, 0, kAuto, kAuto, q("Add Graphic"))
-                    .runs(q("?GRAPHICNEW"))
+    c.push_back(button(mainctl::AddButton, 0, 0, kAuto, kAuto, q("Add Graphic"))
+                    .runs(mainctl::GraphicNew)
                     .withTip(q("Add Graphic"))
                     .withFont(font(kAriel, 9, false, kNavy)));
 
-    c.push_back(list(q("?KESTRUMLIST"), 9, 21, 185, 192)
+    c.push_back(list(mainctl::KestrumList, 9, 21, 185, 192)
                     .withFont(font(kSansSerif, 8, true))
                     .named(q("Software titles")));
-    c.push_back(panel(q("?PANELUSE"), 199, 58, 213, 173, Bevel::Sunken));
-    c.push_back(checkBox(q("?LISTBYSTARS"), 9, 217, kAuto, kAuto, q("Sort by Supplier:"))
+    c.push_back(panel(mainctl::PanelUse, 199, 58, 213, 173, Bevel::Sunken));
+    c.push_back(checkBox(mainctl::ListByStars, 9, 217, kAuto, kAuto, q("Sort by Supplier:"))
                     .leftText()
                     .withFont(font(kAriel, 12, true, kNavy)));
-    c.push_back(text(q("?TOTMOV"), 105, 217, kAuto, kAuto, q("Total Titles:"))
+    c.push_back(text(mainctl::TotMov, 105, 217, kAuto, kAuto, q("Total Titles:"))
                     .withFont(font(kAriel, 12, true, kNavy)));
-    c.push_back(text(q("?TOTALENTRIES"), 170, 219, kAuto, kAuto, QString())
+    c.push_back(text(mainctl::TotalEntries, 170, 219, kAuto, kAuto, QString())
                     .shows(Picture::number(10))
                     .aligned(Align::Left)
                     .withFont(font(kAriel, 10, true)));

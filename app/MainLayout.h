@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainControls.h"
 #include "data/record/EntryRecord.h"
 #include "platform/gui/Layout.h"
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/MainControls.h"
 #include "app/MainLayout.h"
 #include "data/gui/StandardMessageBoxes.h"
 #include "data/record/Cp1252.h"
@@ -56,6 +57,10 @@ void warn(const QString &caption, const QString &text)
 MainWindow::MainWindow()
 {
     TITLESTRING = QStringLiteral("'Vantrel'").leftJustified(40, QLatin1Char(' '));
+    // The collection says when what the commands depend on changed.
+    const auto offered = [this] { m_commands.updateCommandState(); };
+    QObject::connect(&m_collection, &Collection::undoChanged, &m_collection, offered);
+    QObject::connect(&m_collection, &Collection::pendingAddChanged, &m_collection, offered);
 }
 
 // shutDown() closed the collection and said so when that failed; the collection's own
@@ -85,12 +90,13 @@ void MainWindow::startUp()
             }
             return;
         }
-        dispatch(event);
+        m_commands.dispatch(event);
     });
-    bindControls();
-    disableCommandsToCome();
+    m_form.bindControls();
+    m_list.bindControls();
+    m_picture.acceptPictureDrops();
     m_recent = std::make_unique<RecentCollections>(kSettingsFile);
-    m_window->onMenuShow(QStringLiteral("?FILERECENT"), [this] { refreshRecentMenu(); });
+    m_window->onMenuShow(mainctl::FileRecent, [this] { refreshRecentMenu(); });
     refreshRecentMenu();
     // A save that waits for another copy's export shows it is busy, not frozen. (A wait of
     // the start-up's read on its own thread shows in the read's progress.)
@@ -127,13 +133,11 @@ void MainWindow::startUp()
         platform().play(Sound::Exclamation);
     }
 
-    // Undo and Save off; the menu items and form captions made from the captions; the "ALL"
-    // tab selected.
-    setUndoEnabled(false);
-    setSaveEnabled(false);
-    FIELDPRINTMENU();
-    FIELDCOMMA();
-    m_window->selectTab(QStringLiteral("?SHEET"), 1);
+    // Nothing to save or undo yet; the captions on the menus and the form; the "ALL" tab.
+    m_commands.updateCommandState();
+    m_commands.FIELDPRINTMENU();
+    m_form.FIELDCOMMA();
+    m_window->selectTab(mainctl::Sheet, 1);
     if (loadBesideSplash) {
         showStartLoad(); // the rest as the read ends
         return;
@@ -159,7 +163,7 @@ void MainWindow::startUp()
                     QFileInfo::exists(m_collection.KESTRUMFILE)) {
                     // A file that was made, though its header could not be written, is opened.
                     CHECKERROR(failedStep, made);
-                    setAddEnabled(true);
+                    m_commands.updateCommandState();
                     newFile = true;
                 } else {
                     notMade = made; // said once below, over the finished window
@@ -171,7 +175,7 @@ void MainWindow::startUp()
     // The collection loaded, the window shown with New focused. What went wrong is said over
     // the finished window, never over a half-built one.
     const std::optional<StoreError> openFailure = reloadCollection();
-    m_window->focus(QStringLiteral("?NEW"));
+    m_window->focus(mainctl::New);
     m_window->display();
     if (notMade)
         reportNoCollectionMade(*notMade);
@@ -279,13 +283,7 @@ StoreError MainWindow::makeCollectionFile(QString &failedStep)
         return failed("Can't Create File");
     if (file.open(kOpenReadWriteDenyWrite) != StoreCode::NoError)
         return failed("Can't Open New File");
-    m_collection.MOV.clear();
-    const StandardStamp stamp = standardNow();
-    m_collection.MOV.setLong(Field::CREATEDDATE, stamp.date);
-    m_collection.MOV.setLong(Field::CREATEDTIME, stamp.time);
-    m_collection.MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    m_collection.MOV.setLong(Field::CHANGEDTIME, stamp.time);
-    if (file.add() != StoreCode::NoError) {
+    if (m_collection.addHeaderRecord() != StoreCode::NoError) {
         const StoreError added = failed("Can't Add First Record");
         // The file is made: the failure to report is the header's, whatever the close says.
         static_cast<void>(file.close());
@@ -345,7 +343,7 @@ std::optional<StoreError> MainWindow::reloadCollection()
     OpenOutcome opened = openCurrentCollection(true);
     LoadResult loaded;
     if (opened.code == StoreCode::NoError) {
-        loaded = m_collection.load(orderKey());
+        loaded = m_collection.load(m_list.orderKey());
         if (m_collection.file().pageCheck() != StoreCode::NoError) {
             // It found damage: nothing of the load is used, and the file is opened again as
             // without it, which says what is wrong and offers the repair it can make.
@@ -353,7 +351,7 @@ std::optional<StoreError> MainWindow::reloadCollection()
             m_collection.forget();
             opened = openCurrentCollection(false);
             if (opened.code == StoreCode::NoError)
-                loaded = m_collection.load(orderKey());
+                loaded = m_collection.load(m_list.orderKey());
         }
     }
     std::optional<StoreError> failure;
@@ -361,6 +359,7 @@ std::optional<StoreError> MainWindow::reloadCollection()
         noteCollectionOpened();
         showLoad(loaded);
     } else if (!opened.halted) {
+        // Kept now: what follows leaves errors of its own on the file.
         failure = m_collection.file().error();
     }
     showLoadedCollection();
@@ -374,15 +373,9 @@ void MainWindow::resetForReload()
                          QLatin1Char(')'));
 
     // Back to "ALL" in title order, without tabs of categories or of a find.
-    CURRENTTEXT = "ALL";
-    setAddEnabled(true);
-    LISTBYSTARS = 0;
-    setActiveList(ListId::All, ListKey::TitleKey);
-    removeFindTab();
-    discardUndo();
+    m_list.showAllInTitleOrder();
+    m_collection.clearUndo();
     m_collection.forget(); // the load removes a pending add's record
-    while (m_window->tabCount(QStringLiteral("?SHEET")) > 1)
-        m_window->removeTab(QStringLiteral("?SHEET"), m_window->tabCount(QStringLiteral("?SHEET")));
 }
 
 OpenOutcome MainWindow::openCurrentCollection(bool checkPagesBesideLoad)
@@ -413,30 +406,29 @@ void MainWindow::noteCollectionOpened()
 
 void MainWindow::showLoadedCollection()
 {
-    // A tab per category after "ALL".
-    for (const std::string &category : m_collection.lists().categories())
-        m_window->addTab(QStringLiteral("?SHEET"), cp1252::toQString(category));
-
-    // First tab, first row; show it.
-    m_window->selectTab(QStringLiteral("?SHEET"), 1);
-    CURRENTTAB = 1;
-    refreshList();
-    m_window->refreshList(fieldUseName(Field::CATEGORY));
-    m_window->refreshList(fieldUseName(Field::ARTIST));
-    m_window->selectRow(QStringLiteral("?KESTRUMLIST"),
-                        m_collection.lists().allRows().empty() ? 0 : 1);
-    TOTALENTRIES = static_cast<std::int32_t>(m_collection.lists().allRows().size());
-    if (m_collection.lists().allRows().empty()) {
-        // Nothing to show: an empty form.
-        m_collection.MOV.clear();
-        m_collection.CURRENTRECORD = m_collection.MOV;
-        m_collection.CURRENTPOINTER = 0;
-        m_collection.CURRENTSORTKEY.clear();
-        LETTER = 0;
-    }
-    DISPLAYSELECTION();
-    offerEntryCommands();
+    // A tab per category after "ALL"; the first tab's first row shown.
+    m_list.showLoadedCollection();
+    m_commands.updateCommandState();
     m_window->display();
+}
+
+void MainWindow::showLoad(const LoadResult &loaded)
+{
+    switch (loaded.outcome) {
+    case LoadOutcome::NotOpen:
+    case LoadOutcome::Stopped:
+        return;
+    case LoadOutcome::Damaged:
+    case LoadOutcome::Lost:
+        reportOpenFailure(loaded.error);
+        return;
+    case LoadOutcome::Loaded:
+        break;
+    }
+    CHECKERROR(QStringLiteral("Can't Remove Old Records"), loaded.purgeFailure);
+    // The superseded versions the undo steps named are gone, and the steps with them.
+    m_commands.updateCommandState();
+    m_list.refreshList();
 }
 
 // ---------------------------------------------------------------------------
@@ -462,7 +454,7 @@ void MainWindow::fileNew()
                           m_collection.KESTRUMFILE))
         return;
     createCollectionFile();
-    setAddEnabled(true);
+    m_commands.updateCommandState();
     OPENKESTRUM();
 }
 
@@ -515,7 +507,7 @@ void MainWindow::refreshRecentMenu()
                                                                  QLatin1String("&&")));
         gone.push_back(!QFileInfo::exists(path));
     }
-    m_window->setMenuList(QStringLiteral("?FILERECENT"), texts, gone);
+    m_window->setMenuList(mainctl::FileRecent, texts, gone);
 }
 
 void MainWindow::openRecent(int number)
@@ -557,7 +549,7 @@ void MainWindow::fileSaveAs()
 
 void MainWindow::fileExit()
 {
-    if (!confirmUnsavedEntry())
+    if (!m_form.confirmUnsavedEntry())
         return;
     m_exitRequested = true;
     m_window->end();
@@ -571,7 +563,7 @@ void MainWindow::RESOLUTION()
     gui::Window &w = *m_window;
     auto keep = [&w](const QString &name) { return w.position(name); };
 
-    w.setPosition(QStringLiteral("?SHEET"), scaled(3), scaled(3), scaled(417), scaled(249));
+    w.setPosition(mainctl::Sheet, scaled(3), scaled(3), scaled(417), scaled(249));
     for (int letter = 1; letter <= 26; ++letter) {
         const QString name = letterUseName(letter);
         const QRect at = keep(name);
@@ -589,15 +581,15 @@ void MainWindow::RESOLUTION()
         const QString label = QString::fromLatin1(buttons[i].labelUse);
         w.setPosition(label, scaled(buttons[i].largeLabelX), scaled(42));
     }
-    w.setPosition(QStringLiteral("?IMAGE"), scaled(130), scaled(175),
-                  keep(QStringLiteral("?IMAGE")).width(), keep(QStringLiteral("?IMAGE")).height());
-    w.setPosition(QStringLiteral("?IMAGEBUTTON"), scaled(15), scaled(210));
-    w.setPosition(QStringLiteral("?ADDBUTTON"), scaled(70), scaled(210));
-    w.setPosition(QStringLiteral("?KESTRUMLIST"), scaled(9), scaled(21), scaled(185), scaled(150));
-    w.setPosition(QStringLiteral("?PANELUSE"), scaled(199), scaled(58), scaled(213), scaled(173));
-    w.setPosition(QStringLiteral("?LISTBYSTARS"), scaled(15), scaled(180));
-    w.setPosition(QStringLiteral("?TOTMOV"), scaled(15), scaled(195));
-    w.setPosition(QStringLiteral("?TOTALENTRIES"), scaled(80), scaled(195));
+    w.setPosition(mainctl::Image, scaled(130), scaled(175), keep(mainctl::Image).width(),
+                  keep(mainctl::Image).height());
+    w.setPosition(mainctl::ImageButton, scaled(15), scaled(210));
+    w.setPosition(mainctl::AddButton, scaled(70), scaled(210));
+    w.setPosition(mainctl::KestrumList, scaled(9), scaled(21), scaled(185), scaled(150));
+    w.setPosition(mainctl::PanelUse, scaled(199), scaled(58), scaled(213), scaled(173));
+    w.setPosition(mainctl::ListByStars, scaled(15), scaled(180));
+    w.setPosition(mainctl::TotMov, scaled(15), scaled(195));
+    w.setPosition(mainctl::TotalEntries, scaled(80), scaled(195));
     for (const FormField &f : formFields()) {
         w.setPosition(captionUseName(f.slot), scaled(captionX(f)), scaled(f.row + 2), gui::kAuto,
                       scaled(12));
@@ -605,55 +597,6 @@ void MainWindow::RESOLUTION()
         w.setPosition(fieldUseName(f.field), scaled(copyDate ? 355 : f.x), scaled(f.row),
                       scaled(copyDate ? 50 : f.width), scaled(12));
     }
-}
-
-// ---------------------------------------------------------------------------
-// Enabled states
-
-// Add and Duplicate are two commands each: the buttons' and the menu items', which stay
-// offered while a copy is pending (a second add replaces it).
-void MainWindow::setAddEnabled(bool enabled)
-{
-    enabled = enabled && m_collection.file().isOpen();
-    for (const char *name : {"?NEW", "?DUPLICATE", "?KESTRUMNEW", "?KESTRUMDUPLICATE"})
-        m_window->setDisabled(QString::fromLatin1(name), !enabled);
-}
-
-// The Save button and menu item are one command.
-void MainWindow::setSaveEnabled(bool enabled)
-{
-    m_window->setDisabled(QStringLiteral("?KESTRUMSAVE"),
-                          !(enabled && m_collection.file().isOpen()));
-}
-
-// The Undo button and menu item are one command.
-void MainWindow::setUndoEnabled(bool enabled)
-{
-    m_window->setDisabled(QStringLiteral("?KESTRUMUNDO"),
-                          !(enabled && m_collection.file().isOpen()));
-}
-
-// ---------------------------------------------------------------------------
-// Commands the user gives, callable directly
-
-void MainWindow::selectTabAsUser(int position)
-{
-    m_window->selectTab(QStringLiteral("?SHEET"), position);
-    m_window->deliver(gui::Event{gui::EventKind::NewSelection, QStringLiteral("?SHEET"), 0});
-}
-
-void MainWindow::setSortBySupplier(bool bySupplier)
-{
-    LISTBYSTARS = bySupplier ? 1 : 0;
-    m_window->display(QStringLiteral("?LISTBYSTARS"));
-    m_window->deliver(gui::Event{gui::EventKind::Accepted, QStringLiteral("?LISTBYSTARS"), 0});
-}
-
-void MainWindow::jumpToLetter(int letter)
-{
-    LETTER = letter;
-    m_window->display(QStringLiteral("?LETTER"));
-    m_window->deliver(gui::Event{gui::EventKind::Accepted, QStringLiteral("?LETTER"), 0});
 }
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 // progress over the empty list, paints and can be closed, and takes no command until the
 // lists are there.
 
+#include "app/MainControls.h"
 #include "app/MainWindow.h"
 
 #include <QAbstractItemView>
@@ -19,15 +20,7 @@ namespace vantrel {
 
 namespace {
 
-const QString kList = QStringLiteral("?KESTRUMLIST");
 constexpr int kProgressIntervalMs = 100;
-
-// What the list shows while its rows are being read on the other thread.
-const std::vector<EntryRow> &noRows()
-{
-    static const std::vector<EntryRow> none;
-    return none;
-}
 
 } // namespace
 
@@ -41,8 +34,7 @@ bool MainWindow::beginStartLoad(const QString &named)
     m_collection.KESTRUMFILE = named;
     resetForReload();
     // From here until the read is done, its thread alone touches the collection.
-    m_listSource.show(&noRows(), ListKey::TitleKey);
-    m_window->refreshList(kList);
+    m_list.showNoRows();
     m_startLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this] {
         QMetaObject::invokeMethod(
             m_window.get(),
@@ -80,7 +72,7 @@ void MainWindow::endStartLoad()
         failure = reloadCollection();
     }
     // New focused; what went wrong said over the finished window.
-    m_window->focus(QStringLiteral("?NEW"));
+    m_window->focus(mainctl::New);
     m_window->display();
     if (failure)
         reportOpenFailure(*failure);
@@ -111,7 +103,7 @@ void MainWindow::setStartLoadShown(bool shown)
             m_loadProgress.reset();
             QGuiApplication::restoreOverrideCursor();
         }
-        refreshList();
+        m_list.refreshList();
         return;
     }
     if (m_loadProgress || !frame)
@@ -126,7 +118,7 @@ void MainWindow::setStartLoadShown(bool shown)
     auto follow = [this, bar, frame] {
         if (m_startLoad)
             bar->setValue(static_cast<int>(m_startLoad->progress() * 100.0));
-        QWidget *list = m_window->control(kList);
+        QWidget *list = m_window->control(mainctl::KestrumList);
         if (!list)
             return;
         const QRect area(list->mapTo(frame, QPoint(0, 0)), list->size());

@@ -22,16 +22,16 @@ const QString kList = QStringLiteral("?KESTRUMLIST");
 // The "ALL" tab with its first row shown, no find results: where a user starts editing.
 bool readyToEdit(benchmark::State &state, MainWindow &main)
 {
-    if (main.findTab() != 0 || main.currentTab() != 1) {
-        main.selectTabAsUser(1);
+    if (main.list().findTab() != 0 || main.list().currentTab() != 1) {
+        main.list().selectTabAsUser(1);
         QCoreApplication::processEvents();
     }
-    if (main.collection().CURRENTPOINTER == 0) {
+    if (main.collection().currentPointer() == 0) {
         main.window().selectRow(kList, 1);
         main.window().deliver(gui::Event{gui::EventKind::NewSelection, kList, 0});
         QCoreApplication::processEvents();
     }
-    if (main.findTab() != 0 || main.collection().CURRENTPOINTER == 0) {
+    if (main.list().findTab() != 0 || main.collection().currentPointer() == 0) {
         state.SkipWithError("no entry shown to edit");
         return false;
     }
@@ -42,8 +42,8 @@ bool readyToEdit(benchmark::State &state, MainWindow &main)
 void editShownEntry(MainWindow &main)
 {
     static int edits = 0;
-    main.startEditing();
-    main.collection().MOV.setText(Field::CONDITION, ++edits % 2 == 0 ? "Opened" : "Opened once");
+    main.form().startEditing();
+    main.collection().editField(Field::CONDITION, ++edits % 2 == 0 ? "Opened" : "Opened once");
 }
 
 void BM_EditSave(benchmark::State &state)
@@ -53,13 +53,13 @@ void BM_EditSave(benchmark::State &state)
         return;
     for (auto _ : state) {
         editShownEntry(*main);
-        const RecordPosition before = main->collection().CURRENTPOINTER;
+        const RecordPosition before = main->collection().currentPointer();
         const std::size_t steps = main->collection().undoList().size();
         const std::int64_t start = nowNanoseconds();
-        main->saveEntry();
+        main->form().saveEntry();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->collection().CURRENTPOINTER == before ||
+        if (main->collection().currentPointer() == before ||
             main->collection().undoList().size() != steps + 1) {
             state.SkipWithError("the save did not make a new version");
             break;
@@ -75,11 +75,11 @@ void BM_EditUndoSave(benchmark::State &state)
         return;
     for (auto _ : state) {
         editShownEntry(*main);
-        main->saveEntry();
+        main->form().saveEntry();
         QCoreApplication::processEvents();
         const std::size_t steps = main->collection().undoList().size();
         const std::int64_t start = nowNanoseconds();
-        main->undo();
+        main->form().undo();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
         if (steps == 0 || main->collection().undoList().size() != steps - 1) {
@@ -98,12 +98,12 @@ void BM_Find(benchmark::State &state)
     const std::size_t expected = static_cast<std::size_t>((benchFiles().entries + 57) / 100);
     for (auto _ : state) {
         const std::int64_t start = nowNanoseconds();
-        main->find(QString::fromLatin1(kFindMarker), false);
+        main->list().find(QString::fromLatin1(kFindMarker), false);
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
         const std::size_t found = main->collection().lists().tabRows().size();
-        const bool shown = main->findTab() != 0;
-        main->selectTabAsUser(1); // leave the results, as the next search would find them
+        const bool shown = main->list().findTab() != 0;
+        main->list().selectTabAsUser(1); // leave the results, as the next search would find them
         QCoreApplication::processEvents();
         if (!shown || found != expected) {
             const std::string message =

@@ -34,8 +34,8 @@ void BM_OpenKestrum(benchmark::State &state)
         main->OPENKESTRUM();
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->totalEntries() != benchFiles().entries) {
-            const std::string message = "loaded " + std::to_string(main->totalEntries()) +
+        if (main->list().totalEntries() != benchFiles().entries) {
+            const std::string message = "loaded " + std::to_string(main->list().totalEntries()) +
                                         " entries of " + std::to_string(benchFiles().entries);
             state.SkipWithError(message.c_str());
             break;
@@ -74,10 +74,10 @@ void BM_TabChange(benchmark::State &state)
     for (auto _ : state) {
         const int target = change++ % 2 == 0 ? categoryTab : 1;
         const std::int64_t start = nowNanoseconds();
-        main->selectTabAsUser(target);
+        main->list().selectTabAsUser(target);
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if (main->currentTab() != target) {
+        if (main->list().currentTab() != target) {
             state.SkipWithError("the tab did not change");
             break;
         }
@@ -91,17 +91,17 @@ void BM_SortChange(benchmark::State &state)
     MainWindow *main = mainWindowSession(state);
     if (main == nullptr)
         return;
-    if (main->currentTab() != 1) {
-        main->selectTabAsUser(1);
+    if (main->list().currentTab() != 1) {
+        main->list().selectTabAsUser(1);
         QCoreApplication::processEvents();
     }
     for (auto _ : state) {
-        const bool bySupplier = main->listBySupplier() == 0;
+        const bool bySupplier = main->list().listBySupplier() == 0;
         const std::int64_t start = nowNanoseconds();
-        main->setSortBySupplier(bySupplier);
+        main->list().setSortBySupplier(bySupplier);
         QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
-        if ((main->listBySupplier() != 0) != bySupplier) {
+        if ((main->list().listBySupplier() != 0) != bySupplier) {
             state.SkipWithError("the sort order did not change");
             break;
         }

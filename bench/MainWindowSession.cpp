@@ -60,7 +60,7 @@ MainWindow *mainWindowSession(benchmark::State &state)
     main->setOpenSize(QSize(600, 380));
     main->startUp();
     QCoreApplication::processEvents();
-    if (!main->isCollectionOpen() || main->totalEntries() != benchFiles().entries) {
+    if (!main->isCollectionOpen() || main->list().totalEntries() != benchFiles().entries) {
         g_session->failed = true;
         main->shutDown();
         state.SkipWithError("the main window did not load the collection");

@@ -106,5 +106,16 @@ offend "core files including a Qt Gui or Widgets header" \
 offend "render files including a Widgets header" \
   "$(grep -nE "#include *<((QtWidgets|QtPrintSupport|QtSvgWidgets)/|($widget_classes)>)" $render || true)"
 
+# The main window reads and changes the open collection through its operations only: no
+# record buffer (MOV, CHG) and no CURRENT* of the collection outside data/session/. CURRENTTAB
+# and CURRENTTEXT are the list panel's own (the tab shown), not the collection's. Comments
+# may name them.
+app_sources=$(for file in $program; do case $file in app/*) echo "$file" ;; esac; done)
+collection_state='(\.|->)(MOV|CHG)\b|\bCURRENT[A-Z]*\b'
+# shellcheck disable=SC2086
+offend "main-window files using the collection's buffers or its shown entry directly" \
+  "$(grep -nE "$collection_state" $app_sources | sed -E 's#//.*##; s/\bCURRENT(TAB|TEXT)\b//g' |
+    grep -E "$collection_state" || true)"
+
 [ "$status" = 0 ] && echo "layers: one direction only"
 exit "$status"

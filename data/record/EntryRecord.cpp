@@ -229,6 +229,14 @@ std::int32_t EntryRecord::longValue(Field f) const
     return v;
 }
 
+void EntryRecord::setMade(std::int32_t date, std::int32_t time)
+{
+    setLong(Field::CREATEDDATE, date);
+    setLong(Field::CREATEDTIME, time);
+    setLong(Field::CHANGEDDATE, date);
+    setLong(Field::CHANGEDTIME, time);
+}
+
 void EntryRecord::setLong(Field f, std::int32_t value)
 {
     std::memcpy(m_bytes.data() + fieldInfo(f).offset, &value, sizeof value);

@@ -102,6 +102,8 @@ public:
 
     std::int32_t longValue(Field f) const;
     void setLong(Field f, std::int32_t value);
+    // Created and last changed at one moment: a standard date and time.
+    void setMade(std::int32_t date, std::int32_t time);
 
     std::uint8_t byteValue(Field f) const;
     void setByte(Field f, std::uint8_t value);

@@ -117,10 +117,7 @@ EntryRecord headerRecord()
 {
     EntryRecord header;
     const StandardStamp stamp = standardNow();
-    header.setLong(Field::CREATEDDATE, stamp.date);
-    header.setLong(Field::CREATEDTIME, stamp.time);
-    header.setLong(Field::CHANGEDDATE, stamp.date);
-    header.setLong(Field::CHANGEDTIME, stamp.time);
+    header.setMade(stamp.date, stamp.time);
     return header;
 }
 

@@ -264,10 +264,7 @@ public:
         }
         buildKeys(rec);
         const StandardStamp stamp = standardNow();
-        rec.setLong(Field::CREATEDDATE, stamp.date);
-        rec.setLong(Field::CREATEDTIME, stamp.time);
-        rec.setLong(Field::CHANGEDDATE, stamp.date);
-        rec.setLong(Field::CHANGEDTIME, stamp.time);
+        rec.setMade(stamp.date, stamp.time);
         return true;
     }
 

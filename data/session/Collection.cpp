@@ -45,10 +45,82 @@ Collection::~Collection()
 
 void Collection::forget()
 {
-    m_undo.clear();
-    PENDINGADD = 0; // the load removes a pending add's record
+    clearUndo();
+    setPendingAdd(0); // the load removes a pending add's record
     m_lists.clear();
     m_refused.clear();
+}
+
+void Collection::setPendingAdd(RecordPosition pointer)
+{
+    if (PENDINGADD == pointer)
+        return;
+    PENDINGADD = pointer;
+    emit pendingAddChanged();
+}
+
+void Collection::clearUndo()
+{
+    if (m_undo.empty())
+        return;
+    m_undo.clear();
+    emit undoChanged();
+}
+
+std::optional<UndoStep> Collection::takePendingAddStep()
+{
+    const UndoStep *step = m_undo.pendingAddStep(PENDINGADD);
+    if (!step)
+        return std::nullopt;
+    UndoStep taken = *step;
+    m_undo.dropLast();
+    emit undoChanged();
+    return taken;
+}
+
+void Collection::setSortKey(std::string key, std::uint8_t keyType)
+{
+    CURRENTSORTKEY = std::move(key);
+    CURRENTKEYTYPE = keyType;
+}
+
+void Collection::editField(Field field, std::string_view text)
+{
+    MOV.setText(field, text);
+}
+
+void Collection::putInForm(const EntryRecord &values)
+{
+    MOV = values;
+}
+
+StoreError Collection::showEntry(const EntryRow &row, ListKey key)
+{
+    CURRENTPOINTER = row.pointer;
+    StoreError error;
+    if (KESTRUM.get(CURRENTPOINTER) != StoreCode::NoError)
+        error = KESTRUM.error();
+    CURRENTRECORD = MOV;
+    CURRENTSORTKEY = displayedKey(row, key);
+    CURRENTKEYTYPE = row.keyType;
+    return error;
+}
+
+void Collection::showNothing()
+{
+    MOV.clear();
+    CURRENTRECORD = MOV;
+    CURRENTPOINTER = 0;
+    CURRENTSORTKEY.clear();
+    CURRENTKEYTYPE = 0;
+}
+
+int Collection::addHeaderRecord()
+{
+    MOV.clear();
+    const StandardStamp stamp = standardNow();
+    MOV.setMade(stamp.date, stamp.time);
+    return KESTRUM.add();
 }
 
 void Collection::refuseTyping(Field field, const QString &typed)
@@ -208,7 +280,7 @@ LoadResult Collection::load(ListKey order, const LoadWatch &watch)
         }
     }
     // The superseded versions the undo steps name are gone.
-    m_undo.clear();
+    clearUndo();
     m_lists.assign(std::move(rows), {categories.begin(), categories.end()},
                    {suppliers.begin(), suppliers.end()}, order);
     result.outcome = LoadOutcome::Loaded;
@@ -249,20 +321,18 @@ StepResult Collection::ADDRECORD(UndoStep returnTo)
     // On file at once, marked deleted until it is saved with a title.
     MOV.setByte(Field::DELETED, 1);
     const StandardStamp stamp = standardNow();
-    MOV.setLong(Field::CREATEDDATE, stamp.date);
-    MOV.setLong(Field::CREATEDTIME, stamp.time);
-    MOV.setLong(Field::CHANGEDDATE, stamp.date);
-    MOV.setLong(Field::CHANGEDTIME, stamp.time);
+    MOV.setMade(stamp.date, stamp.time);
     // Without a record of its own there is no pending add: nothing else may be taken for
     // it and later discarded.
     if (KESTRUM.add() != StoreCode::NoError)
         return {KESTRUM.error(), QStringLiteral("Can't Add New Record")};
-    PENDINGADD = KESTRUM.position();
+    setPendingAdd(KESTRUM.position());
     m_lists.appendPendingRow(PENDINGADD);
     CURRENTPOINTER = PENDINGADD;
     returnTo.action = UndoAction::Add;
     returnTo.pointer = PENDINGADD;
     m_undo.push(std::move(returnTo));
+    emit undoChanged();
     return {};
 }
 
@@ -279,6 +349,8 @@ StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
         const StoreError error = abandonTransaction(KESTRUM);
         MOV = CHG;
         PENDINGADD = wasPending ? oldPointer : pendingBefore;
+        if (PENDINGADD != pendingBefore)
+            emit pendingAddChanged();
         return StepResult{error, caption};
     };
 
@@ -316,6 +388,9 @@ StepResult Collection::SAVERECORD(const ShownList &shown, ListChanges &changes)
     m_undo.push(
         UndoStep{UndoAction::Save, CURRENTSORTKEY, CURRENTKEYTYPE, CURRENTPOINTER, oldPointer});
     CURRENTSORTKEY = std::string(MOV.text(keyFieldOf(shown.order)));
+    if (PENDINGADD != pendingBefore)
+        emit pendingAddChanged();
+    emit undoChanged();
     return {};
 }
 
@@ -339,6 +414,7 @@ StepResult Collection::deleteShown(const ShownList &shown)
     }
     m_undo.push(UndoStep{UndoAction::Delete, CURRENTSORTKEY, CURRENTKEYTYPE, CURRENTPOINTER, 0});
     removeEntryRows(CURRENTPOINTER, CURRENTRECORD, shown);
+    emit undoChanged();
     return {};
 }
 
@@ -354,7 +430,7 @@ void Collection::DELETEPENDINGADD(const ShownList &shown)
         static_cast<void>(KESTRUM.deleteCurrent()); // left marked deleted on failure: see above
     if (framed && KESTRUM.commit() != StoreCode::NoError && KESTRUM.inTransaction())
         static_cast<void>(KESTRUM.rollback()); // its failure leaves it to the close's rollback
-    PENDINGADD = 0;
+    setPendingAdd(0);
     const EntryRecord blank;
     removeEntryRows(pending, blank, shown);
 }
@@ -411,6 +487,7 @@ StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
         break;
     }
     m_undo.dropLast();
+    emit undoChanged();
     return {};
 }
 

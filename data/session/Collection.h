@@ -1,15 +1,17 @@
 #pragma once
 
-#include "data/session/EntryLists.h"
 #include "data/record/EntryRecord.h"
+#include "data/session/EntryLists.h"
 #include "data/session/EntrySearch.h"
 #include "data/session/UndoList.h"
 #include "platform/store/RecordStore.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@
 // that fails leaves both as they were and returns the store's error for the window to show.
 //
 // The window passes what it shows (ShownList) and shows the outcome: the entry to select,
-// the tabs and drop-downs of categories and suppliers that came in.
+// the tabs and drop-downs of categories and suppliers that came in. The buffers and the
+// shown entry's place are the collection's own: the window reads them and changes them
+// through the operations below, and hears through the signals what changed the commands it
+// offers.
 
 namespace vantrel {
 
@@ -85,31 +90,65 @@ struct LoadResult {
     StoreError purgeFailure; // with Loaded: a purge step that failed (its work was taken back)
 };
 
-class Collection {
+class Collection : public QObject {
+    Q_OBJECT
+
 public:
     Collection() = default;
     // Closed without a word: whoever could be told has closed it already.
-    ~Collection();
+    ~Collection() override;
     Collection(const Collection &) = delete;
     Collection &operator=(const Collection &) = delete;
 
-    // The record buffers: the form shows and edits MOV.
-    EntryRecord MOV;           // the entry record buffer
-    EntryRecord CHG;           // scratch copy of an entry
-    EntryRecord CURRENTRECORD; // the shown entry as it was loaded
-    QString KESTRUMFILE;       // the collection's path (never cut)
-    // The shown entry: its record and its row's text and kind.
-    RecordPosition CURRENTPOINTER = 0;
-    std::string CURRENTSORTKEY;
-    std::uint8_t CURRENTKEYTYPE = 0;
+    QString KESTRUMFILE; // the collection's path (never cut)
+
+    // The shown entry as the form shows it (MOV), with what was typed into it.
+    const EntryRecord &shown() const { return MOV; }
+    // The shown entry as it was read from the file (CURRENTRECORD).
+    const EntryRecord &shownAsRead() const { return CURRENTRECORD; }
+    // The record of the shown entry; 0 when none is shown.
+    RecordPosition currentPointer() const { return CURRENTPOINTER; }
+    // The shown entry's row: its text in the list's order and its kind.
+    const std::string &sortKey() const { return CURRENTSORTKEY; }
+    std::uint8_t keyType() const { return CURRENTKEYTYPE; }
+    // The row to select next: its text and kind (SELECTCURRENTENTRY looks for it).
+    void setSortKey(std::string key, std::uint8_t keyType);
+    // What the form's controls and the notes pages are bound to: whatever they write is
+    // typed into the shown entry.
+    EntryRecord &formBuffer() { return MOV; }
+    // Typing: a text field of the shown entry takes `text` (Windows-1252 bytes).
+    void editField(Field field, std::string_view text);
+    // The form holds `values`, as if typed: the shown entry stays where it is.
+    void putInForm(const EntryRecord &values);
+
+    // The entry of `row` read from the file and shown, its row's text taken through `key`;
+    // a read that fails leaves the entry shown with what the buffer holds, and its error.
+    [[nodiscard]] StoreError showEntry(const EntryRow &row, ListKey key);
+    // No entry shown: a blank form, unchanged.
+    void showNothing();
+    // The header record of a new file added, stamped now, from a blank buffer.
+    [[nodiscard]] int addHeaderRecord();
 
     RecordFile &file() { return KESTRUM; }
     const RecordFile &file() const { return KESTRUM; }
     bool isOpen() const { return KESTRUM.isOpen(); }
-    EntryLists &lists() { return m_lists; }
     const EntryLists &lists() const { return m_lists; }
-    UndoList &undoList() { return m_undo; }
+    // The list the window shows (ACTQUEUE) and the key its rows show.
+    void showList(ActiveList active) { m_lists.setActive(active); }
+    // ALLQUEUE in another order.
+    void sortAllQueue(ListKey order) { m_lists.sortAllQueue(order); }
+    // TABQUEUE: the rows of a category, a search's results, or nothing.
+    void BUILDTABQUEUE(std::string_view category) { m_lists.BUILDTABQUEUE(category); }
+    void showFound(std::vector<EntryRow> rows) { m_lists.showFound(std::move(rows)); }
+    void clearTab() { m_lists.clearTab(); }
+    // True when the category was listed and has gone.
+    bool DELETECATEGORY(std::string_view category) { return m_lists.DELETECATEGORY(category); }
     const UndoList &undoList() const { return m_undo; }
+    // The steps name positions of a file as it was before a reload: they go.
+    void clearUndo();
+    // The undo step of the pending add taken off the list: its record is about to go, and
+    // nothing is left to undo. Nothing when there is no pending add or no step of it.
+    std::optional<UndoStep> takePendingAddStep();
     // The record of a new entry on file, marked deleted until it is saved with a title; 0
     // when there is none.
     RecordPosition pendingAdd() const { return PENDINGADD; }
@@ -170,7 +209,23 @@ public:
     void removeEntryRows(RecordPosition pointer, const EntryRecord &version,
                          const ShownList &shown);
 
+signals:
+    // The undo list gained or lost steps.
+    void undoChanged();
+    // A new entry came on file as a pending add, or the pending add went.
+    void pendingAddChanged();
+
 private:
+    void setPendingAdd(RecordPosition pointer);
+
+    // The record buffers: the form shows and edits MOV.
+    EntryRecord MOV;           // the entry record buffer
+    EntryRecord CHG;           // scratch copy of an entry
+    EntryRecord CURRENTRECORD; // the shown entry as it was loaded
+    // The shown entry: its record and its row's text and kind.
+    RecordPosition CURRENTPOINTER = 0;
+    std::string CURRENTSORTKEY;
+    std::uint8_t CURRENTKEYTYPE = 0;
     RecordFile KESTRUM{MOV};
     RecordPosition PENDINGADD = 0;
     EntryLists m_lists;

@@ -29,7 +29,7 @@ TEST_F(EditingTest, AddThenSaveListsTheEntryAndLeavesOneRecordAfterReopening)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Mail (Post)", "Paint (Acme)",
                                                     "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Mail (Post)");
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_FALSE(enabled(kSave));
     const std::vector<EntryRecord> onFile = records();
@@ -124,7 +124,7 @@ TEST_F(EditingTest, DeleteRemovesTheRowWithoutAQuestion)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Word (Acme)") << "the selection stays at its row number";
     EXPECT_EQ(shown(Field::TITLE), "Word");
-    EXPECT_EQ(main->totalEntries(), 2);
+    EXPECT_EQ(main->list().totalEntries(), 2);
     EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
     EXPECT_TRUE(enabled(kUndo));
 
@@ -147,7 +147,7 @@ TEST_F(EditingTest, SavingACategoryThatSortsFirstKeepsTheShownCategoryOnItsNewTa
 
     EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Art", "Games", "Office"}));
     EXPECT_EQ(selectedTab(), "Office");
-    EXPECT_EQ(main->currentTab(), 4);
+    EXPECT_EQ(main->list().currentTab(), 4);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Paint (Acme)"}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(EditingTest, DuplicateGivesAPendingCopyWithAFreshCreationDate)
     EXPECT_EQ(copy.byteValue(Field::DELETED), 1);
     EXPECT_EQ(copy.text(Field::CONTENTS), "Openings\r\nEndgames");
     EXPECT_EQ(copy.longValue(Field::CREATEDDATE), standardDate(QDate(2021, 3, 4)));
-    EXPECT_EQ(main->collection().pendingAdd(), main->collection().CURRENTPOINTER);
+    EXPECT_EQ(main->collection().pendingAdd(), main->collection().currentPointer());
 }
 
 TEST_F(EditingTest, SaveIsEnabledOnlyOnceEditingStarts)
@@ -184,10 +184,10 @@ TEST_F(EditingTest, SaveIsEnabledOnlyOnceEditingStarts)
     focusField(Field::MEDIA);
     EXPECT_TRUE(enabled(kSave));
     EXPECT_TRUE(enabled(QStringLiteral("?KESTRUMSAVE")));
-    EXPECT_EQ(main->recordChanged(), 1);
+    EXPECT_EQ(main->form().recordChanged(), 1);
     clickRow(3);
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->recordChanged(), 0);
+    EXPECT_EQ(main->form().recordChanged(), 0);
 }
 
 TEST_F(EditingTest, FocusOnAnEmptyCollectionAsksForAnAddFirst)
@@ -197,7 +197,7 @@ TEST_F(EditingTest, FocusOnAnEmptyCollectionAsksForAnAddFirst)
     ASSERT_TRUE(QTest::qWaitFor([this] { return modalsShown.size() == 1; })) // the press-Add notice
         << modalsShown.size();
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->recordChanged(), 0);
+    EXPECT_EQ(main->form().recordChanged(), 0);
 }
 
 TEST_F(EditingTest, AReloadEndsAPendingAdd)
@@ -260,7 +260,7 @@ TEST_P(AddWayTest, AddsAPendingEntryAndStartsTypingAtTheTitle)
     EXPECT_EQ(main->collection().undoList()[0].sortKey, "Paint (Acme)");
     EXPECT_EQ(records().size(), 5u);
     EXPECT_EQ(records().back().byteValue(Field::DELETED), 1);
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
     EXPECT_TRUE(scripted.messages.empty());
 }
 
@@ -282,7 +282,7 @@ TEST_P(DeleteWayTest, DeletesTheShownEntryWithoutAQuestion)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Word (Acme)");
     EXPECT_EQ(shown(Field::TITLE), "Word");
-    EXPECT_EQ(main->totalEntries(), 2);
+    EXPECT_EQ(main->list().totalEntries(), 2);
     EXPECT_EQ(titlesOf(records(), 1), (std::vector<std::string>{"Paint"}));
     ASSERT_EQ(main->collection().undoList().size(), 1u);
     EXPECT_EQ(main->collection().undoList()[0].action, UndoAction::Delete);
@@ -314,11 +314,11 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     const std::int64_t selected = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
     ASSERT_GE(selected, 3);
     EXPECT_EQ(main->collection().lists().allRows()[static_cast<std::size_t>(selected - 1)].pointer,
-              main->collection().CURRENTPOINTER);
+              main->collection().currentPointer());
 
     // By text alone, the first of the equal rows.
-    main->collection().CURRENTSORTKEY = "Word (Acme)";
-    main->SELECTCURRENTENTRY();
+    main->collection().setSortKey("Word (Acme)", 0);
+    main->list().SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 3);
 
     // In supplier order a blank text is first found among the entries without a supplier,
@@ -328,8 +328,8 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     press(kAdd);
     ASSERT_EQ(listRows().front(), "");
     ASSERT_EQ(listRows().back(), "");
-    main->collection().CURRENTSORTKEY.clear();
-    main->SELECTCURRENTENTRY();
+    main->collection().setSortKey({}, 0);
+    main->list().SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 1);
     press(kDelete); // discards the pending add
     clickRow(1);
@@ -338,8 +338,8 @@ TEST_F(EditingTest, ARowIsFoundAgainByItsTextTheFirstOfEqualRowsFirst)
     press(kAdd);
     ASSERT_EQ(listRows(),
               (std::vector<std::string>{"Acme (Word)", "Acme (Word)", "Bits (Chess)", ""}));
-    main->collection().CURRENTSORTKEY.clear();
-    main->SELECTCURRENTENTRY();
+    main->collection().setSortKey({}, 0);
+    main->list().SELECTCURRENTENTRY();
     EXPECT_EQ(window().selectedRow(QStringLiteral("?KESTRUMLIST")), 4);
 }
 
@@ -358,9 +358,9 @@ TEST_F(EditingTest, InsertInTheListDoesNothingWhileNewIsNotOffered)
 
     // Nor on the find results, where Delete is not offered either.
     press(kDelete);
-    main->find(QStringLiteral("Acme"), false);
+    main->list().find(QStringLiteral("Acme"), false);
     settle();
-    ASSERT_NE(main->findTab(), 0);
+    ASSERT_NE(main->list().findTab(), 0);
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Insert);
     QTest::keyClick(list(), Qt::Key_Delete);
@@ -387,7 +387,7 @@ TEST_F(EditingTest, TypingOnInTheFieldAfterASaveStartsEditingAgain)
     QTest::keyClicks(edit(Field::LOCATION), QStringLiteral(" 2"));
     settle();
     EXPECT_TRUE(enabled(kSave));
-    EXPECT_EQ(main->recordChanged(), 1);
+    EXPECT_EQ(main->form().recordChanged(), 1);
     clickRow("Word (Acme)");
 
     const std::vector<EntryRecord> onFile = records();
@@ -409,7 +409,7 @@ TEST_F(EditingTest, NewWhileACopyIsPendingReplacesTheCopy)
 
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)", ""}));
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
     EXPECT_EQ(shown(Field::TITLE), "") << "a new entry, not the copy";
     const std::vector<EntryRecord> onFile = records();
     ASSERT_EQ(onFile.size(), 5u) << "the copy's record is gone";
@@ -423,7 +423,7 @@ TEST_F(EditingTest, NewWhileACopyIsPendingReplacesTheCopy)
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
     EXPECT_EQ(selectedText(), "Chess (Bits)");
     EXPECT_EQ(shown(Field::TITLE), "Chess");
-    EXPECT_EQ(main->totalEntries(), 3);
+    EXPECT_EQ(main->list().totalEntries(), 3);
     EXPECT_FALSE(enabled(kUndo));
     EXPECT_EQ(records().size(), 4u);
 }

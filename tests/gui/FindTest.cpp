@@ -33,27 +33,27 @@ protected:
 TEST_F(FindTest, IgnoringCaseFindsTextInTheSupplierNotesAndSystemRequirements)
 {
     openCollection();
-    main->find(QStringLiteral("smith"), true);
+    main->list().find(QStringLiteral("smith"), true);
 
     EXPECT_EQ(sheetTabs(),
               (std::vector<std::string>{"ALL", "Books", "Games", "Maps", "Has \"smith\""}));
     EXPECT_EQ(selectedTab(), "Has \"smith\"");
-    EXPECT_EQ(main->findTab(), 5);
-    EXPECT_EQ(main->currentTab(), 5);
+    EXPECT_EQ(main->list().findTab(), 5);
+    EXPECT_EQ(main->list().currentTab(), 5);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Atlas (SMITH Ltd)", "Museum Guide (Guides)",
                                                     "Zebra (Farm)"}));
     EXPECT_EQ(selectedText(), "Atlas (SMITH Ltd)");
     EXPECT_EQ(shown(Field::TITLE), "Atlas");
-    EXPECT_EQ(main->findState().FINDSTRING.trimmed(), QStringLiteral("SMITH"))
+    EXPECT_EQ(main->list().findState().FINDSTRING.trimmed(), QStringLiteral("SMITH"))
         << "the dialog shows it upper-cased";
 }
 
 TEST_F(FindTest, WithoutIgnoringCaseTheComparisonIsExact)
 {
     openCollection();
-    main->find(QStringLiteral("smith"), false);
+    main->list().find(QStringLiteral("smith"), false);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Zebra (Farm)"}));
-    EXPECT_EQ(main->findState().FINDSTRING.trimmed(), QStringLiteral("smith"));
+    EXPECT_EQ(main->list().findState().FINDSTRING.trimmed(), QStringLiteral("smith"));
 }
 
 TEST_F(FindTest, NumbersInTheRecordAreNotSearched)
@@ -62,9 +62,9 @@ TEST_F(FindTest, NumbersInTheRecordAreNotSearched)
     open(entries);
     // The creation and change dates of every test entry, 80000 = 0x00013880, hold the
     // bytes 0x80 ("\u20ac" in Windows-1252) and 0x38 ("8"). Only the text "Box 8" holds an 8.
-    main->find(QStringLiteral("8"), false);
+    main->list().find(QStringLiteral("8"), false);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Chess (Bits)"}));
-    main->find(QString(QChar(0x20AC)), false);
+    main->list().find(QString(QChar(0x20AC)), false);
     ASSERT_EQ(scripted.messages.size(), 1u);
 }
 
@@ -73,7 +73,7 @@ TEST_F(FindTest, NothingFoundSaysSoAndLeavesTheView)
     openCollection();
     clickTab(QStringLiteral("Books"));
     clickRow("Zebra (Farm)");
-    main->find(QStringLiteral("nowhere"), true);
+    main->list().find(QStringLiteral("nowhere"), true);
 
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Find Matching Software Entries"));
@@ -83,7 +83,7 @@ TEST_F(FindTest, NothingFoundSaysSoAndLeavesTheView)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Museum Guide (Guides)", "Zebra (Farm)"}));
     EXPECT_EQ(selectedText(), "Zebra (Farm)");
     EXPECT_EQ(shown(Field::TITLE), "Zebra");
-    EXPECT_EQ(main->collection().MOV.text(Field::TITLE), "Zebra")
+    EXPECT_EQ(main->collection().shown().text(Field::TITLE), "Zebra")
         << "the scan does not leave its last record";
 }
 
@@ -92,15 +92,15 @@ TEST_F(FindTest, NothingFoundRemovesAnEarlierResultsTab)
     openCollection();
     clickRow("Chess (Bits)");
     press(QStringLiteral("?DELETE")); // an undo step to get back
-    main->find(QStringLiteral("Farm"), false);
-    ASSERT_EQ(main->findTab(), 5);
-    main->find(QStringLiteral("nowhere"), false);
+    main->list().find(QStringLiteral("Farm"), false);
+    ASSERT_EQ(main->list().findTab(), 5);
+    main->list().find(QStringLiteral("nowhere"), false);
     settle();
 
-    EXPECT_EQ(main->findTab(), 0);
+    EXPECT_EQ(main->list().findTab(), 0);
     EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Books", "Games", "Maps"}));
     EXPECT_NE(selectedTab(), "Has \"Farm\"");
-    EXPECT_EQ(main->currentText(), selectedTab());
+    EXPECT_EQ(main->list().currentText(), selectedTab());
     EXPECT_TRUE(enabled(kUndo));
     EXPECT_TRUE(enabled(QStringLiteral("?DELETE")));
 }
@@ -108,10 +108,10 @@ TEST_F(FindTest, NothingFoundRemovesAnEarlierResultsTab)
 TEST_F(FindTest, ResultsAreInTitleKeyOrderWhateverTheSortOrder)
 {
     openCollection();
-    main->setSortBySupplier(true);
+    main->list().setSortBySupplier(true);
     settle();
     ASSERT_EQ(listRows().front(), "Bits (Chess)");
-    main->find(QStringLiteral("a"), true);
+    main->list().find(QStringLiteral("a"), true);
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Atlas (SMITH Ltd)", "Chess (Bits)",
                                                     "Museum Guide (Guides)", "Zebra (Farm)"}));
 }
@@ -121,7 +121,7 @@ TEST_F(FindTest, MarksTheFoundTextFieldByFieldTheLastKeepingTheFocus)
     std::vector<Entry> entries = {{"Tarot", "Tarot Co", "Cards", "Tarot box"},
                                   {"Deck", "Tarot Co", "Cards", "Shelf", "About tarot"}};
     open(entries);
-    main->find(QStringLiteral("tarot"), true);
+    main->list().find(QStringLiteral("tarot"), true);
 
     ASSERT_EQ(listRows(), (std::vector<std::string>{"Deck (Tarot Co)", "Tarot (Tarot Co)"}));
     // Only the supplier holds it: marked there; the notes are not marked.
@@ -140,7 +140,7 @@ TEST_F(FindTest, MarksTheFoundTextFieldByFieldTheLastKeepingTheFocus)
 TEST_F(FindTest, MarksTheTextWhereItStartsInTheField)
 {
     open({{"Lamp", "Light", "Home", "Cellar, shelf 3"}});
-    main->find(QStringLiteral("shelf"), false);
+    main->list().find(QStringLiteral("shelf"), false);
     QLineEdit *location = edit(Field::LOCATION);
     EXPECT_EQ(location->selectionStart(), 8);
     EXPECT_EQ(location->selectedText(), QStringLiteral("shelf"));
@@ -151,7 +151,7 @@ TEST_F(FindTest, TheResultsAreABrowseViewUntilTheTabIsLeft)
     openCollection();
     clickRow("Chess (Bits)");
     press(QStringLiteral("?DELETE"));
-    main->find(QStringLiteral("Farm"), false);
+    main->list().find(QStringLiteral("Farm"), false);
 
     for (const char *name :
          {"?SAVE", "?KESTRUMSAVE", "?UNDO", "?KESTRUMUNDO", "?NEW", "?KESTRUMNEW", "?DUPLICATE",
@@ -165,7 +165,7 @@ TEST_F(FindTest, TheResultsAreABrowseViewUntilTheTabIsLeft)
     EXPECT_EQ(listRows(), (std::vector<std::string>{"Zebra (Farm)"}));
 
     clickTab(QStringLiteral("ALL"));
-    EXPECT_EQ(main->findTab(), 0);
+    EXPECT_EQ(main->list().findTab(), 0);
     EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Books", "Games", "Maps"}));
     for (const char *name : {"?UNDO", "?NEW", "?DUPLICATE", "?DELETE"})
         EXPECT_TRUE(enabled(QString::fromLatin1(name))) << name;
@@ -175,8 +175,8 @@ TEST_F(FindTest, TheResultsAreABrowseViewUntilTheTabIsLeft)
 TEST_F(FindTest, ASecondSearchReplacesTheResultsTab)
 {
     openCollection();
-    main->find(QStringLiteral("Farm"), false);
-    main->find(QStringLiteral("Guide"), false);
+    main->list().find(QStringLiteral("Farm"), false);
+    main->list().find(QStringLiteral("Guide"), false);
     EXPECT_EQ(sheetTabs(),
               (std::vector<std::string>{"ALL", "Books", "Games", "Maps", "Has \"Guide\""}));
     EXPECT_EQ(selectedTab(), "Has \"Guide\"");

@@ -36,10 +36,10 @@ protected:
     {
         const std::int64_t current = window().selectedRow(QStringLiteral("?KESTRUMLIST"));
         EXPECT_EQ(highlighted(), std::vector<int>{static_cast<int>(current)});
-        const std::vector<EntryRow> &rows = main->activeRows();
+        const std::vector<EntryRow> &rows = main->list().activeRows();
         ASSERT_GE(current, 1);
         ASSERT_LE(current, static_cast<std::int64_t>(rows.size()));
-        EXPECT_EQ(rows[current - 1].pointer, main->collection().CURRENTPOINTER);
+        EXPECT_EQ(rows[current - 1].pointer, main->collection().currentPointer());
     }
 
     // Live records of the file: title and location.
@@ -84,7 +84,7 @@ TEST_F(LeavingEntriesTest, UndoingASavedDuplicateOrAddLeavesNoCopy)
         press(kUndo); // the add
         EXPECT_EQ(listRows(),
                   (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-        EXPECT_EQ(main->totalEntries(), 3);
+        EXPECT_EQ(main->list().totalEntries(), 3);
         EXPECT_EQ(selectedText(), "Word (Acme)");
         EXPECT_FALSE(enabled(kUndo));
         EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint"}));
@@ -135,7 +135,7 @@ TEST_P(LeaveWayTest, SavesTheTypedEdits)
     EXPECT_EQ(liveEntries(), (std::vector<std::pair<std::string, std::string>>{
                                  {"Chess", ""}, {"Paint", ""}, {"Word", "Attic"}}));
     EXPECT_EQ(main->collection().undoList().size(), 1u);
-    EXPECT_EQ(main->collection().MOV == main->collection().CURRENTRECORD, true)
+    EXPECT_EQ(main->collection().shown() == main->collection().shownAsRead(), true)
         << "the form shows what is on file";
     expectHighlightOnShownEntry();
 }
@@ -148,13 +148,13 @@ TEST_P(LeaveWayTest, SavesATitledNewEntryAndOffersAddAgain)
     type(Field::TITLE, QStringLiteral("Mail"));
     leave();
     expectHighlightOnShownEntry();
-    if (main->findTab() != 0)
+    if (main->list().findTab() != 0)
         clickTab(QStringLiteral("ALL")); // the results are a browse view: no Add there
     EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_TRUE(enabled(kAdd));
     EXPECT_TRUE(enabled(kDuplicate));
     EXPECT_EQ(titlesOf(records(), 0), (std::vector<std::string>{"Word", "Chess", "Paint", "Mail"}));
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
 }
 
 // Clearing the title of an entry on file is refused wherever the user goes next; the
@@ -218,7 +218,7 @@ TEST_P(LeaveWayTest, DropsAnUntitledNewEntryHoldingNothing)
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_EQ(main->collection().pendingAdd(), 0);
     EXPECT_EQ(records().size(), 4u);
-    EXPECT_EQ(main->totalEntries(), 3);
+    EXPECT_EQ(main->list().totalEntries(), 3);
     expectHighlightOnShownEntry();
 }
 
@@ -329,7 +329,7 @@ TEST_P(OnNewEntryTest, KeepsItPendingWithWhatWasTypedUntilItHasATitle)
     EXPECT_EQ(selectedText(), "") << "still the new entry's row";
     EXPECT_EQ(shown(Field::TITLE), "");
     EXPECT_EQ(records().size(), 5u) << "nothing saved, nothing thrown away";
-    EXPECT_EQ(main->collection().MOV.text(GetParam().field), GetParam().expected);
+    EXPECT_EQ(main->collection().shown().text(GetParam().field), GetParam().expected);
     EXPECT_TRUE(enabled(kSave));
 
     type(Field::TITLE, QStringLiteral("Mail"));
@@ -338,7 +338,7 @@ TEST_P(OnNewEntryTest, KeepsItPendingWithWhatWasTypedUntilItHasATitle)
     EXPECT_EQ(saved.text(Field::TITLE), "Mail");
     EXPECT_EQ(saved.byteValue(Field::DELETED), 0);
     EXPECT_EQ(saved.text(GetParam().field), GetParam().expected);
-    EXPECT_EQ(main->totalEntries(), 4);
+    EXPECT_EQ(main->list().totalEntries(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -471,7 +471,7 @@ TEST_F(LeavingEntriesTest, AnUndoThatEmptiesTheShownTabReturnsToAll)
     EXPECT_EQ(selectedTab(), "ALL");
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-    EXPECT_EQ(main->currentText(), "ALL");
+    EXPECT_EQ(main->list().currentText(), "ALL");
     EXPECT_EQ(shown(Field::CATEGORY), "Games");
     expectHighlightOnShownEntry();
 }
@@ -488,7 +488,7 @@ TEST_F(LeavingEntriesTest, DeletingTheLastEntryClearsTheFormAndExitAsksNothing)
     EXPECT_EQ(shown(Field::ARTIST), "");
     EXPECT_FALSE(enabled(kSave));
     EXPECT_TRUE(enabled(kUndo));
-    EXPECT_EQ(main->totalEntries(), 0);
+    EXPECT_EQ(main->list().totalEntries(), 0);
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
@@ -534,8 +534,8 @@ TEST_F(LeavingEntriesTest, EscapeOrCancelInTheFindDialogSearchesNothing)
         settle();
         EXPECT_EQ(sheetTabs(), (std::vector<std::string>{"ALL", "Games", "Office"}));
         EXPECT_EQ(selectedTab(), "ALL");
-        EXPECT_TRUE(main->findState().FINDSTRING.trimmed().isEmpty())
-            << main->findState().FINDSTRING.toStdString();
+        EXPECT_TRUE(main->list().findState().FINDSTRING.trimmed().isEmpty())
+            << main->list().findState().FINDSTRING.toStdString();
         EXPECT_TRUE(scripted.messages.empty());
     }
 }
@@ -557,7 +557,7 @@ TEST_F(LeavingEntriesTest, LeavingADropDownAfterASaveStartsNoEditing)
         clickRow(rowOf(selectedText())); // the list takes the focus: the drop-down is left
         settle();
         EXPECT_FALSE(enabled(kSave));
-        EXPECT_EQ(main->recordChanged(), 0);
+        EXPECT_EQ(main->form().recordChanged(), 0);
         clickRow("Chess (Bits)");
         EXPECT_EQ(records().size(), onFile) << "no identical version";
         EXPECT_EQ(main->collection().undoList().size(), steps);
@@ -579,7 +579,7 @@ TEST_F(LeavingEntriesTest, UndoWithTheFocusInADropDownLeavesSaveDisabled)
     EXPECT_EQ(shown(Field::CATEGORY), "Office");
     EXPECT_TRUE(main->collection().undoList().empty());
     EXPECT_FALSE(enabled(kSave));
-    EXPECT_EQ(main->recordChanged(), 0);
+    EXPECT_EQ(main->form().recordChanged(), 0);
 }
 
 // --- An empty collection shows an empty, unchanged form ---
@@ -599,7 +599,7 @@ TEST_F(LeavingEntriesTest, NewCollectionWhileEditingShowsAnUnchangedEmptyForm)
     EXPECT_EQ(shown(Field::LOCATION), "");
     EXPECT_FALSE(enabled(kSave));
     EXPECT_FALSE(enabled(kUndo));
-    EXPECT_EQ(main->recordChanged(), 0);
+    EXPECT_EQ(main->form().recordChanged(), 0);
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
@@ -609,9 +609,9 @@ TEST_F(LeavingEntriesTest, AddThenUndoOnAnEmptyCollectionLeavesItEmpty)
 {
     open({});
     press(kAdd);
-    ASSERT_EQ(main->totalEntries(), 1);
+    ASSERT_EQ(main->list().totalEntries(), 1);
     press(kUndo);
-    EXPECT_EQ(main->totalEntries(), 0);
+    EXPECT_EQ(main->list().totalEntries(), 0);
     EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("0"));
     EXPECT_TRUE(listRows().empty());
     EXPECT_FALSE(enabled(kSave));

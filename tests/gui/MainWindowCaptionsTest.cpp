@@ -41,9 +41,9 @@ TEST_F(CaptionsTest, DefaultCaptionsGiveTheFormAndMenuTexts)
               kDiskettePrefix + QStringLiteral("Title, User, Serial #, Location"));
     EXPECT_EQ(item("?AVERY5160"), QStringLiteral("Print Address Labels (1\" x 2.63\")"));
 
-    main->BUILDTEMPFIELDQUEUE();
+    main->commands().BUILDTEMPFIELDQUEUE();
     EXPECT_EQ(
-        main->sortFieldCaptions(),
+        main->commands().sortFieldCaptions(),
         (std::vector<QString>{"Buy Date", "Category", "Condition", "Custom1", "Custom2", "Email",
                               "Install Date", "Location", "Media", "Rev Level", "Serial #",
                               "Supplier", "Support", "Title", "User", "Warranty"}));
@@ -74,8 +74,8 @@ TEST_F(CaptionsTest, TwoSlotsWithOneCaptionGiveTwoRowsOfTheSortFields)
     setSetting(QStringLiteral("field17"), QStringLiteral("f17"), QStringLiteral("Notes"));
     setSetting(QStringLiteral("field18"), QStringLiteral("f18"), QStringLiteral("Notes"));
     start();
-    main->BUILDTEMPFIELDQUEUE();
-    const std::vector<QString> &sortFields = main->sortFieldCaptions();
+    main->commands().BUILDTEMPFIELDQUEUE();
+    const std::vector<QString> &sortFields = main->commands().sortFieldCaptions();
     ASSERT_EQ(sortFields.size(), 16u);
     EXPECT_EQ(std::count(sortFields.begin(), sortFields.end(), QStringLiteral("Notes")), 2);
     EXPECT_TRUE(std::is_sorted(sortFields.begin(), sortFields.end()));

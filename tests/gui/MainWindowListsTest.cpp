@@ -30,7 +30,7 @@ TEST_F(ListsTest, RowsInTitleAndSupplierOrderOfTheLanguage)
                                    "Word (Acme)", "Zeta (Beta Co)"}));
 
     clickCheck(QStringLiteral("?LISTBYSTARS"));
-    EXPECT_EQ(main->listBySupplier(), 1);
+    EXPECT_EQ(main->list().listBySupplier(), 1);
     // Entries without a supplier are a block of blank rows at the top.
     EXPECT_EQ(rows(), (QStringList{"", "", "acme (\u00c9clair)", "Acme (Word)", "Acme (Word)",
                                    "Beta Co (Zeta)"}));
@@ -51,8 +51,8 @@ TEST_F(ListsTest, ClickingARowShowsItsEntryInTheForm)
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Beta"));
     EXPECT_EQ(text(QStringLiteral("?MOV:CATEGORY")), QStringLiteral("Tools"));
     EXPECT_EQ(text(QStringLiteral("?MOV:ARTIST")), QStringLiteral("Bolt"));
-    EXPECT_EQ(main->collection().CURRENTSORTKEY, "Beta (Bolt)");
-    EXPECT_EQ(main->letter(), 2);
+    EXPECT_EQ(main->collection().sortKey(), "Beta (Bolt)");
+    EXPECT_EQ(main->list().letter(), 2);
     EXPECT_TRUE(window().isDisabled(QStringLiteral("?SAVE")));
     EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), 2);
 }
@@ -68,7 +68,7 @@ TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "games", "Games"}));
 
     clickTab(4);
-    EXPECT_EQ(main->currentText(), "Games");
+    EXPECT_EQ(main->list().currentText(), "Games");
     EXPECT_EQ(rows(), (QStringList{"Arcade (Yew)", "Chess (Acme)"}));
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Arcade"));
     EXPECT_EQ(text(QStringLiteral("?TOTALENTRIES")), QStringLiteral("5"));
@@ -82,7 +82,7 @@ TEST_F(ListsTest, CategoriesHaveTabsInSortedOrderAndATabShowsItsEntries)
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Chess"));
 
     clickTab(1);
-    EXPECT_EQ(main->currentText(), "ALL");
+    EXPECT_EQ(main->list().currentText(), "ALL");
     EXPECT_EQ(rows().size(), 5);
     EXPECT_EQ(rows().first(), QString()); // supplier order kept: blank suppliers first
 }
@@ -95,13 +95,15 @@ TEST_F(ListsTest, ATabWhoseEntriesHaveGoneVanishesAndTheViewReturnsToAll)
     // The last Business entry left the lists (as a delete or a save elsewhere leaves them).
     const std::vector<EntryRow> before = main->collection().lists().allRows();
     for (const EntryRow &row : before)
-        if (row.category == "Business")
-            main->collection().lists().removeEntryRows(row.pointer, row.titleKey, ListKey::TitleKey,
-                                                       0, false);
+        if (row.category == "Business") {
+            EntryRecord version;
+            version.setText(Field::TITLEKEY, row.titleKey);
+            main->collection().removeEntryRows(row.pointer, version, ShownList{});
+        }
     clickTab(2);
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Games"}));
     EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
-    EXPECT_EQ(main->currentText(), "ALL");
+    EXPECT_EQ(main->list().currentText(), "ALL");
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Chess ()")});
 
     // Tabs come back with the collection's categories when it is loaded.
@@ -134,7 +136,7 @@ TEST_F(ListsTest, LetterBarJumpsToTheFirstRowAtOrAfterTheLetter)
         SCOPED_TRACE(c.letter);
         clickLetter(c.letter);
         EXPECT_EQ(selected(), c.row);
-        EXPECT_EQ(main->letter(), c.shownLetter);
+        EXPECT_EQ(main->list().letter(), c.shownLetter);
         EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), c.shownLetter);
     }
     // The digit row itself marks no letter.
@@ -168,7 +170,7 @@ TEST_F(ListsTest, AccentedTitlesAndSuppliersSortAndJumpWithTheirBaseLetter)
         SCOPED_TRACE(c.letter);
         clickLetter(c.letter);
         EXPECT_EQ(selected(), c.row);
-        EXPECT_EQ(main->letter(), c.shownLetter);
+        EXPECT_EQ(main->list().letter(), c.shownLetter);
         EXPECT_EQ(window().selectedOption(QStringLiteral("?LETTER")), c.shownLetter);
     }
     EXPECT_EQ(text(QStringLiteral("?MOV:TITLE")), QStringLiteral("Zeta"));
@@ -199,14 +201,14 @@ TEST_F(ListsTest, ReloadReturnsToAllInTitleOrderAndRemovesAFindTab)
           {QStringLiteral("Ledger"), QStringLiteral("Acme"), QStringLiteral("Business")}});
     clickTab(3);
     clickCheck(QStringLiteral("?LISTBYSTARS"));
-    main->find(QStringLiteral("ch"), true);
-    ASSERT_EQ(main->findTab(), 4);
+    main->list().find(QStringLiteral("ch"), true);
+    ASSERT_EQ(main->list().findTab(), 4);
 
     main->OPENKESTRUM();
     EXPECT_EQ(tabs(), (QStringList{"ALL", "Business", "Games"}));
-    EXPECT_EQ(main->findTab(), 0);
+    EXPECT_EQ(main->list().findTab(), 0);
     EXPECT_EQ(window().selectedTab(QStringLiteral("?SHEET")), 1);
-    EXPECT_EQ(main->listBySupplier(), 0);
+    EXPECT_EQ(main->list().listBySupplier(), 0);
     EXPECT_FALSE(window().isChecked(QStringLiteral("?LISTBYSTARS")));
     EXPECT_EQ(rows(), (QStringList{"Chess (Zed)", "Ledger (Acme)"}));
     EXPECT_EQ(selected(), 1);

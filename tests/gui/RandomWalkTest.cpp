@@ -298,7 +298,7 @@ private:
             m_trail.pop_front();
     }
 
-    Fields shownNow() const { return fieldsOf(main->collection().CURRENTRECORD); }
+    Fields shownNow() const { return fieldsOf(main->collection().shownAsRead()); }
     bool collectionEmpty() const { return !m_model.anyLive() && m_model.pending == 0; }
 
     Model m_model;
@@ -326,7 +326,7 @@ void RandomWalkTest::act(std::mt19937 &random)
     // While Value shows what it refused, any step may be told so, on the results too.
     if (edit(Field::VALUE)->text() == QLatin1String(kUnreadableValue))
         m_captionsAllowed.push_back(QStringLiteral("Value"));
-    const RecordPosition shown = main->collection().CURRENTPOINTER;
+    const RecordPosition shown = main->collection().currentPointer();
     int choice = number(random, 0, 99);
     // A small collection stays small: with few entries left, a delete becomes an add.
     const auto live = std::count_if(m_model.versions.begin(), m_model.versions.end(),
@@ -418,7 +418,7 @@ void RandomWalkTest::act(std::mt19937 &random)
             // On a category tab the new entry starts in that category, unless the save
             // took the tab's last entry away: then the tab has gone and "ALL" is shown.
             Fields blank;
-            const std::string tab = main->currentText();
+            const std::string tab = main->list().currentText();
             if (!sameText(tab, "ALL") &&
                 std::any_of(m_model.versions.begin(), m_model.versions.end(),
                             [&tab](const auto &v) {
@@ -434,7 +434,7 @@ void RandomWalkTest::act(std::mt19937 &random)
         if (m_model.unreadable && !m_model.findShown)
             m_model.refusalExpected = true; // a copy cannot take what Value refused
         else
-            m_model.newEntry(m_model.form(fieldsOf(main->collection().CURRENTRECORD)), shown);
+            m_model.newEntry(m_model.form(fieldsOf(main->collection().shownAsRead())), shown);
         press(kDuplicate);
     } else if (choice < 64) { // Delete
         if (!enabled(kDelete))
@@ -576,7 +576,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
 
     // ALLQUEUE: one row per live record, with its keys, in the current order; a pending
     // add's blank row at the end.
-    const ListKey order = m.listBySupplier() ? ListKey::StarKey : ListKey::TitleKey;
+    const ListKey order = m.list().listBySupplier() ? ListKey::StarKey : ListKey::TitleKey;
     std::vector<EntryRow> all = m.collection().lists().allRows();
     if (m.collection().pendingAdd() != 0 && !all.empty() &&
         all.back().pointer == m.collection().pendingAdd())
@@ -601,18 +601,18 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
             << "rows out of order at " << i;
 
     // The tab's rows are the entries of its category in the same order.
-    if (m.findTab() == 0 && m.collection().lists().active().list == ListId::Tab) {
+    if (m.list().findTab() == 0 && m.collection().lists().active().list == ListId::Tab) {
         std::vector<RecordPosition> expected;
         for (const EntryRow &row : all)
-            if (sameText(row.category, m.currentText()))
+            if (sameText(row.category, m.list().currentText()))
                 expected.push_back(row.pointer);
         std::vector<RecordPosition> shownRows;
         for (const EntryRow &row : m.collection().lists().tabRows())
             if (row.pointer != m.collection().pendingAdd() || m.collection().pendingAdd() == 0)
                 shownRows.push_back(row.pointer);
-        EXPECT_EQ(shownRows, expected) << "the rows of tab " << m.currentText();
+        EXPECT_EQ(shownRows, expected) << "the rows of tab " << m.list().currentText();
     }
-    if (m.findTab() != 0)
+    if (m.list().findTab() != 0)
         for (const EntryRow &row : m.collection().lists().tabRows()) {
             const auto at = byPosition.find(row.pointer);
             EXPECT_TRUE(at != byPosition.end() && at->second.byteValue(Field::DELETED) == 0)
@@ -621,7 +621,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
 
     // The control shows the active list.
     std::vector<std::string> texts;
-    for (const EntryRow &row : m.activeRows())
+    for (const EntryRow &row : m.list().activeRows())
         texts.push_back(cp1252::toQString(displayedKey(row, m.collection().lists().active().key))
                             .toStdString());
     EXPECT_EQ(listRows(), texts);
@@ -630,7 +630,7 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
     std::vector<std::string> expectedTabs{"ALL"};
     for (const std::string &category : m.collection().lists().categories())
         expectedTabs.push_back(cp1252::toQString(category).toStdString());
-    if (m.findTab() != 0)
+    if (m.list().findTab() != 0)
         expectedTabs.push_back(sheetTabs().back());
     EXPECT_EQ(sheetTabs(), expectedTabs);
     for (const EntryRow &row : all)
@@ -640,36 +640,37 @@ void RandomWalkTest::checkLists(const std::vector<EntryRecord> &file)
         }
     EXPECT_TRUE(sameText(
         cp1252::fromQString(window().tabText(kSheet, window().selectedTab(kSheet))).value(),
-        m.currentText()))
-        << "tab shown " << selectedTab() << ", rows of " << m.currentText();
+        m.list().currentText()))
+        << "tab shown " << selectedTab() << ", rows of " << m.list().currentText();
 
     // The highlight marks the entry in the form, which is the record as on file.
     const std::int64_t current = window().selectedRow(kList);
     std::vector<int> marked;
     for (const QModelIndex &index : list()->selectionModel()->selectedRows())
         marked.push_back(index.row() + 1);
-    if (m.activeRows().empty()) {
-        EXPECT_EQ(m.collection().CURRENTPOINTER, 0);
+    if (m.list().activeRows().empty()) {
+        EXPECT_EQ(m.collection().currentPointer(), 0);
         EXPECT_TRUE(marked.empty());
         EXPECT_EQ(shown(Field::TITLE), "");
     } else {
         ASSERT_GE(current, 1) << "no row is current";
-        ASSERT_LE(current, static_cast<std::int64_t>(m.activeRows().size()));
+        ASSERT_LE(current, static_cast<std::int64_t>(m.list().activeRows().size()));
         EXPECT_EQ(marked, std::vector<int>{static_cast<int>(current)}) << "highlight";
-        EXPECT_EQ(m.activeRows()[current - 1].pointer, m.collection().CURRENTPOINTER)
+        EXPECT_EQ(m.list().activeRows()[current - 1].pointer, m.collection().currentPointer())
             << "the highlighted row is not the entry in the form";
     }
-    if (m.collection().CURRENTPOINTER != 0) {
-        const auto at = byPosition.find(m.collection().CURRENTPOINTER);
+    if (m.collection().currentPointer() != 0) {
+        const auto at = byPosition.find(m.collection().currentPointer());
         ASSERT_NE(at, byPosition.end()) << "the form shows a record no longer on file";
-        EXPECT_TRUE(at->second == m.collection().CURRENTRECORD)
+        EXPECT_TRUE(at->second == m.collection().shownAsRead())
             << "the form's entry differs from the file";
     }
-    if (!m.recordChanged() && m.findTab() == 0) { // typing on the results is not kept
-        EXPECT_TRUE(m.collection().MOV == m.collection().CURRENTRECORD)
+    if (!m.form().recordChanged() && m.list().findTab() == 0) { // typing on the results is not kept
+        EXPECT_TRUE(m.collection().shown() == m.collection().shownAsRead())
             << "unchanged form differs from the loaded entry";
     }
-    EXPECT_EQ(m.totalEntries(), static_cast<std::int32_t>(m.collection().lists().allRows().size()));
+    EXPECT_EQ(m.list().totalEntries(),
+              static_cast<std::int32_t>(m.collection().lists().allRows().size()));
 }
 
 void RandomWalkTest::check()
@@ -724,22 +725,23 @@ void RandomWalkTest::check()
         ADD_FAILURE() << "file:" << list(onFile) << "\nmodel:" << list(m_model.versions);
     }
     EXPECT_EQ(m.collection().pendingAdd(), m_model.pending) << "pending add";
-    if (m.collection().CURRENTPOINTER != 0) {
-        EXPECT_EQ(describe(fieldsOf(m.collection().CURRENTRECORD)),
-                  describe(m_model.versions[m.collection().CURRENTPOINTER].fields))
+    if (m.collection().currentPointer() != 0) {
+        EXPECT_EQ(describe(fieldsOf(m.collection().shownAsRead())),
+                  describe(m_model.versions[m.collection().currentPointer()].fields))
             << "the shown entry";
     }
     EXPECT_EQ(m.collection().undoList().size(), m_model.undo.size()) << "undo steps";
-    EXPECT_EQ(m.findTab() != 0, m_model.findShown) << "find results";
+    EXPECT_EQ(m.list().findTab() != 0, m_model.findShown) << "find results";
     if (!m_model.findShown) {
-        EXPECT_EQ(m.recordChanged() != 0, m_model.editing) << "editing";
+        EXPECT_EQ(m.form().recordChanged() != 0, m_model.editing) << "editing";
     }
 
     // Commands offered as the state says.
-    EXPECT_EQ(enabled(kSave), m.recordChanged() != 0 && m.findTab() == 0) << "Save";
-    EXPECT_EQ(enabled(kUndo), !m.collection().undoList().empty() && m.findTab() == 0) << "Undo";
-    EXPECT_EQ(enabled(kAdd), m.collection().pendingAdd() == 0 && m.findTab() == 0) << "Add";
-    EXPECT_EQ(enabled(kDelete), m.findTab() == 0) << "Delete";
+    EXPECT_EQ(enabled(kSave), m.form().recordChanged() != 0 && m.list().findTab() == 0) << "Save";
+    EXPECT_EQ(enabled(kUndo), !m.collection().undoList().empty() && m.list().findTab() == 0)
+        << "Undo";
+    EXPECT_EQ(enabled(kAdd), m.collection().pendingAdd() == 0 && m.list().findTab() == 0) << "Add";
+    EXPECT_EQ(enabled(kDelete), m.list().findTab() == 0) << "Delete";
 
     checkLists(file);
 }

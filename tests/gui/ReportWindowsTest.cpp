@@ -509,7 +509,7 @@ TEST_F(CustomReportMenuTest, CancelKeepsTheListAndPrintReloadsIt)
     }
     EXPECT_EQ(selectedTab(), "Games");
     EXPECT_EQ(selectedText(), "Chess (Bits)");
-    EXPECT_EQ(main->customReportOptions().CANCELPRINT, 1);
+    EXPECT_EQ(main->commands().customReportOptions().CANCELPRINT, 1);
     {
         ModalScript script;
         script.on(QStringLiteral("CUSTOMOPTIONS"), [](QWidget *w) {
@@ -527,8 +527,8 @@ TEST_F(CustomReportMenuTest, CancelKeepsTheListAndPrintReloadsIt)
         ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return selectedTab() == "ALL"; }, 5000));
-    EXPECT_EQ(main->customReportOptions().CANCELPRINT, 0);
-    EXPECT_EQ(main->customReportOptions().flags[printFlagIndex(QStringLiteral("PRINTTITLE"))], 1);
+    EXPECT_EQ(main->commands().customReportOptions().CANCELPRINT, 0);
+    EXPECT_EQ(main->commands().customReportOptions().flags[printFlagIndex(QStringLiteral("PRINTTITLE"))], 1);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(UndoTest, AddSaveThenUndoTwiceDiscardsTheAddedEntry)
     EXPECT_EQ(shown(Field::TITLE), "Paint");
     EXPECT_EQ(listRows(),
               (std::vector<std::string>{"Chess (Bits)", "Paint (Acme)", "Word (Acme)"}));
-    EXPECT_EQ(main->totalEntries(), 3);
+    EXPECT_EQ(main->list().totalEntries(), 3);
     EXPECT_FALSE(enabled(kUndo));
 
     main->OPENKESTRUM();

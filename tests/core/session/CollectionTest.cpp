@@ -76,18 +76,15 @@ protected:
     void show(std::size_t index)
     {
         const EntryRow row = c.lists().allRows().at(index);
-        ASSERT_EQ(c.file().get(row.pointer), 0);
-        c.CURRENTRECORD = c.MOV;
-        c.CURRENTPOINTER = row.pointer;
-        c.CURRENTSORTKEY = row.titleKey;
+        ASSERT_EQ(c.showEntry(row, ListKey::TitleKey).code, 0);
     }
 
     // The shown entry edited and saved.
     StepResult saveAs(const std::string &title, const std::string &category = {})
     {
-        c.MOV.setText(Field::TITLE, title);
+        c.editField(Field::TITLE, title);
         if (!category.empty())
-            c.MOV.setText(Field::CATEGORY, category);
+            c.editField(Field::CATEGORY, category);
         return c.SAVERECORD(ShownList{}, changes);
     }
 
@@ -154,7 +151,7 @@ TEST_F(CollectionTest, ASaveMarksTheShownVersionDeletedAndAddsTheEditedOne)
 {
     open(kThree);
     show(0); // Apple
-    const RecordPosition old = c.CURRENTPOINTER;
+    const RecordPosition old = c.currentPointer();
     const StepResult saved = saveAs("Quince", "Tools");
     ASSERT_TRUE(saved.done());
     EXPECT_EQ(stored(),
@@ -163,12 +160,12 @@ TEST_F(CollectionTest, ASaveMarksTheShownVersionDeletedAndAddsTheEditedOne)
     EXPECT_TRUE(changes.newCategory);
     EXPECT_FALSE(changes.newSupplier);
     EXPECT_EQ(c.lists().categories(), (std::vector<std::string>{"Business", "Games", "Tools"}));
-    EXPECT_NE(c.CURRENTPOINTER, old);
-    EXPECT_EQ(c.CURRENTSORTKEY, "Quince (Acme)");
+    EXPECT_NE(c.currentPointer(), old);
+    EXPECT_EQ(c.sortKey(), "Quince (Acme)");
     ASSERT_EQ(c.undoList().size(), 1u);
     const UndoStep &step = c.undoList().last();
     EXPECT_EQ(step.action, UndoAction::Save);
-    EXPECT_EQ(step.pointer, c.CURRENTPOINTER);
+    EXPECT_EQ(step.pointer, c.currentPointer());
     EXPECT_EQ(step.oldPointer, old);
     EXPECT_EQ(step.sortKey, "Apple (Acme)");
 }
@@ -199,14 +196,14 @@ TEST_F(CollectionTest, ASaveWhoseStepFailsLeavesFileListsAndUndoAsTheyWere)
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(listed(), rowsBefore);
         EXPECT_TRUE(c.undoList().empty());
-        EXPECT_EQ(c.MOV.text(Field::TITLE), "Quince") << "the buffer keeps the edits";
+        EXPECT_EQ(c.shown().text(Field::TITLE), "Quince") << "the buffer keeps the edits";
     }
 }
 
 TEST_F(CollectionTest, AnAddIsOnFileAtOnceAndGoesAgainWithoutATitle)
 {
     open(kThree);
-    c.MOV.clear();
+    c.putInForm(EntryRecord{});
     ASSERT_TRUE(c.ADDRECORD(UndoStep{}).done());
     const RecordPosition pending = c.pendingAdd();
     ASSERT_NE(pending, 0);
@@ -215,7 +212,7 @@ TEST_F(CollectionTest, AnAddIsOnFileAtOnceAndGoesAgainWithoutATitle)
 
     // Another entry saved meanwhile sorts before the pending add's row, which stays.
     show(2); // Pear
-    c.MOV.setText(Field::TITLE, "Zucchini");
+    c.editField(Field::TITLE, "Zucchini");
     ASSERT_TRUE(c.SAVERECORD(ShownList{}, changes).done());
     EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Zucchini", ""}));
     EXPECT_EQ(c.pendingAdd(), pending);
@@ -262,12 +259,12 @@ TEST_F(CollectionTest, ADeleteMarksTheEntryAsOnFileWhateverTheFormHolds)
 {
     open(kThree);
     show(1); // Fig
-    c.MOV.setText(Field::TITLE, "");
-    c.MOV.setText(Field::LOCATION, "Attic");
+    c.editField(Field::TITLE, "");
+    c.editField(Field::LOCATION, "Attic");
     c.file().failNext(StoreOp::Put, StoreCode::FileSystemError);
     EXPECT_FALSE(c.deleteShown(ShownList{}).done());
-    EXPECT_TRUE(c.MOV.isBlank(Field::TITLE)) << "until it is deleted, the form keeps the edits";
-    EXPECT_EQ(c.MOV.text(Field::LOCATION), "Attic");
+    EXPECT_TRUE(c.shown().isBlank(Field::TITLE)) << "until it is deleted, the form keeps the edits";
+    EXPECT_EQ(c.shown().text(Field::LOCATION), "Attic");
 
     ASSERT_TRUE(c.deleteShown(ShownList{}).done());
     EXPECT_EQ(stored()[2], (Stored{"Fig", 1}));
@@ -277,8 +274,8 @@ TEST_F(CollectionTest, ADeleteMarksTheEntryAsOnFileWhateverTheFormHolds)
     EXPECT_EQ(stored()[2], (Stored{"Fig", 0}));
     EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
     ASSERT_EQ(c.file().get(select), 0);
-    EXPECT_TRUE(c.MOV.isBlank(Field::LOCATION));
-    EXPECT_EQ(c.MOV.text(Field::TITLEKEY), "Fig ()");
+    EXPECT_TRUE(c.shown().isBlank(Field::LOCATION));
+    EXPECT_EQ(c.shown().text(Field::TITLEKEY), "Fig ()");
     ASSERT_EQ(c.load(ListKey::TitleKey).outcome, LoadOutcome::Loaded);
     EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
 }
@@ -300,9 +297,9 @@ TEST_F(CollectionTest, LeavingTheShownEntryNeverDropsWhatWasTyped)
         std::array<Leaving, 6> answers; // in the order of `commands`
     };
     const auto none = [](Collection &) {};
-    const auto location = [](Collection &k) { k.MOV.setText(Field::LOCATION, "Attic"); };
-    const auto noTitle = [](Collection &k) { k.MOV.setText(Field::TITLE, ""); };
-    const auto title = [](Collection &k) { k.MOV.setText(Field::TITLE, "Mail"); };
+    const auto location = [](Collection &k) { k.editField(Field::LOCATION, "Attic"); };
+    const auto noTitle = [](Collection &k) { k.editField(Field::TITLE, ""); };
+    const auto title = [](Collection &k) { k.editField(Field::TITLE, "Mail"); };
     const auto unreadable = [](Collection &k) { k.refuseTyping(Field::VALUE, "12,50"); };
     // clang-format off
     const State states[] = {
@@ -331,9 +328,10 @@ TEST_F(CollectionTest, LeavingTheShownEntryNeverDropsWhatWasTyped)
         SCOPED_TRACE(state.name);
         show(0);
         if (state.newEntry) {
-            c.MOV.clear();
+            c.putInForm(EntryRecord{});
             ASSERT_TRUE(c.ADDRECORD(UndoStep{}).done());
-            c.CURRENTRECORD = c.MOV; // shown as the window shows it
+            // Shown as the window shows it.
+            ASSERT_EQ(c.showEntry(c.lists().allRows().back(), ListKey::TitleKey).code, 0);
         }
         state.type(c);
         EXPECT_EQ(c.formHoldsTyping(), state.typed);
@@ -359,7 +357,7 @@ TEST_F(CollectionTest, UndoTakesBackEachKindOfStepNewestFirst)
     ASSERT_TRUE(saveAs("Quince").done());
     show(0); // Fig, deleted
     ASSERT_TRUE(c.deleteShown(ShownList{}).done());
-    c.MOV.clear(); // a new entry, still pending
+    c.putInForm(EntryRecord{}); // a new entry, still pending
     ASSERT_TRUE(c.ADDRECORD(UndoStep{UndoAction::Add, "Pear", 0, 0, 0}).done());
     ASSERT_EQ(c.undoList().size(), 3u);
     EXPECT_EQ(c.undoList().last().pointer, c.pendingAdd());
@@ -380,8 +378,8 @@ TEST_F(CollectionTest, UndoTakesBackEachKindOfStepNewestFirst)
     // The save: the previous version is the live one again, its category back.
     ASSERT_TRUE(c.undoLast(ShownList{}, undoChanges, select).done());
     EXPECT_EQ(listed(), (std::vector<std::string>{"Apple", "Fig", "Pear"}));
-    EXPECT_EQ(c.CURRENTPOINTER, select);
-    EXPECT_EQ(c.CURRENTSORTKEY, "Apple (Acme)");
+    EXPECT_EQ(c.currentPointer(), select);
+    EXPECT_EQ(c.sortKey(), "Apple (Acme)");
     std::vector<Stored> expected = original;
     expected.push_back({"Quince", 1});
     EXPECT_EQ(stored(), expected);
@@ -429,6 +427,41 @@ TEST_F(CollectionTest, AReloadDropsTheUndoSteps)
     ASSERT_EQ(c.load(ListKey::TitleKey).outcome, LoadOutcome::Loaded);
     EXPECT_TRUE(c.undoList().empty());
     EXPECT_EQ(stored().size(), 3u) << "the superseded version is gone";
+}
+
+// The window offers Undo, Add and Duplicate by what it is told: each signal comes once the
+// change is made, and a step that fails says nothing.
+TEST_F(CollectionTest, SaysWhenTheUndoStepsOrThePendingAddChange)
+{
+    open(kThree);
+    // What the collection held each time it spoke: the kind of signal, steps, pending add.
+    std::vector<std::string> heard;
+    const auto note = [this, &heard](const char *what) {
+        heard.push_back(std::string(what) + " " + std::to_string(c.undoList().size()) + " " +
+                        (c.pendingAdd() != 0 ? "pending" : "none"));
+    };
+    QObject::connect(&c, &Collection::undoChanged, [&note] { note("undo"); });
+    QObject::connect(&c, &Collection::pendingAddChanged, [&note] { note("add"); });
+
+    show(0);
+    c.file().failNext(StoreOp::Put, StoreCode::FileSystemError);
+    ASSERT_FALSE(saveAs("Quince").done());
+    EXPECT_TRUE(heard.empty()) << "a save taken back changes nothing";
+
+    show(0);
+    ASSERT_TRUE(saveAs("Quince").done());
+    c.putInForm(EntryRecord{});
+    ASSERT_TRUE(c.ADDRECORD(UndoStep{}).done());
+    ASSERT_EQ(c.showEntry(c.lists().allRows().back(), ListKey::TitleKey).code, 0);
+    ASSERT_TRUE(saveAs("Melon").done()); // the new entry is live: no pending add is left
+    RecordPosition select = 0;
+    ListChanges undone;
+    ASSERT_TRUE(c.undoLast(ShownList{}, undone, select).done());
+    c.clearUndo();
+    c.clearUndo(); // nothing left to clear: nothing to say
+    EXPECT_EQ(heard, (std::vector<std::string>{"undo 1 none", "add 1 pending", "undo 2 pending",
+                                               "add 3 none", "undo 3 none", "undo 2 none",
+                                               "undo 0 none"}));
 }
 
 } // namespace

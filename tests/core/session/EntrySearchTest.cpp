@@ -65,14 +65,14 @@ TEST(EntrySearchTest, TheScanListsLiveEntriesInTitleOrderAndLeavesTheBuffer)
     Collection c;
     c.file().setPath(path);
     ASSERT_EQ(c.file().open(), 0);
-    c.MOV.setText(Field::TITLE, "typed, not saved");
+    c.editField(Field::TITLE, "typed, not saved");
 
     const std::vector<EntryRow> found = c.findEntries(TextSearch("FARM", true));
     ASSERT_EQ(found.size(), 2u) << "the deleted entry is not found";
     EXPECT_EQ(found[0].sortKey, "Apple (Farmhouse)");
     EXPECT_EQ(found[1].sortKey, "Zebra farm (Acme)");
     EXPECT_EQ(found[0].keyType, 1);
-    EXPECT_EQ(c.MOV.text(Field::TITLE), "typed, not saved");
+    EXPECT_EQ(c.shown().text(Field::TITLE), "typed, not saved");
     EXPECT_TRUE(c.findEntries(TextSearch("nowhere", true)).empty());
 }
 

@@ -1,12 +1,17 @@
 // The entry's picture: the thumbnail in the picture box beside the list, choosing a picture
 // file (by the dialog or by dropping it on the box) and the full-size viewer.
 
+#include "app/EntryPicture.h"
+
+#include "app/FormPanel.h"
+#include "app/MainControls.h"
+#include "app/MainLayout.h"
 #include "app/MainWindow.h"
 #include "data/record/Cp1252.h"
 #include "dialogs/GraphicViewer.h"
 #include "dialogs/Notices.h"
-#include "platform/services/PlatformServices.h"
 #include "platform/gui/PictureLoader.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,7 +24,7 @@ namespace vantrel {
 
 namespace {
 
-const QString kPictureBox = QStringLiteral("?IMAGE");
+const QString kPictureBox = mainctl::Image;
 const QString kNoImage = QStringLiteral("noimage.gif");
 const QString kPickTitle = QStringLiteral("Pick a Graphic File");
 const QString kLatePicture = QStringLiteral("latePicture");
@@ -101,27 +106,35 @@ private:
 
 } // namespace
 
-void MainWindow::refreshThumbnail()
+EntryPicture::EntryPicture(MainWindow &main) : m_main(main), m_collection(main.collection()) {}
+
+gui::Window &EntryPicture::window() const
 {
-    const QRect at = m_window->position(kPictureBox);
+    return m_main.window();
+}
+
+void EntryPicture::refreshThumbnail()
+{
+    const QRect at = window().position(kPictureBox);
     IWIDTH = 60;
     IHEIGHT = 80;
-    m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
-    QString file = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
+    window().setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
+    QString file = cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)).trimmed();
     if (!file.isEmpty()) {
         // Decoded off the window's thread; a picture not ready after a moment shows when it
         // is, and the built-in one stands in until then. The box is cut to 80 x 100 below:
         // only that much of a larger picture is decoded (the size the picture box asks for,
         // with its pixel each way for the rounding of dialog units).
-        const gui::DialogUnits &units = m_window->units();
+        const gui::DialogUnits &units = window().units();
         const QSize centre(units.toPixelsX(80) + 1, units.toPixelsY(100) + 1);
-        QWidget *box = m_window->control(kPictureBox);
+        QWidget *box = window().control(kPictureBox);
         auto *late = box ? dynamic_cast<LatePicture *>(
                                box->findChild<QObject *>(kLatePicture, Qt::FindDirectChildrenOnly))
                          : nullptr;
         if (box && !late)
             late = new LatePicture(box, [this](const QString &path) {
-                if (cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed() == path)
+                if (cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)).trimmed() ==
+                    path)
                     refreshThumbnail();
             });
         if (late)
@@ -130,35 +143,34 @@ void MainWindow::refreshThumbnail()
             file.clear();
     }
     if (!file.isEmpty())
-        m_window->setPicture(kPictureBox, file, QSize(80, 100));
+        window().setPicture(kPictureBox, file, QSize(80, 100));
     // No picture, or a missing or unreadable file: the built-in one, drawn at 60 x 80.
-    if (file.isEmpty() || m_window->pictureSize(kPictureBox).isEmpty())
-        m_window->setPictureDrawnAt(kPictureBox, kNoImage, QSize(IWIDTH, IHEIGHT));
+    if (file.isEmpty() || window().pictureSize(kPictureBox).isEmpty())
+        window().setPictureDrawnAt(kPictureBox, kNoImage, QSize(IWIDTH, IHEIGHT));
     // Loading gives the box the picture's own size; a larger picture is cut to 80 x 100.
-    const QRect loaded = m_window->position(kPictureBox);
+    const QRect loaded = window().position(kPictureBox);
     IWIDTH = std::min(loaded.width(), 80);
     IHEIGHT = std::min(loaded.height(), 100);
-    m_window->setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
+    window().setPosition(kPictureBox, at.x(), at.y(), IWIDTH, IHEIGHT);
 }
 
-void MainWindow::acceptPictureDrops()
+void EntryPicture::acceptPictureDrops()
 {
-    QWidget *box = m_window->control(kPictureBox);
+    QWidget *box = window().control(kPictureBox);
     if (!box)
         return;
     new PictureDrop(box, [this](const QString &file) { attachGraphic(file); });
     // On a large screen a tall picture reaches down to the letter bar: the letters stay on top.
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (QWidget *button = m_window->control(
-                letter == 'K' ? QStringLiteral("?KA") : QStringLiteral("?") + QLatin1Char(letter)))
+    for (int letter = 1; letter <= 26; ++letter)
+        if (QWidget *button = window().control(letterUseName(letter)))
             button->raise();
 }
 
-void MainWindow::pickGraphic()
+void EntryPicture::pickGraphic()
 {
     // Without an entry there is nothing to give the picture to.
-    if (m_collection.CURRENTPOINTER == 0) {
-        PRESSADD(m_window.get());
+    if (m_collection.currentPointer() == 0) {
+        PRESSADD(&window());
         return;
     }
     FileDialogRequest request;
@@ -166,16 +178,16 @@ void MainWindow::pickGraphic()
     request.filter = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|"
                                     "Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
     // The dialog opens on the entry's current picture.
-    QString path = cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)).trimmed();
+    QString path = cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)).trimmed();
     if (!platform().fileDialog(request, path))
         return;
     attachGraphic(path);
 }
 
-void MainWindow::attachGraphic(const QString &path)
+void EntryPicture::attachGraphic(const QString &path)
 {
-    if (m_collection.CURRENTPOINTER == 0) {
-        PRESSADD(m_window.get());
+    if (m_collection.currentPointer() == 0) {
+        PRESSADD(&window());
         return;
     }
     // A path the field cannot hold whole would name another file once cut or changed.
@@ -198,20 +210,20 @@ void MainWindow::attachGraphic(const QString &path)
         platform().message(refusal);
         return;
     }
-    m_collection.MOV.setText(Field::GRAPHICFILE, *bytes);
+    m_collection.editField(Field::GRAPHICFILE, *bytes);
     // Saved at once, as a new version with its undo step; the save shows the new thumbnail.
-    leaveShownEntry(LeaveFor::SameEntry);
+    m_main.form().leaveShownEntry(LeaveFor::SameEntry);
 }
 
-void MainWindow::viewGraphic()
+void EntryPicture::viewGraphic()
 {
-    VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
-    leaveShownEntry(LeaveFor::SameEntry);
+    VIEWGRAPHIC(cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)), &window());
+    m_main.form().leaveShownEntry(LeaveFor::SameEntry);
 }
 
-void MainWindow::viewGraphicOnly()
+void EntryPicture::viewGraphicOnly()
 {
-    VIEWGRAPHIC(cp1252::toQString(m_collection.MOV.text(Field::GRAPHICFILE)), m_window.get());
+    VIEWGRAPHIC(cp1252::toQString(m_collection.shown().text(Field::GRAPHICFILE)), &window());
 }
 
 } // namespace vantrel
