@@ -18,44 +18,33 @@ LoadResult openCollection(Collection &c, const QString &path, ListKey order)
 bool showEntry(Collection &c, RecordPosition position)
 {
     for (const EntryRow &row : c.lists().allRows()) {
-        if (row.pointer != position)
-            continue;
-        if (c.file().get(position) != StoreCode::NoError)
-            return false;
-        c.CURRENTRECORD = c.MOV;
-        c.CURRENTPOINTER = position;
-        c.CURRENTSORTKEY = row.titleKey;
-        c.CURRENTKEYTYPE = row.keyType;
-        return true;
+        if (row.pointer == position)
+            return c.showEntry(row, ListKey::TitleKey).code == StoreCode::NoError;
     }
     return false;
 }
 
 void showNothing(Collection &c)
 {
-    c.MOV.clear();
-    c.CURRENTRECORD = c.MOV;
-    c.CURRENTPOINTER = 0;
-    c.CURRENTSORTKEY.clear();
-    c.CURRENTKEYTYPE = 0;
+    c.showNothing();
 }
 
 void typeText(Collection &c, Field field, std::string_view text)
 {
-    c.MOV.setText(field, text);
+    c.editField(field, text);
 }
 
 StepResult addEntry(Collection &c)
 {
     UndoStep returnTo;
-    returnTo.sortKey = c.CURRENTSORTKEY;
-    returnTo.keyType = c.CURRENTKEYTYPE;
-    returnTo.oldPointer = c.CURRENTPOINTER;
-    const EntryRecord shown = c.MOV;
-    c.MOV.clear();
+    returnTo.sortKey = c.sortKey();
+    returnTo.keyType = c.keyType();
+    returnTo.oldPointer = c.currentPointer();
+    const EntryRecord shown = c.shown();
+    c.putInForm(EntryRecord{});
     StepResult added = c.ADDRECORD(returnTo);
     if (!added.done()) {
-        c.MOV = shown; // the form as it was
+        c.putInForm(shown); // the form as it was
         return added;
     }
     if (!showEntry(c, c.pendingAdd()))
