@@ -1,13 +1,15 @@
 // Kills a program that is writing a collection at random moments and checks what it left.
 //
 // One binary, two roles. As the driver (--driver) it runs a scripted sequence of the
-// program's store operations on a collection: adds, saves (a version rewritten as
-// deleted and the edited one added, in one transaction), deletes, undos, loads that purge,
-// CSV imports and Save As copies, writing the number of each operation to standard
-// output once it has reported success. As the harness it starts the driver, kills it with
-// SIGKILL after a random time, and checks: the collection opens, integrity_check is ok,
-// its records are exactly those of the operations acknowledged (or of one more: the one
-// that committed before it could say so), an import target is absent or complete, and
+// program's commands on a collection, through the collection the main window holds: adds
+// (a pending record, then its save with a title), saves (a version rewritten as deleted and
+// the edited one added, in one transaction), deletes, undos, loads that purge, CSV imports
+// and Save As copies, writing the number of each operation to standard output once it has
+// reported success. What each leaves on file is the harness's own model of the commands,
+// so a step the collection leaves out fails the run to the end. As the harness it starts the
+// driver, kills it with SIGKILL after a random time, and checks: the collection opens,
+// integrity_check is ok, its records are exactly those of the operations acknowledged (or of one
+// more: the one that committed before it could say so), an import target is absent or complete, and
 // every Save As copy holds the collection as it was copied. Then it does what the next
 // run of the program would (a Save As into the folder, the interrupted import again) and
 // checks that no work file of the killed one is left: no hidden temporary, no import part,
@@ -17,11 +19,13 @@
 //   vantrel_crash_harness [--points N] [--seed S] [--folder DIR]
 // The sequence of operations follows from the seed, so both roles replay it alike.
 
+#include "data/record/EntryRecord.h"
 #include "data/services/CsvConversion.h"
 #include "data/services/CsvFormat.h"
-#include "data/record/EntryRecord.h"
+#include "data/session/Collection.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
+#include "support/CollectionSteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +47,7 @@
 #include <vector>
 
 using namespace vantrel;
+namespace window = vantrel::testing; // the commands as the main window gives them
 
 namespace {
 
@@ -56,12 +61,14 @@ struct Row {
 };
 using Rows = std::map<std::int64_t, Row>;
 
-enum class Kind { Add, Save, Delete, Undo, Reload, Import, SaveAs };
+// SaveNew: the save of the entry the Add before it put on file, with a title.
+enum class Kind { Add, SaveNew, Save, Delete, Undo, Reload, Import, SaveAs };
 
 struct Operation {
     Kind kind = Kind::Add;
     int number = 0;            // 1-based place in the sequence
-    std::int64_t position = 0; // Save, Delete: the record
+    std::int64_t position = 0; // SaveNew, Save, Delete: the record shown
+    std::string title;         // SaveNew, Save: the title typed
 };
 
 struct UndoStep {
@@ -132,19 +139,22 @@ Operation nextOperation(std::mt19937_64 &rng, const Model &model, int number)
         op.kind = Kind::SaveAs;
     if (op.kind == Kind::Save || op.kind == Kind::Delete)
         op.position = live[rng() % live.size()];
+    if (op.kind == Kind::Save)
+        op.title = model.rows.at(op.position).title + "'";
     return op;
 }
 
 void apply(Model &m, const Operation &op)
 {
     switch (op.kind) {
-    case Kind::Add:
-        m.rows[++m.lastPosition] = {title(op), 0};
+    case Kind::Add: // blank and marked deleted until it is saved
+        m.rows[++m.lastPosition] = {"", 1};
         m.undo.push_back({Kind::Add, m.lastPosition, 0});
         break;
+    case Kind::SaveNew:
     case Kind::Save:
         m.rows[op.position].deleted = 1;
-        m.rows[++m.lastPosition] = {m.rows[op.position].title + "'", 0};
+        m.rows[++m.lastPosition] = {op.title, 0};
         m.undo.push_back({Kind::Save, op.position, m.lastPosition});
         break;
     case Kind::Delete:
@@ -155,7 +165,7 @@ void apply(Model &m, const Operation &op)
         const UndoStep step = m.undo.back();
         m.undo.pop_back();
         if (step.kind == Kind::Add)
-            m.rows[step.shown].deleted = 1;
+            m.rows.erase(step.shown); // the added record goes for good
         else
             m.rows[step.shown].deleted = 0;
         if (step.kind == Kind::Save)
@@ -187,7 +197,14 @@ std::vector<Operation> script(std::uint64_t seed, std::vector<Model> *models = n
     if (models)
         models->push_back(model);
     for (int i = 1; i <= kOperations; ++i) {
-        ops.push_back(nextOperation(rng, model, i));
+        if (!ops.empty() && ops.back().kind == Kind::Add) {
+            // The title typed into the new entry, and Save.
+            Operation save{Kind::SaveNew, i, model.lastPosition, {}};
+            save.title = title(save);
+            ops.push_back(save);
+        } else {
+            ops.push_back(nextOperation(rng, model, i));
+        }
         apply(model, ops.back());
         if (models)
             models->push_back(model);
@@ -224,75 +241,53 @@ void acknowledge(int number)
         std::_Exit(4);
 }
 
+void check(const StepResult &step, const char *what, const Collection &c)
+{
+    if (!step.done())
+        die(what, step.error.code != 0 ? step.error : c.file().error());
+}
+
+void check(const LoadResult &load, const char *what)
+{
+    if (load.outcome != LoadOutcome::Loaded)
+        die(what, load.error);
+    check(load.purgeFailure, what);
+}
+
+void show(Collection &c, std::int64_t position)
+{
+    if (!window::showEntry(c, position)) {
+        std::fprintf(stderr, "driver: record %lld is not listed or cannot be read\n",
+                     static_cast<long long>(position));
+        std::_Exit(3);
+    }
+}
+
 int runDriver(std::uint64_t seed)
 {
-    EntryRecord rec;
-    RecordFile file(rec);
-    file.setPath(kCollection);
-    check(file.open(), "open", file);
-    std::vector<UndoStep> undo;
+    Collection c;
+    check(window::openCollection(c, kCollection), "open");
     for (const Operation &op : script(seed)) {
         switch (op.kind) {
-        case Kind::Add:
-            check(file.beginTransaction(1), "begin", file);
-            rec.clear();
-            rec.setText(Field::TITLE, title(op));
-            check(file.add(), "add", file);
-            check(file.commit(), "commit", file);
-            undo.push_back({Kind::Add, file.position(), 0});
+        case Kind::Add: // the pending add is shown
+            check(window::addEntry(c), "add", c);
             break;
-        case Kind::Save: {
-            check(file.beginTransaction(1), "begin", file);
-            check(file.get(op.position), "get", file);
-            const std::string shownTitle(rec.text(Field::TITLE));
-            rec.setByte(Field::DELETED, 1);
-            check(file.put(), "put", file);
-            rec.setText(Field::TITLE, shownTitle + "'");
-            rec.setByte(Field::DELETED, 0);
-            check(file.add(), "add", file);
-            check(file.commit(), "commit", file);
-            undo.push_back({Kind::Save, op.position, file.position()});
+        case Kind::SaveNew:
+        case Kind::Save:
+            show(c, op.position);
+            window::typeText(c, Field::TITLE, op.title);
+            check(window::saveEntry(c), "save", c);
             break;
-        }
         case Kind::Delete:
-            check(file.beginTransaction(1), "begin", file);
-            check(file.get(op.position), "get", file);
-            rec.setByte(Field::DELETED, 1);
-            check(file.put(), "put", file);
-            check(file.commit(), "commit", file);
-            undo.push_back({Kind::Delete, op.position, 0});
+            show(c, op.position);
+            check(window::deleteEntry(c), "delete", c);
             break;
-        case Kind::Undo: {
-            const UndoStep step = undo.back();
-            undo.pop_back();
-            check(file.beginTransaction(1), "begin", file);
-            check(file.get(step.shown), "get", file);
-            rec.setByte(Field::DELETED, step.kind == Kind::Add ? 1 : 0);
-            check(file.put(), "put", file);
-            if (step.kind == Kind::Save) {
-                check(file.get(step.added), "get", file);
-                rec.setByte(Field::DELETED, 1);
-                check(file.put(), "put", file);
-            }
-            check(file.commit(), "commit", file);
+        case Kind::Undo:
+            check(window::undoLast(c), "undo", c);
             break;
-        }
-        case Kind::Reload: {
-            check(file.beginTransaction(1), "begin", file);
-            check(file.setFileOrder(), "set", file);
-            bool header = true;
-            while (file.next() == 0) {
-                if (header) {
-                    header = false;
-                    continue;
-                }
-                if (rec.byteValue(Field::DELETED) != 0 || rec.isBlank(Field::TITLE))
-                    check(file.deleteCurrent(), "delete", file);
-            }
-            check(file.commit(), "commit", file);
-            undo.clear();
+        case Kind::Reload:
+            check(c.load(ListKey::TitleKey), "reload");
             break;
-        }
         case Kind::Import: {
             const QString csv = QStringLiteral("Import%1.csv").arg(op.number);
             QFile out(csv);
@@ -315,15 +310,15 @@ int runDriver(std::uint64_t seed)
             break;
         }
         case Kind::SaveAs:
-            check(file.close(), "close", file);
+            check(c.file().close(), "close", c.file());
             check(RecordFile::copy(kCollection, QString::fromStdString(copyTarget(op.number))),
                   "copy");
-            check(file.open(), "reopen", file);
+            check(c.file().open(), "reopen", c.file());
             break;
         }
         acknowledge(op.number);
     }
-    check(file.close(), "close", file);
+    check(c.file().close(), "close", c.file());
     return 0;
 }
 
@@ -576,6 +571,10 @@ std::vector<std::pair<std::string, int>> exported(const Rows &rows)
     return out;
 }
 
+constexpr int kPauseBetweenExportsMs = 5;
+constexpr int kLockedExportRetries = 20;
+int g_exportsRetried = 0; // exports refused for a lock held for a moment, then done
+
 // Exports the collection again and again while the driver writes it: each export must be
 // the collection as some operation left it, never a mixture. Gives the exports checked.
 int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector<Model> &models,
@@ -594,7 +593,19 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
         const QString csv = folder.filePath(QStringLiteral("Export.CSV"));
         ConversionOptions replace;
         replace.replaceExisting = true;
-        const ConversionResult result = convertToCsv(folder.filePath(kCollection), csv, replace);
+        ConversionResult result = convertToCsv(folder.filePath(kCollection), csv, replace);
+        // The driver's Save As looks whether the export's temporary was left by a writer that
+        // has gone, holding the export's lock for that moment; on a loaded machine the moment
+        // can outlast the export's wait for its lock. The export is refused then, and tried
+        // again as a user would.
+        for (int again = 0;
+             again < kLockedExportRetries && result.error.code == StoreCode::FileLocked &&
+             driver.state() == QProcess::Running;
+             ++again) {
+            ++g_exportsRetried;
+            QThread::msleep(kPauseBetweenExportsMs * 10);
+            result = convertToCsv(folder.filePath(kCollection), csv, replace);
+        }
         if (!result.ok()) {
             fault = "an export during the run failed: " + result.message().toStdString();
             break;
@@ -613,6 +624,9 @@ int exportWhileWriting(const QDir &folder, std::uint64_t seed, const std::vector
         if (!consistent)
             fault = "an export during the run holds a state no operation left";
         ++checked;
+        // A moment between exports for the driver, which waits for their reads to end before
+        // it commits (a second at most) and may be short of processor time.
+        QThread::msleep(kPauseBetweenExportsMs);
     }
     driver.waitForFinished(120000);
     if (fault.empty() && (driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0))
@@ -742,10 +756,14 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
     makeStart(fullFolder);
     const Run full = runOnce(fullFolder, seed, std::nullopt);
     std::int64_t lost = 0;
-    if (!full.finished || full.acknowledged != kOperations ||
-        !inspect(fullFolder, models, kOperations, lost).ok) {
+    if (!full.finished || full.acknowledged != kOperations) {
         std::fprintf(stderr, "the driver did not run its sequence to the end (%d of %d)\n",
                      full.acknowledged, kOperations);
+        return 1;
+    }
+    if (const Verdict end = inspect(fullFolder, models, kOperations, lost); !end.ok) {
+        std::fprintf(stderr, "the sequence run to the end left what it should not: %s\n",
+                     end.why.c_str());
         return 1;
     }
 
@@ -802,7 +820,9 @@ int runHarness(int points, std::uint64_t seed, const QString &base)
         ++failed;
         std::fprintf(stderr, "exports while writing: %s\n", exportFault.c_str());
     }
-    std::printf("exports while the driver wrote: %d, each a state an operation left\n", exports);
+    std::printf("exports while the driver wrote: %d, each a state an operation left (%d tried "
+                "again after a lock held for a moment)\n",
+                exports, g_exportsRetried);
     std::printf("kill points: %d, survived: %d, failed: %d, records lost: %lld, "
                 "locks taken over after their wait: %d "
                 "(sequence of %d operations, %lld ms, seed %llu)\n",

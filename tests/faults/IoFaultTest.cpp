@@ -2,14 +2,21 @@
 // failing, or the disk full at the Nth write, for N counted up from 1 until the operation
 // no longer meets the fault. At every N: the operation reports the error (or succeeds),
 // the files hold exactly the state before it or after it, and the same operation then
-// works.
+// works. The window's commands (add, save, delete, undo) run through the collection the
+// window holds, and what they leave on file is checked entry by entry, so a step missing
+// from the collection's own work fails here too.
 
 #include "FaultVfs.h"
+#include "data/record/StandardDate.h"
 #include "data/services/CsvConversion.h"
+#include "data/session/Collection.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
+#include "support/CollectionFiles.h"
+#include "support/CollectionSteps.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -21,38 +28,26 @@
 
 using namespace vantrel;
 using faults::Kind;
+using vantrel::testing::Entry;
+using vantrel::testing::numberedRecords;
+using vantrel::testing::numberedTitles;
+using vantrel::testing::writeCollection;
+namespace window = vantrel::testing; // the commands as the main window gives them
 
 namespace {
 
 constexpr int kMostFaults = 5000; // a bound in case an operation never stops meeting them
 
-void addTitle(RecordFile &file, EntryRecord &rec, const std::string &title, int deleted = 0)
-{
-    rec.clear();
-    rec.setText(Field::TITLE, title);
-    rec.setByte(Field::DELETED, static_cast<std::uint8_t>(deleted));
-    ASSERT_EQ(file.add(), 0);
-}
-
 // Header, four entries; entry 2 saved once (position 2 superseded by position 6), as a
-// collection in use looks. Made once, copied for each scene.
+// collection in use looks, and enough fillers that reads and writes are many. Made once,
+// copied for each scene.
 void makeTemplate(const QString &path)
 {
-    EntryRecord rec;
-    RecordFile file(rec);
-    file.setPath(path);
-    ASSERT_EQ(file.create(), 0);
-    ASSERT_EQ(file.open(), 0);
-    ASSERT_EQ(file.bulkMode(), 0);
-    addTitle(file, rec, "");
-    addTitle(file, rec, "Alpha", 1);
-    for (const char *title : {"Beta", "Gamma", "Delta"})
-        addTitle(file, rec, title);
-    addTitle(file, rec, "Alpha'");
-    for (int i = 0; i < 150; ++i) // enough pages that reads and writes are many
-        addTitle(file, rec, "Filler " + std::to_string(i) + std::string(60, 'x'));
-    ASSERT_EQ(file.flush(), 0);
-    ASSERT_EQ(file.close(), 0);
+    std::vector<Entry> entries = {
+        {.title = "Alpha", .deleted = 1}, {"Beta"}, {"Gamma"}, {"Delta"}, {"Alpha'"}};
+    for (const std::string &title : numberedTitles("Filler ", 150))
+        entries.push_back({title + std::string(60, 'x')});
+    writeCollection(path, entries);
 }
 
 void makeBase(const QString &path)
@@ -102,33 +97,50 @@ QByteArray bytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
-// One operation as the program performs it, on a folder of its own.
+// One operation as the program performs it, on a folder of its own: the window's commands
+// through the collection they work on, the rest on a record file of the scene.
 struct Scene {
     TestFolder folder;
     QString path = folder.file("Coll.vtl");
     EntryRecord rec;
     RecordFile file{rec};
+    Collection c;
     Scene() { file.setPath(path); }
 };
 
 struct Operation {
     const char *name;
-    bool keepsOpen;                            // the window holds the file open around it
     std::function<void(Scene &)> prepare;      // after the base collection is made
     std::function<int(Scene &)> run;           // 0 on success
     std::function<std::string(Scene &)> state; // what must be "before" or "after"
+    // The window's commands: the entries on file before and after, as `entries` gives them.
+    const char *entriesBefore = nullptr;
+    const char *entriesAfter = nullptr;
 };
 
-int inTransaction(RecordFile &file, const std::function<int()> &steps)
+// The records other than the fillers, in file order: position, title, "(d)" when deleted.
+std::string entries(const QString &path)
 {
-    int code = file.beginTransaction(1);
-    if (code == 0)
-        code = steps();
-    if (code == 0)
-        code = file.commit();
-    if (code != 0 && file.inTransaction())
-        static_cast<void>(file.rollback()); // the window rolls a failed save back and says so
-    return code;
+    std::string out;
+    for (const auto &[position, record] : numberedRecords(path)) {
+        const std::string title(record.text(Field::TITLE));
+        if (title.rfind("Filler ", 0) == 0)
+            continue;
+        out += (out.empty() ? "" : " ") + std::to_string(position) + ":" + title +
+               (record.byteValue(Field::DELETED) != 0 ? "(d)" : "");
+    }
+    return out;
+}
+
+// What the window lists beside the file: a step that fails leaves the lists as they were.
+std::string sessionState(Scene &s)
+{
+    std::string out = dump(s.path) + "listed:";
+    for (const EntryRow &row : s.c.lists().allRows()) {
+        if (!row.titleKey.empty())
+            out += " " + row.titleKey;
+    }
+    return out;
 }
 
 std::string collectionState(Scene &s)
@@ -136,75 +148,66 @@ std::string collectionState(Scene &s)
     return dump(s.path);
 }
 
+// A command of the main window as a step of a scene, and typing into the form as one.
+using Command = std::function<StepResult(Scene &)>;
+const Command kAdd = [](Scene &s) { return window::addEntry(s.c); };
+const Command kSave = [](Scene &s) { return window::saveEntry(s.c); };
+const Command kDelete = [](Scene &s) { return window::deleteEntry(s.c); };
+const Command kUndo = [](Scene &s) { return window::undoLast(s.c); };
+
+Command typedTitle(const char *title)
+{
+    return [title](Scene &s) {
+        window::typeText(s.c, Field::TITLE, title);
+        return StepResult{};
+    };
+}
+
+// `command` given in the window over the collection opened and read, with the entry at
+// `shown` shown and the commands of `first` done: the entries on file are `entriesBefore`
+// before it and `entriesAfter` after it.
+Operation windowCommand(const char *name, RecordPosition shown, std::vector<Command> first,
+                        Command command, const char *entriesBefore, const char *entriesAfter)
+{
+    auto prepare = [shown, first](Scene &s) {
+        ASSERT_EQ(window::openCollection(s.c, s.path).outcome, LoadOutcome::Loaded);
+        ASSERT_TRUE(window::showEntry(s.c, shown));
+        for (const Command &step : first) {
+            const StepResult done = step(s);
+            ASSERT_TRUE(done.done()) << done.failedStep.toStdString();
+        }
+    };
+    auto run = [command](Scene &s) { return command(s).error.code; };
+    return {name, prepare, run, sessionState, entriesBefore, entriesAfter};
+}
+
+// The load removed the superseded version at position 2; new records come after the fillers.
+constexpr const char *kLoaded = "1: 3:Beta 4:Gamma 5:Delta 6:Alpha'";
+constexpr const char *kAdded = "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d)";
+constexpr const char *kSaved = "1: 3:Beta(d) 4:Gamma 5:Delta 6:Alpha' 157:Beta'";
+constexpr const char *kDeleted = "1: 3:Beta 4:Gamma(d) 5:Delta 6:Alpha'";
+
 std::vector<Operation> operations()
 {
     auto noPrepare = [](Scene &) {};
     return {
-        {"save", true, noPrepare,
-         [](Scene &s) {
-             return inTransaction(s.file, [&] {
-                 int code = s.file.get(3);
-                 if (code == 0) {
-                     s.rec.setByte(Field::DELETED, 1);
-                     code = s.file.put();
-                 }
-                 if (code == 0) {
-                     s.rec.setText(Field::TITLE, "Beta'");
-                     s.rec.setByte(Field::DELETED, 0);
-                     code = s.file.add();
-                 }
-                 return code;
-             });
-         },
-         collectionState},
-        {"add", true, noPrepare,
-         [](Scene &s) {
-             return inTransaction(s.file, [&] {
-                 s.rec.clear();
-                 s.rec.setText(Field::TITLE, "Epsilon");
-                 return s.file.add();
-             });
-         },
-         collectionState},
-        {"delete", true, noPrepare,
-         [](Scene &s) {
-             return inTransaction(s.file, [&] {
-                 int code = s.file.get(4);
-                 if (code == 0) {
-                     s.rec.setByte(Field::DELETED, 1);
-                     code = s.file.put();
-                 }
-                 return code;
-             });
-         },
-         collectionState},
-        {"undo", true, noPrepare,
-         [](Scene &s) {
-             // The undo of the save that superseded position 2 by position 6.
-             return inTransaction(s.file, [&] {
-                 int code = s.file.get(2);
-                 if (code == 0) {
-                     s.rec.setByte(Field::DELETED, 0);
-                     code = s.file.put();
-                 }
-                 if (code == 0)
-                     code = s.file.get(6);
-                 if (code == 0) {
-                     s.rec.setByte(Field::DELETED, 1);
-                     code = s.file.put();
-                 }
-                 return code;
-             });
-         },
-         collectionState},
-        {"open with its checks", false, noPrepare,
+        windowCommand("save", 3, {typedTitle("Beta'")}, kSave, kLoaded, kSaved),
+        windowCommand("add", 3, {}, kAdd, kLoaded, kAdded),
+        windowCommand("save of an added entry", 3, {kAdd, typedTitle("Epsilon")}, kSave, kAdded,
+                      "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:(d) 158:Epsilon"),
+        windowCommand("delete", 4, {}, kDelete, kLoaded, kDeleted),
+        windowCommand("undo of a save", 3, {typedTitle("Beta'"), kSave}, kUndo, kSaved,
+                      "1: 3:Beta 4:Gamma 5:Delta 6:Alpha' 157:Beta'(d)"),
+        windowCommand("undo of a delete", 4, {kDelete}, kUndo, kDeleted, kLoaded),
+        windowCommand("undo of an add", 3, {kAdd}, kUndo, kAdded, kLoaded),
+        {"open with its checks", noPrepare,
          [](Scene &s) {
              const int code = s.file.open();
              static_cast<void>(s.file.close()); // the open under fault is what is checked
              return code;
          },
          collectionState},
-        {"key rebuild", false,
+        {"key rebuild",
          [](Scene &s) {
              sqlite3 *db = nullptr;
              sqlite3_open(QFile::encodeName(s.path).constData(), &db);
@@ -213,7 +216,7 @@ std::vector<Operation> operations()
              sqlite3_close(db);
          },
          [](Scene &s) { return s.file.buildKeys(); }, collectionState},
-        {"CSV import", false,
+        {"CSV import",
          [](Scene &s) {
              QFile csv(s.folder.file("In.csv"));
              ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
@@ -232,12 +235,12 @@ std::vector<Operation> operations()
              // A failed import leaves nothing of its own behind.
              return dump(s.folder.file("In.VTL")) + left.join(' ').toStdString();
          }},
-        {"CSV export", false, noPrepare,
+        {"CSV export", noPrepare,
          [](Scene &s) { return convertToCsv(s.path, s.folder.file("Coll.CSV")).error.code; },
          [](Scene &s) {
              return collectionState(s) + bytes(s.folder.file("Coll.CSV")).toStdString();
          }},
-        {"Save As", false, noPrepare,
+        {"Save As", noPrepare,
          [](Scene &s) { return RecordFile::copy(s.path, s.folder.file("Copy.vtl")).code; },
          [](Scene &s) { return collectionState(s) + dump(s.folder.file("Copy.vtl")); }},
     };
@@ -264,6 +267,8 @@ protected:
     static void SetUpTestSuite()
     {
         faults::install();
+        // The records the commands stamp are alike in every scene.
+        setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(10, 30)); });
         // Thousands of commits, each synced: in memory where there is such a folder.
         if (QDir(QStringLiteral("/dev/shm")).exists())
             qputenv("TMPDIR", "/dev/shm");
@@ -280,15 +285,18 @@ TEST_P(IoFault, LeavesTheStateBeforeOrAfterAndTheOperationThenWorks)
     {
         Scene reference;
         makeBase(reference.path);
-        op.prepare(reference);
+        ASSERT_NO_FATAL_FAILURE(op.prepare(reference));
         before = op.state(reference);
-        if (op.keepsOpen) {
-            ASSERT_EQ(reference.file.open(), 0);
+        if (op.entriesBefore) {
+            ASSERT_EQ(entries(reference.path), op.entriesBefore);
         }
         ASSERT_EQ(op.run(reference), 0);
         after = op.state(reference);
         // An open changes nothing; every other operation changes the files.
         ASSERT_TRUE(before != after || std::string(op.name) == "open with its checks");
+        if (op.entriesAfter) {
+            ASSERT_EQ(entries(reference.path), op.entriesAfter);
+        }
     }
 
     int tried = 0;
@@ -297,10 +305,7 @@ TEST_P(IoFault, LeavesTheStateBeforeOrAfterAndTheOperationThenWorks)
         SCOPED_TRACE("fault at " + std::string(faults::name(kind)) + " " + std::to_string(n));
         Scene scene;
         makeBase(scene.path);
-        op.prepare(scene);
-        if (op.keepsOpen) {
-            ASSERT_EQ(scene.file.open(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(op.prepare(scene));
         faults::arm(kind, n);
         const int code = op.run(scene);
         const bool hit = faults::fired();

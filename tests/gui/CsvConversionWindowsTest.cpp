@@ -1,8 +1,9 @@
 #include "data/gui/CsvConversionWindows.h"
 
 #include "data/services/CsvFormat.h"
-#include "platform/store/RecordStore.h"
 #include "platform/gui/Window.h"
+#include "platform/store/RecordStore.h"
+#include "support/CollectionFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
@@ -58,18 +59,7 @@ public:
 
 void makeCollection(const QString &path, int entries)
 {
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(path);
-    ASSERT_EQ(file.create(), 0);
-    ASSERT_EQ(file.open(), 0);
-    ASSERT_EQ(file.add(), 0); // header
-    for (int i = 0; i < entries; ++i) {
-        buffer.clear();
-        buffer.setText(Field::TITLE, "Entry " + std::to_string(i));
-        ASSERT_EQ(file.add(), 0);
-    }
-    ASSERT_EQ(file.close(), 0);
+    vantrel::testing::writeTitles(path, vantrel::testing::numberedTitles("Entry ", entries));
 }
 
 std::int64_t countRecords(const QString &path)

@@ -3,6 +3,7 @@
 #include "data/record/Cp1252.h"
 #include "data/record/StandardDate.h"
 #include "platform/store/SettingsFile.h"
+#include "support/CollectionFiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -61,27 +62,19 @@ QString MainWindowFixture::makeCollection(const QString &name,
                                           const QString &headerTitle)
 {
     const QString path = folder.file(name);
-    EntryRecord record;
-    RecordFile file(record);
-    file.setPath(path);
-    EXPECT_EQ(file.create(), 0);
-    EXPECT_EQ(file.open(), 0);
+    std::vector<EntryRecord> records;
     if (header) {
-        record.clear();
+        EntryRecord record;
         record.setText(Field::TITLE, bytes(headerTitle));
         record.setLong(Field::CREATEDDATE, today());
-        EXPECT_EQ(file.add(), 0);
+        records.push_back(record);
     }
     for (const TestEntry &entry : entries) {
-        record.clear();
-        record.setText(Field::TITLE, bytes(entry.title));
-        record.setText(Field::ARTIST, bytes(entry.supplier));
-        record.setText(Field::CATEGORY, bytes(entry.category));
-        record.setByte(Field::DELETED, entry.deleted);
-        buildKeys(record);
-        EXPECT_EQ(file.add(), 0);
+        vantrel::testing::Entry e{bytes(entry.title), bytes(entry.supplier), bytes(entry.category)};
+        e.deleted = entry.deleted;
+        records.push_back(vantrel::testing::makeRecord(e));
     }
-    EXPECT_EQ(file.close(), 0);
+    vantrel::testing::writeRecords(path, records);
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include "reports/Printouts.h"
 #include "reports/ReportFonts.h"
+#include "support/CollectionFiles.h"
 #include "support/ReportFixture.h"
 
 #include <QStringList>
@@ -76,11 +77,8 @@ void fillAll(EntryRecord &r, const std::string &title)
 std::vector<std::function<void(EntryRecord &)>> numbered(int count)
 {
     std::vector<std::function<void(EntryRecord &)>> entries;
-    for (int i = 1; i <= count; ++i) {
-        char title[32];
-        std::snprintf(title, sizeof title, "Entry %04d", i);
-        entries.push_back([t = std::string(title)](EntryRecord &r) { fillAll(r, t); });
-    }
+    for (const std::string &title : vantrel::testing::numberedTitles("Entry ", count, 1, 4))
+        entries.push_back([title](EntryRecord &r) { fillAll(r, title); });
     return entries;
 }
 

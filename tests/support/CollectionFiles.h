@@ -1,7 +1,7 @@
 #pragma once
 
-// Collection files for tests: entries made into records, a file written from them and read
-// back. No display needed.
+// Collection files for tests: entries made into records, files written from them and read
+// back. No display needed. Every test that makes a collection file makes it here.
 
 #include "data/record/EntryRecord.h"
 #include "platform/store/RecordStore.h"
@@ -9,8 +9,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel::testing {
@@ -26,65 +26,26 @@ struct Entry {
     std::uint8_t deleted = 0;
 };
 
-inline EntryRecord makeRecord(const Entry &e)
-{
-    EntryRecord r;
-    r.setText(Field::TITLE, e.title);
-    r.setText(Field::ARTIST, e.artist);
-    r.setText(Field::CATEGORY, e.category);
-    r.setText(Field::LOCATION, e.location);
-    r.setText(Field::CONTENTS, e.contents);
-    r.setText(Field::SONGS, e.songs);
-    r.setByte(Field::DELETED, e.deleted);
-    r.setLong(Field::CREATEDDATE, 80000);
-    r.setLong(Field::CREATEDTIME, 100);
-    r.setLong(Field::CHANGEDDATE, 80000);
-    r.setLong(Field::CHANGEDTIME, 100);
-    buildKeys(r);
-    return r;
-}
-
-// Every record of a collection file in file order, the header first.
-inline std::vector<EntryRecord> readCollection(const QString &path)
-{
-    std::vector<EntryRecord> out;
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(path);
-    if (file.open(kOpenReadOnlyDenyNone) != StoreCode::NoError)
-        return out;
-    EXPECT_EQ(file.setFileOrder(), StoreCode::NoError);
-    while (file.next() == StoreCode::NoError)
-        out.push_back(buffer);
-    EXPECT_EQ(file.close(), StoreCode::NoError);
-    return out;
-}
-
-inline std::vector<std::string> titlesOf(const std::vector<EntryRecord> &records, int deleted)
-{
-    std::vector<std::string> out;
-    for (std::size_t i = 1; i < records.size(); ++i)
-        if (records[i].byteValue(Field::DELETED) == deleted)
-            out.emplace_back(records[i].text(Field::TITLE));
-    return out;
-}
+// The entry as a saved record: its fields, a creation and change time, its sort strings.
+EntryRecord makeRecord(const Entry &e);
+// `count` titles: `prefix` followed by `first`, `first` + 1, ..., each number given at least
+// `digits` digits ("Entry 0001").
+std::vector<std::string> numberedTitles(const std::string &prefix, int count, int first = 0,
+                                        int digits = 0);
 
 // A new collection file: `header`, then a record per entry, in file order.
-inline void writeCollection(const QString &path, const std::vector<Entry> &entries,
-                            const EntryRecord &header = {})
-{
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(path);
-    ASSERT_EQ(file.create(), 0);
-    ASSERT_EQ(file.open(), 0);
-    buffer = header;
-    ASSERT_EQ(file.add(), 0);
-    for (const Entry &e : entries) {
-        buffer = makeRecord(e);
-        ASSERT_EQ(file.add(), 0);
-    }
-    ASSERT_EQ(file.close(), 0);
-}
+void writeCollection(const QString &path, const std::vector<Entry> &entries,
+                     const EntryRecord &header = {});
+// A new collection file holding exactly `records`, in file order (the first is its header).
+void writeRecords(const QString &path, const std::vector<EntryRecord> &records);
+// A new collection file: a blank header, then a record holding only a title for each of
+// `titles`, as files from before the sort strings look.
+void writeTitles(const QString &path, const std::vector<std::string> &titles);
+
+// Every record of a collection file in file order, the header first; with positions.
+std::vector<EntryRecord> readCollection(const QString &path);
+std::vector<std::pair<RecordPosition, EntryRecord>> numberedRecords(const QString &path);
+// The titles of the records after the header whose deletion mark is `deleted`.
+std::vector<std::string> titlesOf(const std::vector<EntryRecord> &records, int deleted);
 
 } // namespace vantrel::testing

@@ -1,5 +1,7 @@
 #include "support/ReportFixture.h"
 
+#include "support/CollectionFiles.h"
+
 using namespace vantrel;
 
 ReportFixture::ReportFixture()
@@ -35,10 +37,8 @@ void ReportFixture::addEntries(const std::vector<Fill> &entries)
 void ReportFixture::addNumbered(int count, Field field)
 {
     std::vector<Fill> entries;
-    for (int i = 0; i < count; ++i)
-        entries.push_back([i, field](EntryRecord &r) {
-            char text[32];
-            std::snprintf(text, sizeof text, "Entry %04d", i + 1);
+    for (const std::string &text : vantrel::testing::numberedTitles("Entry ", count, 1, 4))
+        entries.push_back([text, field](EntryRecord &r) {
             r.setText(Field::TITLE, text);
             if (field != Field::TITLE)
                 r.setText(field, text);
@@ -51,8 +51,10 @@ int ReportFixture::run(const reports::ReportMember &member, int from, int to)
     made.clear();
     reports::StoredPages pages;
     reports::StoredPagesSink sink(pages);
-    lastRun = reports::runWithoutWindows(
-        session, member, from, to, sink, [this](const reports::Page &page, bool kept) { made.push_back({page, kept}); });
+    lastRun = reports::runWithoutWindows(session, member, from, to, sink,
+                                         [this](const reports::Page &page, bool kept) {
+                                             made.push_back({page, kept});
+                                         });
     keptCount = pages.count();
     return lastRun.response;
 }

@@ -1,9 +1,10 @@
 #include "data/services/CsvConversion.h"
 
 #include "data/record/CollectionKeys.h"
-#include "data/services/CsvFormat.h"
 #include "data/record/StandardDate.h"
+#include "data/services/CsvFormat.h"
 #include "platform/store/RecordStore.h"
+#include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -17,44 +18,19 @@ using namespace vantrel;
 
 namespace {
 
+using vantrel::testing::readCollection;
+
 void makeCollection(const QString &path, const std::vector<EntryRecord> &records)
 {
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(path);
-    ASSERT_EQ(file.create(), 0);
-    ASSERT_EQ(file.open(), 0);
-    for (const EntryRecord &rec : records) {
-        buffer = rec;
-        ASSERT_EQ(file.add(), 0);
-    }
-    ASSERT_EQ(file.close(), 0);
-}
-
-std::vector<EntryRecord> readCollection(const QString &path)
-{
-    std::vector<EntryRecord> records;
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(path);
-    EXPECT_EQ(file.open(kOpenReadOnlyDenyNone), 0) << path.toStdString();
-    EXPECT_EQ(file.setFileOrder(), 0);
-    while (file.next() == 0)
-        records.push_back(buffer);
-    EXPECT_EQ(file.close(), 0);
-    return records;
+    vantrel::testing::writeRecords(path, records);
 }
 
 EntryRecord entry(const char *title, const char *supplier = "")
 {
-    EntryRecord rec;
-    rec.setText(Field::TITLE, title);
-    rec.setText(Field::ARTIST, supplier);
-    rec.setLong(Field::CREATEDDATE, 80000);
+    EntryRecord rec = vantrel::testing::makeRecord({title, supplier});
     rec.setLong(Field::CREATEDTIME, 4200);
     rec.setLong(Field::CHANGEDDATE, 80001);
     rec.setLong(Field::CHANGEDTIME, 4300);
-    buildKeys(rec);
     return rec;
 }
 

@@ -5,6 +5,7 @@
 #include "data/services/FileChecks.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
+#include "support/CollectionFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
@@ -106,16 +107,7 @@ protected:
     void SetUp() override
     {
         file.setPath(path);
-        ASSERT_EQ(file.create(), 0);
-        ASSERT_EQ(file.open(), 0);
-        rec.clear();
-        ASSERT_EQ(file.add(), 0); // header
-        for (const std::string &title : kTitles) {
-            rec.clear();
-            rec.setText(Field::TITLE, title);
-            ASSERT_EQ(file.add(), 0);
-        }
-        ASSERT_EQ(file.close(), 0);
+        vantrel::testing::writeTitles(path, kTitles);
     }
 
     std::vector<std::string> titlesInKeyOrder()

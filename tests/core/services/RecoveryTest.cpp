@@ -7,6 +7,7 @@
 #include "data/services/StandardMessages.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
+#include "support/CollectionFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
@@ -29,19 +30,7 @@ namespace {
 
 QString makeCollection(const QString &path, const std::vector<std::string> &titles)
 {
-    EntryRecord rec;
-    RecordFile file(rec);
-    file.setPath(path);
-    EXPECT_EQ(file.create(), 0);
-    EXPECT_EQ(file.open(), 0);
-    rec.clear();
-    EXPECT_EQ(file.add(), 0); // header
-    for (const std::string &title : titles) {
-        rec.clear();
-        rec.setText(Field::TITLE, title);
-        EXPECT_EQ(file.add(), 0);
-    }
-    EXPECT_EQ(file.close(), 0);
+    vantrel::testing::writeTitles(path, titles);
     return path;
 }
 

@@ -3,11 +3,13 @@
 // the folder exactly as it was; a replaced one becomes a regular file of the writer's, with
 // nothing written through a link and no journal or work file left beside it.
 
+#include "platform/store/WriteTargets.h"
+
 #include "crafted/CraftedCollections.h"
 #include "data/services/CsvConversion.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreLocks.h"
-#include "platform/store/WriteTargets.h"
+#include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -119,17 +121,7 @@ const std::vector<Writer> &writers()
 
 void makeSources(const QString &folder)
 {
-    EntryRecord rec;
-    RecordFile file(rec);
-    file.setPath(folder + "/Source.vtl");
-    ASSERT_EQ(file.create(), 0);
-    ASSERT_EQ(file.open(), 0);
-    for (const char *title : {"", "One", "Two", "Three"}) {
-        rec.clear();
-        rec.setText(Field::TITLE, title);
-        ASSERT_EQ(file.add(), 0);
-    }
-    ASSERT_EQ(file.close(), 0);
+    vantrel::testing::writeTitles(folder + "/Source.vtl", {"One", "Two", "Three"});
     writeBytes(folder + "/Source.csv", "\"\"\r\n\"One\"\r\n\"Two\"\r\n\"Three\"\r\n");
 }
 
@@ -175,9 +167,10 @@ TEST(WriteTargets, EveryWriterRefusesOrReplacesEachCraftedTargetAsItMust)
             ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode)) << "a regular file in place of what stood there";
             for (const auto &[entry, print] : before) {
-                if (!belongsToTarget(entry, name))
+                if (!belongsToTarget(entry, name)) {
                     EXPECT_EQ(after.count(entry) ? after.at(entry) : QString(), print)
                         << entry.toStdString() << " was touched";
+                }
             }
             for (const auto &[entry, print] : after) {
                 EXPECT_TRUE(entry == name || before.count(entry))

@@ -5,6 +5,7 @@
 
 #include "data/record/EntryRecord.h"
 #include "platform/store/RecordStore.h"
+#include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -16,42 +17,29 @@ using namespace vantrel;
 
 namespace {
 
-struct Entry {
-    std::string title;
-    std::string supplier;
-    std::uint8_t deleted = 0;
-};
+using vantrel::testing::Entry;
 
+// The collection "List.vtl": a header titled `headerTitle`, then `entries`.
 QString makeCollection(const TestFolder &folder, const std::vector<Entry> &entries,
                        const std::string &headerTitle = {})
 {
     const QString path = folder.file(QStringLiteral("List.vtl"));
-    EntryRecord rec;
-    RecordFile file(rec);
-    file.setPath(path);
-    EXPECT_EQ(file.create(), 0);
-    EXPECT_EQ(file.open(), 0);
-    rec.setText(Field::TITLE, headerTitle);
-    EXPECT_EQ(file.add(), 0);
-    for (const Entry &e : entries) {
-        rec.clear();
-        rec.setText(Field::TITLE, e.title);
-        rec.setText(Field::ARTIST, e.supplier);
-        rec.setByte(Field::DELETED, e.deleted);
-        buildKeys(rec);
-        EXPECT_EQ(file.add(), 0);
-    }
-    EXPECT_EQ(file.close(), 0);
+    EntryRecord header;
+    header.setText(Field::TITLE, headerTitle);
+    vantrel::testing::writeCollection(path, entries, header);
     return path;
 }
 
 TEST(SpreadsheetExport, LiveEntriesInTheListsTitleOrderUnderTheCurrentCaptions)
 {
     TestFolder folder;
-    const QString path = makeCollection(
-        folder,
-        {{"beta", "B"}, {"Zeta", "Z"}, {"Alpha", "A"}, {"Alpha old", "A", 1}, {"", "nobody"}},
-        "Header with a title");
+    const QString path = makeCollection(folder,
+                                        {{"beta", "B"},
+                                         {"Zeta", "Z"},
+                                         {"Alpha", "A"},
+                                         {.title = "Alpha old", .artist = "A", .deleted = 1},
+                                         {"", "nobody"}},
+                                        "Header with a title");
     FieldCaptions captions;
     captions.FIELD[2] = QStringLiteral("Maker");
     const QString out = folder.file(QStringLiteral("List.csv"));
@@ -77,24 +65,14 @@ TEST(SpreadsheetExport, LiveEntriesInTheListsTitleOrderUnderTheCurrentCaptions)
 TEST(SpreadsheetExport, ValuesAsASpreadsheetReadsThem)
 {
     TestFolder folder;
+    EntryRecord rec = vantrel::testing::makeRecord({"Word \"Pro\", \xD6l"});
+    rec.setDecimal(Field::VALUE, 123450);
+    rec.setDecimal(Field::BUYPRICE, -300);
+    rec.setText(Field::COPYDATE, "72687");
+    rec.setText(Field::LENDDATE, "not a day");
+    rec.setText(Field::CONTENTS, "two\r\nlines");
     const QString path = folder.file(QStringLiteral("List.vtl"));
-    {
-        EntryRecord rec;
-        RecordFile file(rec);
-        file.setPath(path);
-        ASSERT_EQ(file.create(), 0);
-        ASSERT_EQ(file.open(), 0);
-        ASSERT_EQ(file.add(), 0);
-        rec.setText(Field::TITLE, "Word \"Pro\", \xD6l");
-        rec.setDecimal(Field::VALUE, 123450);
-        rec.setDecimal(Field::BUYPRICE, -300);
-        rec.setText(Field::COPYDATE, "72687");
-        rec.setText(Field::LENDDATE, "not a day");
-        rec.setText(Field::CONTENTS, "two\r\nlines");
-        buildKeys(rec);
-        ASSERT_EQ(file.add(), 0);
-        ASSERT_EQ(file.close(), 0);
-    }
+    vantrel::testing::writeRecords(path, {EntryRecord{}, rec});
     const QString out = folder.file(QStringLiteral("Out.csv"));
     ASSERT_TRUE(sheet::exportSheet(path, out, FieldCaptions{}).ok());
     const std::string bytes = readBytes(out);

@@ -2,6 +2,7 @@
 #include "data/record/EntryRecord.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
+#include "support/CollectionFiles.h"
 #include "support/TempDir.h"
 
 #include <QDateTime>
@@ -86,17 +87,14 @@ public:
     // A closed collection with `n` entries titled t0, t1, ...
     void makeCollection(int n)
     {
-        ASSERT_EQ(file.create(), 0);
-        ASSERT_EQ(file.open(), 0);
-        ASSERT_EQ(file.beginTransaction(1), 0);
-        for (int i = 0; i < n; ++i) {
-            rec.clear();
-            rec.setText(Field::TITLE, "t" + std::to_string(i));
-            rec.setText(Field::SONGS, std::string(3000, 'a' + i % 26)); // overflow pages
-            ASSERT_EQ(file.add(), 0);
+        std::vector<EntryRecord> records;
+        for (const std::string &title : vantrel::testing::numberedTitles("t", n)) {
+            EntryRecord r;
+            r.setText(Field::TITLE, title);
+            r.setText(Field::SONGS, std::string(3000, 'a' + records.size() % 26)); // overflow pages
+            records.push_back(r);
         }
-        ASSERT_EQ(file.commit(), 0);
-        ASSERT_EQ(file.close(), 0);
+        vantrel::testing::writeRecords(path, records);
     }
 
     std::vector<std::string> titlesInKeyOrder()
