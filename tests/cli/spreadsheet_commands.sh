@@ -59,7 +59,9 @@ one spreadsheet at a time|--from-spreadsheet names.csv other.csv
 EOF
 
 # Hostile sheets: nothing written, nothing left behind, a reason given.
-head -c 20000 /dev/urandom > junk.csv
+# Without Ctrl+Z, which ends a comma-delimited file wherever it stands: junk that starts with
+# a letter and one would be a one-entry file, imported rightly without a word.
+head -c 20000 /dev/urandom | tr -d '\032' > junk.csv
 run --from-spreadsheet junk.csv --map Title=1 > /dev/null 2> err.txt || true
 [ -s err.txt ] || fail "binary junk imported without a word"
 mkfifo pipe.csv

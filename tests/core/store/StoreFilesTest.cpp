@@ -545,7 +545,8 @@ TEST_F(StoreFiles, APageCheckBesideTheReadsRefusesEveryWriteToAFileTheOpenWouldR
         }
         ASSERT_EQ(file.close(), 0);
         EXPECT_EQ(file.pageCheck(), refused); // kept until the next open
-        if (refused != 0)
+        if (refused != 0) {
             EXPECT_EQ(bytesOf(path), before);
+        }
     }
 }
