@@ -465,7 +465,7 @@ void MainWindow::fileOpen()
         return;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    OPENKESTRUM();
+    openInBackground();
 }
 
 bool MainWindow::takeStartCollection()
@@ -530,7 +530,7 @@ void MainWindow::openRecent(int number)
     m_collection.KESTRUMFILE = path;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    OPENKESTRUM();
+    openInBackground();
 }
 
 void MainWindow::fileSaveAs()

@@ -47,8 +47,8 @@ public:
     // For tests: the collection is read beside the splash, as in a user's start, though the
     // splash closes at once (by default it is only when the splash waits its full time).
     void setLoadBesideSplash(bool beside) { m_loadBesideSplash = beside; }
-    // Start-up's read of the collection goes on: the window shows its progress and takes no
-    // commands until the lists are there.
+    // A read of the collection on its own thread goes on (start-up's, File > Open's or Open
+    // Recent's): the window shows its progress and takes no commands until the lists are there.
     bool isStartLoading() const { return m_startLoad != nullptr; }
     // For tests: open at this client size (dialog units) instead of maximised.
     void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
@@ -109,6 +109,11 @@ private:
     // Start-up with the collection read beside the splash (StartLoad.cpp): begun before the
     // splash when the settings name the collection; after it, shown as it goes on and finished.
     bool beginStartLoad(const QString &named);
+    // File > Open and Open Recent: the chosen file read the same way, its progress shown at
+    // once; OPENKESTRUM where the window reads on its own thread.
+    void openInBackground();
+    // The read begun on KESTRUMFILE; `startUp` adds the start's own steps when it ends.
+    void startBackgroundLoad(bool startUp);
     void showStartLoad();
     void endStartLoad();
     void stopStartLoad();
@@ -155,6 +160,7 @@ private:
     // before the collection and the window it uses.
     std::unique_ptr<BackgroundLoad> m_startLoad;
     bool m_startLoadShown = false; // the splash has gone: the window shows the load
+    bool m_loadIsStartUp = false;  // the start's own steps follow the read
     std::unique_ptr<QWidget> m_loadProgress;
 };
 

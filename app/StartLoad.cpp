@@ -1,7 +1,7 @@
-// Start-up with the collection read beside the splash: the read runs on a thread of its own
-// (BackgroundLoad) while the splash shows; when it outlasts the splash the window shows its
-// progress over the empty list, paints and can be closed, and takes no command until the
-// lists are there.
+// The collection read on a thread of its own (BackgroundLoad): at start-up while the splash
+// shows, and when File > Open or Open Recent switches collections. While it goes on the window
+// shows its progress over the empty list, paints and can be closed, and takes no command until
+// the lists are there.
 
 #include "app/MainControls.h"
 #include "app/MainWindow.h"
@@ -32,7 +32,28 @@ bool MainWindow::beginStartLoad(const QString &named)
         named.trimmed().isEmpty() || m_collection.isOpen())
         return false;
     m_collection.KESTRUMFILE = named;
+    startBackgroundLoad(true);
+    return true;
+}
+
+void MainWindow::openInBackground()
+{
+    // The file the choice named, the previous one closed: its outcome as OPENKESTRUM's.
+    if (!m_loadBesideSplash.value_or(m_splashWait) || m_collection.file().isOpen() ||
+        m_collection.KESTRUMFILE.trimmed().isEmpty()) {
+        OPENKESTRUM();
+        return;
+    }
+    startBackgroundLoad(false);
+    showStartLoad();
+}
+
+void MainWindow::startBackgroundLoad(bool startUp)
+{
+    m_loadIsStartUp = startUp;
+    m_startLoadShown = false;
     resetForReload();
+    const QString named = m_collection.KESTRUMFILE;
     // From here until the read is done, its thread alone touches the collection.
     m_list.showNoRows();
     m_startLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this] {
@@ -44,7 +65,6 @@ bool MainWindow::beginStartLoad(const QString &named)
             },
             Qt::QueuedConnection);
     });
-    return true;
 }
 
 void MainWindow::showStartLoad()
@@ -71,12 +91,14 @@ void MainWindow::endStartLoad()
         // why, and asks before it repairs anything.
         failure = reloadCollection();
     }
-    // New focused; what went wrong said over the finished window.
-    m_window->focus(mainctl::New);
+    // At start-up New focused; what went wrong said over the finished window.
+    if (m_loadIsStartUp)
+        m_window->focus(mainctl::New);
     m_window->display();
     if (failure)
         reportOpenFailure(*failure);
-    reportSettingsFault();
+    if (m_loadIsStartUp)
+        reportSettingsFault();
 }
 
 void MainWindow::stopStartLoad()

@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
@@ -55,6 +57,69 @@ protected:
         return window().findChild<QProgressBar *>(QStringLiteral("?LOADPROGRESS"));
     }
 
+    void openOther(const QString &path)
+    {
+        scripted.answerFile(path);
+        trigger(QStringLiteral("?FILEOPEN"));
+    }
+
+    QString otherCollection()
+    {
+        return makeCollection(
+            QStringLiteral("other.vtl"),
+            {{QStringLiteral("Gamma"), QStringLiteral("Acme"), QStringLiteral("Games")},
+             {QStringLiteral("Delta"), QString(), QStringLiteral("Art")}});
+    }
+
+    // The read goes on with its progress over the empty list, and nothing the user does
+    // reaches the collection meanwhile.
+    void expectProgressAndNoCommands()
+    {
+        ASSERT_TRUE(main->isStartLoading());
+        QProgressBar *bar = progress();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(rows().isEmpty());
+        auto *add = window().controlAs<QAbstractButton>(QStringLiteral("?NEW"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::keyClick(window().control(QStringLiteral("?KESTRUMLIST")), Qt::Key_Insert);
+        QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
+        EXPECT_FALSE(window().menuBar()->isEnabled());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }, 5000));
+    }
+
+    // Closing the window stops the read at once and ends the run, the file closed.
+    void closeDuringRead()
+    {
+        ASSERT_TRUE(main->isStartLoading());
+        window().close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(main->isStartLoading());
+        EXPECT_TRUE(main->exitRequested());
+        EXPECT_FALSE(main->isCollectionOpen());
+        main->shutDown();
+    }
+
+    // What the window shows once a read has ended, to set one way of reading beside another.
+    struct Seen {
+        QStringList rows, tabs, messages;
+        bool open = false;
+    };
+    Seen seeWindow(bool messageTexts)
+    {
+        Seen s;
+        s.rows = rows();
+        s.tabs = tabs();
+        for (const auto &m : scripted.messages)
+            s.messages << (messageTexts ? m.caption + QLatin1Char('|') + m.text : m.caption);
+        s.open = main->isCollectionOpen();
+        return s;
+    }
+
     bool waitForLoad()
     {
         return QTest::qWaitFor([this] { return !main->isStartLoading(); }, 20000);
@@ -65,23 +130,8 @@ TEST_F(StartLoadTest, ASlowReadShowsItsProgressTakesNoCommandsAndThenShowsTheLis
 {
     const QString path = namedCollection();
     startBesideSplash(true);
-    ASSERT_TRUE(main->isStartLoading());
-    QProgressBar *bar = progress();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(rows().isEmpty());
-
-    // Nothing the user does reaches the collection while its lists are being read.
+    expectProgressAndNoCommands();
     auto *add = window().controlAs<QAbstractButton>(QStringLiteral("?NEW"));
-    ASSERT_NE(add, nullptr);
-    EXPECT_FALSE(add->isEnabled());
-    QTest::mouseClick(add, Qt::LeftButton);
-    QTest::keyClick(window().control(QStringLiteral("?KESTRUMLIST")), Qt::Key_Insert);
-    QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
-    EXPECT_FALSE(window().menuBar()->isEnabled());
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_TRUE(rows().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }, 5000));
 
     ASSERT_TRUE(waitForLoad());
     EXPECT_EQ(progress(), nullptr);
@@ -111,14 +161,80 @@ TEST_F(StartLoadTest, ClosingTheWindowDuringTheReadStopsItAndLeavesTheFileAsItWa
 {
     const QString path = namedCollection();
     startBesideSplash(true);
-    ASSERT_TRUE(main->isStartLoading());
-    window().close();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(main->isStartLoading());
-    EXPECT_TRUE(main->exitRequested());
-    EXPECT_FALSE(main->isCollectionOpen());
-    main->shutDown();
+    closeDuringRead();
     EXPECT_EQ(records(path).size(), 4u); // the superseded record is still there
+    EXPECT_TRUE(scripted.messages.empty());
+}
+
+// File > Open and Open Recent read the chosen collection as start-up does: the progress over
+// the empty list, no command taken, then the list, the caption, the settings and the recent list.
+TEST_F(StartLoadTest, OpeningAnotherCollectionReadsItBesideTheWindow)
+{
+    for (const bool recent : {false, true}) {
+        SCOPED_TRACE(recent ? "Open Recent" : "File > Open");
+        namedCollection();
+        const QString other = otherCollection();
+        start();
+        if (recent) {
+            // Opened once, then left for the first again: it is second in the recent list.
+            scripted.answerFile(other);
+            trigger(QStringLiteral("?FILEOPEN"));
+            scripted.answerFile(folder.file(QStringLiteral("c.vtl")));
+            trigger(QStringLiteral("?FILEOPEN"));
+            auto *list = window().findChild<QMenu *>(QStringLiteral("?FILERECENT"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_GE(list->actions().size(), 2);
+            main->setLoadBesideSplash(true);
+            BackgroundLoad::setRecordDelayForTesting(150ms);
+            list->actions().at(1)->trigger();
+            QCoreApplication::processEvents();
+        } else {
+            main->setLoadBesideSplash(true);
+            BackgroundLoad::setRecordDelayForTesting(150ms);
+            openOther(other);
+        }
+        expectProgressAndNoCommands();
+        auto *add = window().controlAs<QAbstractButton>(QStringLiteral("?NEW"));
+
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(progress(), nullptr);
+        EXPECT_EQ(rows(),
+                  (QStringList{QStringLiteral("Delta ()"), QStringLiteral("Gamma (Acme)")}));
+        EXPECT_EQ(tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Art"),
+                                       QStringLiteral("Games")}));
+        EXPECT_TRUE(
+            window().windowTitle().endsWith(QStringLiteral("(") + other + QStringLiteral(")")));
+        EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
+                  QFileInfo(other).absoluteFilePath());
+        EXPECT_EQ(window().menuList(QStringLiteral("?FILERECENT")).value(0),
+                  QStringLiteral("&1 ") + other);
+        EXPECT_TRUE(window().menuBar()->isEnabled());
+        EXPECT_TRUE(scripted.messages.empty());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows().size(), 3);
+        main->shutDown();
+        main.reset();
+        BackgroundLoad::setRecordDelayForTesting(0us);
+        QFile::remove(other);
+        QFile::remove(folder.file(QStringLiteral("c.vtl")));
+    }
+}
+
+// Closing the window while File > Open's read goes on stops it and ends the run.
+TEST_F(StartLoadTest, ClosingTheWindowDuringAnOpensReadStopsIt)
+{
+    namedCollection();
+    const QString other = otherCollection();
+    const std::size_t before = records(other).size();
+    start();
+    main->setLoadBesideSplash(true);
+    BackgroundLoad::setRecordDelayForTesting(150ms);
+    openOther(other);
+    closeDuringRead();
+    EXPECT_EQ(records(other).size(), before);
+    EXPECT_EQ(setting(QStringLiteral("CurrentFile"), QStringLiteral("KestrumFile")),
+              QFileInfo(folder.file(QStringLiteral("c.vtl"))).absoluteFilePath());
     EXPECT_TRUE(scripted.messages.empty());
 }
 
@@ -159,10 +275,6 @@ TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        struct Seen {
-            QStringList rows, tabs, messages;
-            bool open = false;
-        };
         Seen seen[2];
         for (const bool beside : {false, true}) {
             // Each start reads the file as it was made.
@@ -178,12 +290,7 @@ TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
             } else {
                 start();
             }
-            Seen &s = seen[beside ? 1 : 0];
-            s.rows = rows();
-            s.tabs = tabs();
-            for (const auto &m : scripted.messages)
-                s.messages << m.caption;
-            s.open = main->isCollectionOpen();
+            seen[beside ? 1 : 0] = seeWindow(false);
             main->shutDown();
             main.reset();
             QFile::remove(path);
@@ -194,6 +301,51 @@ TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
         EXPECT_EQ(seen[0].open, seen[1].open);
         EXPECT_EQ(seen[1].open, c.opens);
         EXPECT_EQ(seen[1].rows.size(), c.opens ? 2 : 0);
+    }
+}
+
+// A file File > Open cannot read as it stands (damaged pages, held by another copy, gone)
+// gives the messages and the window the open on the window's own thread gives.
+TEST_F(StartLoadTest, AFileOpenThatFailsEndsAsTheOpenWithoutTheThreadDoes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> damage;
+        bool opens;
+    };
+    std::unique_ptr<QLockFile> held;
+    const std::vector<Case> cases = {
+        {"index pages damaged", damageTitleIndex, true},
+        {"locked",
+         [&held](const QString &path) {
+             held = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+             ASSERT_TRUE(held->tryLock(0));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen[2];
+        for (const bool beside : {false, true}) {
+            namedCollection();
+            const QString other = otherCollection();
+            start();
+            main->setLoadBesideSplash(beside);
+            c.damage(other);
+            scripted.reset();
+            openOther(other);
+            ASSERT_TRUE(waitForLoad());
+            seen[beside ? 1 : 0] = seeWindow(true);
+            main->shutDown();
+            main.reset();
+            held.reset();
+            QFile::remove(other);
+        }
+        EXPECT_EQ(seen[0].rows, seen[1].rows);
+        EXPECT_EQ(seen[0].tabs, seen[1].tabs);
+        EXPECT_EQ(seen[0].messages, seen[1].messages);
+        EXPECT_EQ(seen[0].open, seen[1].open);
+        EXPECT_EQ(seen[1].open, c.opens);
     }
 }
 
