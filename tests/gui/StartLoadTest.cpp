@@ -109,6 +109,14 @@ protected:
         QStringList rows, tabs, messages;
         bool open = false;
     };
+    // The window the read on its own thread left is the one the window's own read leaves.
+    static void expectSame(const Seen &withoutThread, const Seen &withThread)
+    {
+        EXPECT_EQ(withoutThread.rows, withThread.rows);
+        EXPECT_EQ(withoutThread.tabs, withThread.tabs);
+        EXPECT_EQ(withoutThread.messages, withThread.messages);
+        EXPECT_EQ(withoutThread.open, withThread.open);
+    }
     Seen seeWindow(bool messageTexts)
     {
         Seen s;
@@ -295,10 +303,7 @@ TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
             main.reset();
             QFile::remove(path);
         }
-        EXPECT_EQ(seen[0].rows, seen[1].rows);
-        EXPECT_EQ(seen[0].tabs, seen[1].tabs);
-        EXPECT_EQ(seen[0].messages, seen[1].messages);
-        EXPECT_EQ(seen[0].open, seen[1].open);
+        expectSame(seen[0], seen[1]);
         EXPECT_EQ(seen[1].open, c.opens);
         EXPECT_EQ(seen[1].rows.size(), c.opens ? 2 : 0);
     }
@@ -341,10 +346,7 @@ TEST_F(StartLoadTest, AFileOpenThatFailsEndsAsTheOpenWithoutTheThreadDoes)
             held.reset();
             QFile::remove(other);
         }
-        EXPECT_EQ(seen[0].rows, seen[1].rows);
-        EXPECT_EQ(seen[0].tabs, seen[1].tabs);
-        EXPECT_EQ(seen[0].messages, seen[1].messages);
-        EXPECT_EQ(seen[0].open, seen[1].open);
+        expectSame(seen[0], seen[1]);
         EXPECT_EQ(seen[1].open, c.opens);
     }
 }
