@@ -242,14 +242,22 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
     // Each row moved twice, into a scratch space and back to its place, rather than into a
     // new list: a million rows built blank and torn down after would take longer than the sort
     // (and on one thread).
+    // Only the rows' old places are kept for it, so that the memory a load needs at its peak
+    // stays below what the items and the scratch space would take together.
+    const auto from = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        for (std::size_t j = bound(part); j < bound(part + 1); ++j)
+            from[j] = items[j].index;
+    });
+    items.reset();
     std::allocator<EntryRow> allocator;
     EntryRow *const scratch = allocator.allocate(n);
     sideBySide(threads, threads, [&](std::size_t part) {
         const std::size_t end = bound(part + 1);
         for (std::size_t j = bound(part); j < end; ++j) {
             if (j + kAhead < end)
-                prefetchRow(rows[items[j + kAhead].index]);
-            std::construct_at(scratch + j, std::move(rows[items[j].index]));
+                prefetchRow(rows[from[j + kAhead]]);
+            std::construct_at(scratch + j, std::move(rows[from[j]]));
         }
     });
     sideBySide(threads, threads, [&](std::size_t part) {
