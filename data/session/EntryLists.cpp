@@ -67,6 +67,7 @@ struct SortItem {
 SortItem sortItem(const std::string &text, std::size_t index)
 {
     const textorder::PrimaryPrefix first = textorder::primaryPrefix(text);
+    // Past the first 16 only when there is a 16th.
     const textorder::PrimaryPrefix second =
         first.low & 0xFF ? textorder::primaryPrefix(text, 16) : textorder::PrimaryPrefix{0, 0};
     return SortItem{{first.high, first.low, second.high, second.low},
@@ -137,9 +138,11 @@ template <typename Work> void sideBySide(std::size_t threads, std::size_t parts,
 // a few steps before it is needed, so that the waits overlap.
 constexpr std::size_t kAhead = 16;
 
-void prefetch(const void *at)
+void prefetch([[maybe_unused]] const void *at)
 {
+#if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(at);
+#endif
 }
 
 void prefetchRow(const EntryRow &row)
@@ -241,9 +244,8 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
 
     // Each row moved twice, into a scratch space and back to its place, rather than into a
     // new list: a million rows built blank and torn down after would take longer than the sort
-    // (and on one thread).
-    // Only the rows' old places are kept for it, so that the memory a load needs at its peak
-    // stays below what the items and the scratch space would take together.
+    // (and on one thread). Only the rows' old places are kept for that, so that a load's peak
+    // of memory stays below what the items and the scratch space would take together.
     const auto from = std::make_unique_for_overwrite<std::uint32_t[]>(n);
     sideBySide(threads, threads, [&](std::size_t part) {
         for (std::size_t j = bound(part); j < bound(part + 1); ++j)
