@@ -12,11 +12,14 @@
 #include "platform/gui/Window.h"
 #include "platform/store/RecordStore.h"
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,11 +112,13 @@ private:
     // Start-up with the collection read beside the splash (StartLoad.cpp): begun before the
     // splash when the settings name the collection; after it, shown as it goes on and finished.
     bool beginStartLoad(const QString &named);
-    // File > Open and Open Recent: the chosen file read the same way, its progress shown at
-    // once; OPENKESTRUM where the window reads on its own thread.
-    void openInBackground();
+    // File > Open, Open Recent and the reload after a printout: KESTRUMFILE read the same
+    // way, its progress shown unless the read ends at once; OPENKESTRUM where the window reads
+    // on its own thread. `afterwards` follows the outcome shown, either way; a read stopped
+    // by closing the window drops it.
+    void openInBackground(std::function<void()> afterwards = {});
     // The read begun on KESTRUMFILE; `startUp` adds the start's own steps when it ends.
-    void startBackgroundLoad(bool startUp);
+    void startBackgroundLoad(bool startUp, std::function<void()> afterwards = {});
     void showStartLoad();
     void endStartLoad();
     void stopStartLoad();
@@ -161,7 +166,11 @@ private:
     std::unique_ptr<BackgroundLoad> m_startLoad;
     bool m_startLoadShown = false; // the splash has gone: the window shows the load
     bool m_loadIsStartUp = false;  // the start's own steps follow the read
+    std::function<void()> m_afterLoad;
+    // Which read a finished read's message is for: one that ended unshown is long gone.
+    std::uint64_t m_loadNumber = 0;
     std::unique_ptr<QWidget> m_loadProgress;
+    QPointer<QWidget> m_focusBeforeLoad; // has the focus back when the lists are there
 };
 
 // The main window procedure: start-up, event loop, shut-down. `collection`: the one named

@@ -15,12 +15,16 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace vantrel {
 
 namespace {
 
 constexpr int kProgressIntervalMs = 100;
+// A read that ends within this time shows no progress (nor the window greyed).
+constexpr std::chrono::milliseconds kNoProgressWithin{100};
 
 } // namespace
 
@@ -36,31 +40,35 @@ bool MainWindow::beginStartLoad(const QString &named)
     return true;
 }
 
-void MainWindow::openInBackground()
+void MainWindow::openInBackground(std::function<void()> afterwards)
 {
     // The file the choice named, the previous one closed: its outcome as OPENKESTRUM's.
     if (!m_loadBesideSplash.value_or(m_splashWait) || m_collection.file().isOpen() ||
         m_collection.KESTRUMFILE.trimmed().isEmpty()) {
         OPENKESTRUM();
+        if (afterwards)
+            afterwards();
         return;
     }
-    startBackgroundLoad(false);
+    startBackgroundLoad(false, std::move(afterwards));
     showStartLoad();
 }
 
-void MainWindow::startBackgroundLoad(bool startUp)
+void MainWindow::startBackgroundLoad(bool startUp, std::function<void()> afterwards)
 {
     m_loadIsStartUp = startUp;
+    m_afterLoad = std::move(afterwards);
     m_startLoadShown = false;
     resetForReload();
     const QString named = m_collection.KESTRUMFILE;
     // From here until the read is done, its thread alone touches the collection.
     m_list.showNoRows();
-    m_startLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this] {
+    const std::uint64_t number = ++m_loadNumber;
+    m_startLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this, number] {
         QMetaObject::invokeMethod(
             m_window.get(),
-            [this] {
-                if (m_startLoad && m_startLoadShown)
+            [this, number] {
+                if (m_startLoad && m_startLoadShown && number == m_loadNumber)
                     endStartLoad();
             },
             Qt::QueuedConnection);
@@ -70,7 +78,9 @@ void MainWindow::startBackgroundLoad(bool startUp)
 void MainWindow::showStartLoad()
 {
     m_startLoadShown = true;
-    if (m_startLoad->done())
+    // A read that ends about as soon as it began shows no progress: the window would only
+    // flash grey.
+    if (m_startLoad->waitFor(kNoProgressWithin))
         endStartLoad();
     else
         setStartLoadShown(true);
@@ -80,6 +90,7 @@ void MainWindow::endStartLoad()
 {
     m_startLoad->wait();
     const std::unique_ptr<BackgroundLoad> load = std::move(m_startLoad);
+    const std::function<void()> afterwards = std::exchange(m_afterLoad, {});
     setStartLoadShown(false);
     std::optional<StoreError> failure;
     if (load->openCode() == StoreCode::NoError) {
@@ -99,6 +110,8 @@ void MainWindow::endStartLoad()
         reportOpenFailure(*failure);
     if (m_loadIsStartUp)
         reportSettingsFault();
+    if (afterwards)
+        afterwards();
 }
 
 void MainWindow::stopStartLoad()
@@ -108,12 +121,15 @@ void MainWindow::stopStartLoad()
     // The file is closed and the purge the read began is taken back.
     m_startLoad->stop();
     m_startLoad.reset();
+    m_afterLoad = nullptr;
     setStartLoadShown(false);
 }
 
 void MainWindow::setStartLoadShown(bool shown)
 {
     auto *frame = m_window->findChild<QMainWindow *>();
+    if (shown && !m_loadProgress)
+        m_focusBeforeLoad = m_window->focusWidget();
     for (QWidget *part :
          {static_cast<QWidget *>(m_window->menuBar()), static_cast<QWidget *>(m_window->toolBar()),
           frame ? frame->centralWidget() : nullptr}) {
@@ -126,6 +142,10 @@ void MainWindow::setStartLoadShown(bool shown)
             QGuiApplication::restoreOverrideCursor();
         }
         m_list.refreshList();
+        // Back where the user was, as after a modal window: no new selection of a control.
+        if (m_focusBeforeLoad && m_focusBeforeLoad->isEnabled())
+            m_focusBeforeLoad->setFocus(Qt::ActiveWindowFocusReason);
+        m_focusBeforeLoad = nullptr;
         return;
     }
     if (m_loadProgress || !frame)

@@ -1,4 +1,6 @@
+#include "EditingFixture.h"
 #include "MainWindowFixture.h"
+#include "support/ModalScript.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,8 +12,11 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 using namespace vantrel;
 using namespace std::chrono_literals;
@@ -22,14 +27,61 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class StartLoadTest : public MainWindowFixture {
+// What every read beside the window shows, over the fixture `Base`.
+template <class Base> class ReadBesideWindowChecks : public Base {
 protected:
     void TearDown() override
     {
         BackgroundLoad::setRecordDelayForTesting(0us);
-        MainWindowFixture::TearDown();
+        Base::TearDown();
     }
 
+    QProgressBar *progress()
+    {
+        return this->window().template findChild<QProgressBar *>(QStringLiteral("?LOADPROGRESS"));
+    }
+
+    // The read goes on with its progress over the empty list, and nothing the user does
+    // reaches the collection meanwhile.
+    void expectProgressAndNoCommands()
+    {
+        ASSERT_TRUE(this->main->isStartLoading());
+        QProgressBar *bar = progress();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(this->rows().isEmpty());
+        auto *add = this->window().template controlAs<QAbstractButton>(QStringLiteral("?NEW"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::keyClick(this->window().control(QStringLiteral("?KESTRUMLIST")), Qt::Key_Insert);
+        QTest::keyClick(&this->window(), Qt::Key_F, Qt::AltModifier);
+        EXPECT_FALSE(this->window().menuBar()->isEnabled());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(this->rows().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }, 5000));
+    }
+
+    // Closing the window stops the read at once and ends the run, the file closed.
+    void closeDuringRead()
+    {
+        ASSERT_TRUE(this->main->isStartLoading());
+        this->window().close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(this->main->isStartLoading());
+        EXPECT_TRUE(this->main->exitRequested());
+        EXPECT_FALSE(this->main->isCollectionOpen());
+        this->main->shutDown();
+    }
+
+    bool waitForLoad()
+    {
+        return QTest::qWaitFor([this] { return !this->main->isStartLoading(); }, 20000);
+    }
+};
+
+class StartLoadTest : public ReadBesideWindowChecks<MainWindowFixture> {
+protected:
     QString namedCollection()
     {
         const QString path = makeCollection(
@@ -52,11 +104,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
 
-    QProgressBar *progress()
-    {
-        return window().findChild<QProgressBar *>(QStringLiteral("?LOADPROGRESS"));
-    }
-
     void openOther(const QString &path)
     {
         scripted.answerFile(path);
@@ -69,39 +116,6 @@ protected:
             QStringLiteral("other.vtl"),
             {{QStringLiteral("Gamma"), QStringLiteral("Acme"), QStringLiteral("Games")},
              {QStringLiteral("Delta"), QString(), QStringLiteral("Art")}});
-    }
-
-    // The read goes on with its progress over the empty list, and nothing the user does
-    // reaches the collection meanwhile.
-    void expectProgressAndNoCommands()
-    {
-        ASSERT_TRUE(main->isStartLoading());
-        QProgressBar *bar = progress();
-        ASSERT_NE(bar, nullptr);
-        EXPECT_TRUE(bar->isVisible());
-        EXPECT_TRUE(rows().isEmpty());
-        auto *add = window().controlAs<QAbstractButton>(QStringLiteral("?NEW"));
-        ASSERT_NE(add, nullptr);
-        EXPECT_FALSE(add->isEnabled());
-        QTest::mouseClick(add, Qt::LeftButton);
-        QTest::keyClick(window().control(QStringLiteral("?KESTRUMLIST")), Qt::Key_Insert);
-        QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
-        EXPECT_FALSE(window().menuBar()->isEnabled());
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_TRUE(rows().isEmpty());
-        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }, 5000));
-    }
-
-    // Closing the window stops the read at once and ends the run, the file closed.
-    void closeDuringRead()
-    {
-        ASSERT_TRUE(main->isStartLoading());
-        window().close();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(main->isStartLoading());
-        EXPECT_TRUE(main->exitRequested());
-        EXPECT_FALSE(main->isCollectionOpen());
-        main->shutDown();
     }
 
     // What the window shows once a read has ended, to set one way of reading beside another.
@@ -126,11 +140,6 @@ protected:
             s.messages << (messageTexts ? m.caption + QLatin1Char('|') + m.text : m.caption);
         s.open = main->isCollectionOpen();
         return s;
-    }
-
-    bool waitForLoad()
-    {
-        return QTest::qWaitFor([this] { return !main->isStartLoading(); }, 20000);
     }
 };
 
@@ -348,6 +357,210 @@ TEST_F(StartLoadTest, AFileOpenThatFailsEndsAsTheOpenWithoutTheThreadDoes)
         }
         expectSame(seen[0], seen[1]);
         EXPECT_EQ(seen[1].open, c.opens);
+    }
+}
+
+// After a printout the collection is read again beside the window: the report's preview
+// first, then the read with its progress and no commands taken, then the list, the shown
+// entry and what was typed, as the reload on the window's own thread leaves them.
+class ReloadAfterPrintoutTest : public ReadBesideWindowChecks<vantrel::testing::MainWindowTest> {
+protected:
+    void openCollection(bool beside)
+    {
+        open(vantrel::testing::threeEntries());
+        setAutoCloseModals(false);
+        main->setLoadBesideSplash(beside);
+    }
+
+    // The printout of the Reports menu item through its page range to the preview, left
+    // with Exit.
+    void printThroughPreview(const char *item)
+    {
+        ModalScript script;
+        script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+        script.onAny(
+            [](QWidget *w) {
+                return w->objectName() == QLatin1String("REPORTPREVIEW") &&
+                       w->findChild<QAction *>(QStringLiteral("?EXIT"));
+            },
+            [this](QWidget *w) {
+                m_readDuringPreview = main->isStartLoading();
+                w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger();
+            });
+        trigger(QString::fromLatin1(item));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 10000));
+    }
+
+    // An entry being changed: "Word (Acme)" with a new place, or a new entry with a title.
+    void startTyping(bool newEntry)
+    {
+        if (newEntry) {
+            press(vantrel::testing::kAdd);
+            type(Field::TITLE, QStringLiteral("Draft"));
+        } else {
+            clickRow("Word (Acme)");
+            type(Field::LOCATION, QStringLiteral("Attic"));
+        }
+    }
+
+    // What the window shows once the reload has ended, and what the file holds.
+    struct Seen {
+        std::vector<std::string> rows, tabs;
+        std::string tab, selected, title, location;
+        bool pendingAdd = false, saveOffered = false;
+        QStringList messages;
+        std::vector<std::pair<std::string, int>> records;
+    };
+    Seen seeWindow()
+    {
+        Seen s;
+        s.rows = listRows();
+        s.tabs = sheetTabs();
+        s.tab = selectedTab();
+        s.selected = selectedText();
+        s.title = shown(Field::TITLE);
+        s.location = shown(Field::LOCATION);
+        s.pendingAdd = main->collection().pendingAdd() != 0;
+        s.saveOffered = enabled(vantrel::testing::kSave);
+        for (const auto &m : scripted.messages)
+            s.messages << m.caption;
+        for (const EntryRecord &r : records())
+            s.records.emplace_back(std::string(r.text(Field::TITLE)) + "|" +
+                                       std::string(r.text(Field::LOCATION)),
+                                   r.byteValue(Field::DELETED));
+        return s;
+    }
+    static void expectSame(const Seen &withoutThread, const Seen &withThread)
+    {
+        EXPECT_EQ(withoutThread.rows, withThread.rows);
+        EXPECT_EQ(withoutThread.tabs, withThread.tabs);
+        EXPECT_EQ(withoutThread.tab, withThread.tab);
+        EXPECT_EQ(withoutThread.selected, withThread.selected);
+        EXPECT_EQ(withoutThread.title, withThread.title);
+        EXPECT_EQ(withoutThread.location, withThread.location);
+        EXPECT_EQ(withoutThread.pendingAdd, withThread.pendingAdd);
+        EXPECT_EQ(withoutThread.saveOffered, withThread.saveOffered);
+        EXPECT_EQ(withoutThread.messages, withThread.messages);
+        EXPECT_EQ(withoutThread.records, withThread.records);
+    }
+
+    void closeWindow()
+    {
+        main->shutDown();
+        main.reset();
+        BackgroundLoad::setRecordDelayForTesting(0us);
+    }
+
+    bool m_readDuringPreview = true;
+};
+
+TEST_F(ReloadAfterPrintoutTest, TheReloadShowsItsProgressThenTheListAndWhatWasTyped)
+{
+    for (const bool newEntry : {false, true}) {
+        SCOPED_TRACE(newEntry ? "a new entry being typed" : "an entry being changed");
+        Seen seen[2], saved[2];
+        for (const bool beside : {false, true}) {
+            SCOPED_TRACE(beside ? "read beside the window" : "read on the window's thread");
+            openCollection(beside);
+            startTyping(newEntry);
+            if (beside)
+                BackgroundLoad::setRecordDelayForTesting(150ms);
+            m_readDuringPreview = true;
+            printThroughPreview("?JUSTTITLEREPORT");
+            EXPECT_FALSE(m_readDuringPreview); // the preview came first
+            if (beside) {
+                expectProgressAndNoCommands();
+                // The form takes no typing meanwhile.
+                EXPECT_FALSE(edit(Field::LOCATION)->isEnabled());
+                ASSERT_TRUE(waitForLoad());
+                EXPECT_EQ(progress(), nullptr);
+                EXPECT_TRUE(window().menuBar()->isEnabled());
+            }
+            seen[beside] = seeWindow();
+            // What was typed is saved when the user saves it, as before the printout.
+            press(vantrel::testing::kSave);
+            saved[beside] = seeWindow();
+            closeWindow();
+        }
+        expectSame(seen[0], seen[1]);
+        expectSame(saved[0], saved[1]);
+        const Seen &after = seen[1];
+        EXPECT_TRUE(after.messages.isEmpty());
+        EXPECT_EQ(after.tab, "ALL");
+        EXPECT_TRUE(after.saveOffered);
+        if (newEntry) {
+            EXPECT_EQ(after.title, "Draft");
+            EXPECT_TRUE(after.pendingAdd);
+        } else {
+            EXPECT_EQ(after.selected, "Word (Acme)");
+            EXPECT_EQ(after.location, "Attic");
+        }
+        // Nothing was saved on the way; Save kept it.
+        const std::string kept = newEntry ? "Draft|" : "Word|Attic";
+        EXPECT_EQ(std::count(after.records.begin(), after.records.end(),
+                             std::pair<std::string, int>(kept, 0)),
+                  0);
+        EXPECT_EQ(std::count(saved[1].records.begin(), saved[1].records.end(),
+                             std::pair<std::string, int>(kept, 0)),
+                  1);
+    }
+}
+
+// Closing the window while the reload goes on stops it and ends the run: every saved entry
+// is in the file as it was, the purge the read had begun taken back.
+TEST_F(ReloadAfterPrintoutTest, ClosingTheWindowDuringTheReloadStopsItAndKeepsEverySavedEntry)
+{
+    openCollection(true);
+    startTyping(false);
+    press(vantrel::testing::kSave);
+    const std::vector<EntryRecord> before = records();
+    BackgroundLoad::setRecordDelayForTesting(150ms);
+    printThroughPreview("?JUSTTITLEREPORT");
+    closeDuringRead();
+    const std::vector<EntryRecord> after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].text(Field::TITLE), before[i].text(Field::TITLE));
+        EXPECT_EQ(after[i].text(Field::LOCATION), before[i].text(Field::LOCATION));
+        EXPECT_EQ(after[i].byteValue(Field::DELETED), before[i].byteValue(Field::DELETED));
+    }
+    EXPECT_TRUE(scripted.messages.empty());
+}
+
+// A small collection is read before a progress bar would be worth showing: File > Open and
+// the reload after a printout neither grey the window nor show the bar.
+TEST_F(ReloadAfterPrintoutTest, ASmallCollectionShowsNoProgress)
+{
+    struct Watch : QObject {
+        QMenuBar *menus = nullptr;
+        bool flashed = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show &&
+                watched->objectName() == QLatin1String("?LOADPROGRESS"))
+                flashed = true;
+            if (event->type() == QEvent::EnabledChange && watched == menus)
+                flashed = true;
+            return false;
+        }
+    };
+    for (const bool printout : {false, true}) {
+        SCOPED_TRACE(printout ? "after a printout" : "File > Open");
+        openCollection(true);
+        Watch watch;
+        watch.menus = window().menuBar();
+        QApplication::instance()->installEventFilter(&watch);
+        if (printout) {
+            printThroughPreview("?JUSTTITLEREPORT");
+        } else {
+            scripted.answerFile(path());
+            trigger(QStringLiteral("?FILEOPEN"));
+        }
+        QApplication::instance()->removeEventFilter(&watch);
+        EXPECT_FALSE(main->isStartLoading());
+        EXPECT_FALSE(watch.flashed);
+        EXPECT_EQ(listRows().size(), 3u);
+        closeWindow();
     }
 }
 
