@@ -81,11 +81,11 @@ void MainWindow::startUp()
     }
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) {
-        // Until start-up's read is done there is nothing to act on; closing the window stops
-        // the read and ends the run.
-        if (m_startLoad) {
+        // Until the read on its own thread is done there is nothing to act on; closing the
+        // window stops the read and ends the run.
+        if (m_backgroundLoad) {
             if (event.kind == gui::EventKind::CloseWindow) {
-                stopStartLoad();
+                stopBackgroundLoad();
                 m_exitRequested = true;
             }
             return;
@@ -118,7 +118,7 @@ void MainWindow::startUp()
     m_captions.load(kSettingsFile);
 
     // The collection named in the settings is opened and read while the splash shows.
-    const bool loadBesideSplash =
+    const bool loadingInBackground =
         beginStartLoad(readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
 
     // The splash, before the window shows; the window's icon.
@@ -138,8 +138,8 @@ void MainWindow::startUp()
     m_commands.FIELDPRINTMENU();
     m_form.FIELDCOMMA();
     m_window->selectTab(mainctl::Sheet, 1);
-    if (loadBesideSplash) {
-        showStartLoad(); // the rest as the read ends
+    if (loadingInBackground) {
+        showBackgroundLoad(); // the rest as the read ends
         return;
     }
 
@@ -195,7 +195,7 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
-    stopStartLoad();
+    stopBackgroundLoad();
     keepWindowPlace();
     if (m_collection.file().close() != StoreCode::NoError && m_window)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());

@@ -47,12 +47,14 @@ public:
 
     // For tests and benchmarks: the splash closes as soon as it has been shown.
     void setSplashWait(bool wait) { m_splashWait = wait; }
-    // For tests: the collection is read beside the splash, as in a user's start, though the
-    // splash closes at once (by default it is only when the splash waits its full time).
-    void setLoadBesideSplash(bool beside) { m_loadBesideSplash = beside; }
-    // A read of the collection on its own thread goes on (start-up's, File > Open's or Open
-    // Recent's): the window shows its progress and takes no commands until the lists are there.
-    bool isStartLoading() const { return m_startLoad != nullptr; }
+    // For tests: the collection is read on a thread beside the window (at start-up, on
+    // File > Open and Open Recent, after a printout), as in a user's run, though the splash
+    // closes at once (by default it is only when the splash waits its full time).
+    void setLoadInBackground(bool background) { m_loadInBackground = background; }
+    // A read of the collection on its own thread goes on (start-up's, File > Open's, Open
+    // Recent's or the reload after a printout): the window shows its progress and takes no
+    // commands until the lists are there.
+    bool isLoadingInBackground() const { return m_backgroundLoad != nullptr; }
     // For tests: open at this client size (dialog units) instead of maximised.
     void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
     // The collection named on the command line: opened at start-up instead of the one used
@@ -119,10 +121,10 @@ private:
     void openInBackground(std::function<void()> afterwards = {});
     // The read begun on KESTRUMFILE; `startUp` adds the start's own steps when it ends.
     void startBackgroundLoad(bool startUp, std::function<void()> afterwards = {});
-    void showStartLoad();
-    void endStartLoad();
-    void stopStartLoad();
-    void setStartLoadShown(bool shown);
+    void showBackgroundLoad();
+    void finishBackgroundLoad();
+    void stopBackgroundLoad();
+    void setLoadProgressShown(bool shown);
     void reportOpenFailure(const StoreError &error);
     // The steps of creating KESTRUMFILE; the first that fails ends them, with its caption.
     StoreError makeCollectionFile(QString &failedStep);
@@ -160,12 +162,12 @@ private:
     QSize m_openSize;
     QString m_startCollection;
     std::unique_ptr<RecentCollections> m_recent;
-    std::optional<bool> m_loadBesideSplash;
-    // Start-up's read beside the splash, until the window has shown its outcome; destroyed
-    // before the collection and the window it uses.
-    std::unique_ptr<BackgroundLoad> m_startLoad;
-    bool m_startLoadShown = false; // the splash has gone: the window shows the load
-    bool m_loadIsStartUp = false;  // the start's own steps follow the read
+    std::optional<bool> m_loadInBackground;
+    // The read on its own thread, until the window has shown its outcome; destroyed before
+    // the collection and the window it uses.
+    std::unique_ptr<BackgroundLoad> m_backgroundLoad;
+    bool m_loadShown = false;     // the splash has gone: the window shows the load
+    bool m_loadIsStartUp = false; // the start's own steps follow the read
     std::function<void()> m_afterLoad;
     // Which read a finished read's message is for: one that ended unshown is long gone.
     std::uint64_t m_loadNumber = 0;

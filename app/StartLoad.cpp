@@ -32,7 +32,7 @@ bool MainWindow::beginStartLoad(const QString &named)
 {
     // Only the collection the settings name: the other starts (the command line's file, the
     // example, a new file) may have questions to ask before anything is read.
-    if (!m_loadBesideSplash.value_or(m_splashWait) || !m_startCollection.isEmpty() ||
+    if (!m_loadInBackground.value_or(m_splashWait) || !m_startCollection.isEmpty() ||
         named.trimmed().isEmpty() || m_collection.isOpen())
         return false;
     m_collection.KESTRUMFILE = named;
@@ -43,7 +43,7 @@ bool MainWindow::beginStartLoad(const QString &named)
 void MainWindow::openInBackground(std::function<void()> afterwards)
 {
     // The file the choice named, the previous one closed: its outcome as OPENKESTRUM's.
-    if (!m_loadBesideSplash.value_or(m_splashWait) || m_collection.file().isOpen() ||
+    if (!m_loadInBackground.value_or(m_splashWait) || m_collection.file().isOpen() ||
         m_collection.KESTRUMFILE.trimmed().isEmpty()) {
         OPENKESTRUM();
         if (afterwards)
@@ -51,47 +51,47 @@ void MainWindow::openInBackground(std::function<void()> afterwards)
         return;
     }
     startBackgroundLoad(false, std::move(afterwards));
-    showStartLoad();
+    showBackgroundLoad();
 }
 
 void MainWindow::startBackgroundLoad(bool startUp, std::function<void()> afterwards)
 {
     m_loadIsStartUp = startUp;
     m_afterLoad = std::move(afterwards);
-    m_startLoadShown = false;
+    m_loadShown = false;
     resetForReload();
     const QString named = m_collection.KESTRUMFILE;
     // From here until the read is done, its thread alone touches the collection.
     m_list.showNoRows();
     const std::uint64_t number = ++m_loadNumber;
-    m_startLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this, number] {
+    m_backgroundLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this, number] {
         QMetaObject::invokeMethod(
             m_window.get(),
             [this, number] {
-                if (m_startLoad && m_startLoadShown && number == m_loadNumber)
-                    endStartLoad();
+                if (m_backgroundLoad && m_loadShown && number == m_loadNumber)
+                    finishBackgroundLoad();
             },
             Qt::QueuedConnection);
     });
 }
 
-void MainWindow::showStartLoad()
+void MainWindow::showBackgroundLoad()
 {
-    m_startLoadShown = true;
+    m_loadShown = true;
     // A read that ends about as soon as it began shows no progress: the window would only
     // flash grey.
-    if (m_startLoad->waitFor(kNoProgressWithin))
-        endStartLoad();
+    if (m_backgroundLoad->waitFor(kNoProgressWithin))
+        finishBackgroundLoad();
     else
-        setStartLoadShown(true);
+        setLoadProgressShown(true);
 }
 
-void MainWindow::endStartLoad()
+void MainWindow::finishBackgroundLoad()
 {
-    m_startLoad->wait();
-    const std::unique_ptr<BackgroundLoad> load = std::move(m_startLoad);
+    m_backgroundLoad->wait();
+    const std::unique_ptr<BackgroundLoad> load = std::move(m_backgroundLoad);
     const std::function<void()> afterwards = std::exchange(m_afterLoad, {});
-    setStartLoadShown(false);
+    setLoadProgressShown(false);
     std::optional<StoreError> failure;
     if (load->openCode() == StoreCode::NoError) {
         noteCollectionOpened();
@@ -114,18 +114,18 @@ void MainWindow::endStartLoad()
         afterwards();
 }
 
-void MainWindow::stopStartLoad()
+void MainWindow::stopBackgroundLoad()
 {
-    if (!m_startLoad)
+    if (!m_backgroundLoad)
         return;
     // The file is closed and the purge the read began is taken back.
-    m_startLoad->stop();
-    m_startLoad.reset();
+    m_backgroundLoad->stop();
+    m_backgroundLoad.reset();
     m_afterLoad = nullptr;
-    setStartLoadShown(false);
+    setLoadProgressShown(false);
 }
 
-void MainWindow::setStartLoadShown(bool shown)
+void MainWindow::setLoadProgressShown(bool shown)
 {
     auto *frame = m_window->findChild<QMainWindow *>();
     if (shown && !m_loadProgress)
@@ -158,8 +158,8 @@ void MainWindow::setStartLoadShown(bool shown)
     bar->setAlignment(Qt::AlignCenter);
     m_loadProgress.reset(bar);
     auto follow = [this, bar, frame] {
-        if (m_startLoad)
-            bar->setValue(static_cast<int>(m_startLoad->progress() * 100.0));
+        if (m_backgroundLoad)
+            bar->setValue(static_cast<int>(m_backgroundLoad->progress() * 100.0));
         QWidget *list = m_window->control(mainctl::KestrumList);
         if (!list)
             return;

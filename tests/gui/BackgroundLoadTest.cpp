@@ -21,9 +21,10 @@
 using namespace vantrel;
 using namespace std::chrono_literals;
 
-// Start-up with the collection read on a thread of its own beside the splash, as a user's
-// start does it. The splash closes at once here, and each record read takes a while, so the
-// read outlasts the splash as a large collection's does.
+// The collection read on a thread of its own beside the window, as a user's run does it: at
+// start-up beside the splash, on File > Open and Open Recent, and after a printout. The splash
+// closes at once here, and each record read takes a while, so the read outlasts the splash as
+// a large collection's does.
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
     // reaches the collection meanwhile.
     void expectProgressAndNoCommands()
     {
-        ASSERT_TRUE(this->main->isStartLoading());
+        ASSERT_TRUE(this->main->isLoadingInBackground());
         QProgressBar *bar = progress();
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->isVisible());
@@ -65,10 +66,10 @@ protected:
     // Closing the window stops the read at once and ends the run, the file closed.
     void closeDuringRead()
     {
-        ASSERT_TRUE(this->main->isStartLoading());
+        ASSERT_TRUE(this->main->isLoadingInBackground());
         this->window().close();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(this->main->isStartLoading());
+        EXPECT_FALSE(this->main->isLoadingInBackground());
         EXPECT_TRUE(this->main->exitRequested());
         EXPECT_FALSE(this->main->isCollectionOpen());
         this->main->shutDown();
@@ -76,11 +77,11 @@ protected:
 
     bool waitForLoad()
     {
-        return QTest::qWaitFor([this] { return !this->main->isStartLoading(); }, 20000);
+        return QTest::qWaitFor([this] { return !this->main->isLoadingInBackground(); }, 20000);
     }
 };
 
-class StartLoadTest : public ReadBesideWindowChecks<MainWindowFixture> {
+class BackgroundLoadTest : public ReadBesideWindowChecks<MainWindowFixture> {
 protected:
     QString namedCollection()
     {
@@ -99,7 +100,7 @@ protected:
             BackgroundLoad::setRecordDelayForTesting(150ms);
         main = std::make_unique<MainWindow>();
         main->setSplashWait(false);
-        main->setLoadBesideSplash(true);
+        main->setLoadInBackground(true);
         main->startUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
@@ -143,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(StartLoadTest, ASlowReadShowsItsProgressTakesNoCommandsAndThenShowsTheList)
+TEST_F(BackgroundLoadTest, ASlowReadShowsItsProgressTakesNoCommandsAndThenShowsTheList)
 {
     const QString path = namedCollection();
     startBesideSplash(true);
@@ -174,7 +175,7 @@ TEST_F(StartLoadTest, ASlowReadShowsItsProgressTakesNoCommandsAndThenShowsTheLis
 
 // Closing the window while the read goes on stops it at once: the file is closed as it was,
 // the purge the read had begun taken back, and the run ends.
-TEST_F(StartLoadTest, ClosingTheWindowDuringTheReadStopsItAndLeavesTheFileAsItWas)
+TEST_F(BackgroundLoadTest, ClosingTheWindowDuringTheReadStopsItAndLeavesTheFileAsItWas)
 {
     const QString path = namedCollection();
     startBesideSplash(true);
@@ -185,7 +186,7 @@ TEST_F(StartLoadTest, ClosingTheWindowDuringTheReadStopsItAndLeavesTheFileAsItWa
 
 // File > Open and Open Recent read the chosen collection as start-up does: the progress over
 // the empty list, no command taken, then the list, the caption, the settings and the recent list.
-TEST_F(StartLoadTest, OpeningAnotherCollectionReadsItBesideTheWindow)
+TEST_F(BackgroundLoadTest, OpeningAnotherCollectionReadsItBesideTheWindow)
 {
     for (const bool recent : {false, true}) {
         SCOPED_TRACE(recent ? "Open Recent" : "File > Open");
@@ -201,12 +202,12 @@ TEST_F(StartLoadTest, OpeningAnotherCollectionReadsItBesideTheWindow)
             auto *list = window().findChild<QMenu *>(QStringLiteral("?FILERECENT"));
             ASSERT_NE(list, nullptr);
             ASSERT_GE(list->actions().size(), 2);
-            main->setLoadBesideSplash(true);
+            main->setLoadInBackground(true);
             BackgroundLoad::setRecordDelayForTesting(150ms);
             list->actions().at(1)->trigger();
             QCoreApplication::processEvents();
         } else {
-            main->setLoadBesideSplash(true);
+            main->setLoadInBackground(true);
             BackgroundLoad::setRecordDelayForTesting(150ms);
             openOther(other);
         }
@@ -239,13 +240,13 @@ TEST_F(StartLoadTest, OpeningAnotherCollectionReadsItBesideTheWindow)
 }
 
 // Closing the window while File > Open's read goes on stops it and ends the run.
-TEST_F(StartLoadTest, ClosingTheWindowDuringAnOpensReadStopsIt)
+TEST_F(BackgroundLoadTest, ClosingTheWindowDuringAnOpensReadStopsIt)
 {
     namedCollection();
     const QString other = otherCollection();
     const std::size_t before = records(other).size();
     start();
-    main->setLoadBesideSplash(true);
+    main->setLoadInBackground(true);
     BackgroundLoad::setRecordDelayForTesting(150ms);
     openOther(other);
     closeDuringRead();
@@ -278,7 +279,7 @@ void damageTitleIndex(const QString &path)
 // A read that ends before the splash closes, a file the read cannot open as it stands, and
 // one whose damage the open's page check finds beside the read: each start ends as the start
 // without the thread ends it (the damaged keys asked about and rebuilt, the entries listed).
-TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
+TEST_F(BackgroundLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
 {
     struct Case {
         const char *name;
@@ -320,7 +321,7 @@ TEST_F(StartLoadTest, EveryStartEndsAsTheStartWithoutTheThreadDoes)
 
 // A file File > Open cannot read as it stands (damaged pages, held by another copy, gone)
 // gives the messages and the window the open on the window's own thread gives.
-TEST_F(StartLoadTest, AFileOpenThatFailsEndsAsTheOpenWithoutTheThreadDoes)
+TEST_F(BackgroundLoadTest, AFileOpenThatFailsEndsAsTheOpenWithoutTheThreadDoes)
 {
     struct Case {
         const char *name;
@@ -344,7 +345,7 @@ TEST_F(StartLoadTest, AFileOpenThatFailsEndsAsTheOpenWithoutTheThreadDoes)
             namedCollection();
             const QString other = otherCollection();
             start();
-            main->setLoadBesideSplash(beside);
+            main->setLoadInBackground(beside);
             c.damage(other);
             scripted.reset();
             openOther(other);
@@ -369,7 +370,7 @@ protected:
     {
         open(vantrel::testing::threeEntries());
         setAutoCloseModals(false);
-        main->setLoadBesideSplash(beside);
+        main->setLoadInBackground(beside);
     }
 
     // The printout of the Reports menu item through its page range to the preview, left
@@ -384,7 +385,7 @@ protected:
                        w->findChild<QAction *>(QStringLiteral("?EXIT"));
             },
             [this](QWidget *w) {
-                m_readDuringPreview = main->isStartLoading();
+                m_readDuringPreview = main->isLoadingInBackground();
                 w->findChild<QAction *>(QStringLiteral("?EXIT"))->trigger();
             });
         trigger(QString::fromLatin1(item));
@@ -557,7 +558,7 @@ TEST_F(ReloadAfterPrintoutTest, ASmallCollectionShowsNoProgress)
             trigger(QStringLiteral("?FILEOPEN"));
         }
         QApplication::instance()->removeEventFilter(&watch);
-        EXPECT_FALSE(main->isStartLoading());
+        EXPECT_FALSE(main->isLoadingInBackground());
         EXPECT_FALSE(watch.flashed);
         EXPECT_EQ(listRows().size(), 3u);
         closeWindow();
