@@ -223,7 +223,7 @@ void MainCommands::reloadAfterPrintout(const FormPanel::FormEdits &edits)
     // The run may have closed the collection on its way out. A large collection is read
     // beside the window, which shows its progress; what was typed comes back once the lists
     // are there.
-    m_main.openInBackground([this, edits] { m_main.form().restoreFormEdits(edits); });
+    m_main.loading().openCollection([this, edits] { m_main.form().restoreFormEdits(edits); });
 }
 
 void MainCommands::printLabels(const labels::LabelLayout &layout)

@@ -83,9 +83,9 @@ void MainWindow::startUp()
     m_window->setProcedure([this](const gui::Event &event) {
         // Until the read on its own thread is done there is nothing to act on; closing the
         // window stops the read and ends the run.
-        if (m_backgroundLoad) {
+        if (m_loading.isLoading()) {
             if (event.kind == gui::EventKind::CloseWindow) {
-                stopBackgroundLoad();
+                m_loading.stop();
                 m_exitRequested = true;
             }
             return;
@@ -118,8 +118,8 @@ void MainWindow::startUp()
     m_captions.load(kSettingsFile);
 
     // The collection named in the settings is opened and read while the splash shows.
-    const bool loadingInBackground =
-        beginStartLoad(readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
+    const bool loadingInBackground = m_loading.beginAtStart(
+        readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
 
     // The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
@@ -139,7 +139,7 @@ void MainWindow::startUp()
     m_form.FIELDCOMMA();
     m_window->selectTab(mainctl::Sheet, 1);
     if (loadingInBackground) {
-        showBackgroundLoad(); // the rest as the read ends
+        m_loading.show(); // the rest as the read ends
         return;
     }
 
@@ -195,7 +195,7 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
-    stopBackgroundLoad();
+    m_loading.stop();
     keepWindowPlace();
     if (m_collection.file().close() != StoreCode::NoError && m_window)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
@@ -465,7 +465,7 @@ void MainWindow::fileOpen()
         return;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    openInBackground();
+    m_loading.openCollection();
 }
 
 bool MainWindow::takeStartCollection()
@@ -530,7 +530,7 @@ void MainWindow::openRecent(int number)
     m_collection.KESTRUMFILE = path;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    openInBackground();
+    m_loading.openCollection();
 }
 
 void MainWindow::fileSaveAs()

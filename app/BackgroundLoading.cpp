@@ -1,12 +1,11 @@
-// The collection read on a thread of its own (BackgroundLoad): at start-up while the splash
-// shows, and when File > Open or Open Recent switches collections. While it goes on the window
-// shows its progress over the empty list, paints and can be closed, and takes no command until
-// the lists are there.
+// The collection read on a thread of its own beside the main window (BackgroundLoad), its
+// progress shown over the empty list.
+
+#include "app/BackgroundLoading.h"
 
 #include "app/MainControls.h"
 #include "app/MainWindow.h"
 
-#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -28,127 +27,138 @@ constexpr std::chrono::milliseconds kNoProgressWithin{100};
 
 } // namespace
 
-bool MainWindow::beginStartLoad(const QString &named)
+BackgroundLoading::BackgroundLoading(MainWindow &main) : m_main(main) {}
+
+bool BackgroundLoading::offered() const
+{
+    return m_offered.value_or(m_main.m_splashWait);
+}
+
+bool BackgroundLoading::beginAtStart(const QString &named)
 {
     // Only the collection the settings name: the other starts (the command line's file, the
     // example, a new file) may have questions to ask before anything is read.
-    if (!m_loadInBackground.value_or(m_splashWait) || !m_startCollection.isEmpty() ||
-        named.trimmed().isEmpty() || m_collection.isOpen())
+    Collection &collection = m_main.collection();
+    if (!offered() || !m_main.m_startCollection.isEmpty() || named.trimmed().isEmpty() ||
+        collection.isOpen())
         return false;
-    m_collection.KESTRUMFILE = named;
-    startBackgroundLoad(true);
+    collection.KESTRUMFILE = named;
+    start(true, {});
     return true;
 }
 
-void MainWindow::openInBackground(std::function<void()> afterwards)
+void BackgroundLoading::openCollection(std::function<void()> afterwards)
 {
     // The file the choice named, the previous one closed: its outcome as OPENKESTRUM's.
-    if (!m_loadInBackground.value_or(m_splashWait) || m_collection.file().isOpen() ||
-        m_collection.KESTRUMFILE.trimmed().isEmpty()) {
-        OPENKESTRUM();
+    const Collection &collection = m_main.collection();
+    if (!offered() || collection.file().isOpen() || collection.KESTRUMFILE.trimmed().isEmpty()) {
+        m_main.OPENKESTRUM();
         if (afterwards)
             afterwards();
         return;
     }
-    startBackgroundLoad(false, std::move(afterwards));
-    showBackgroundLoad();
+    start(false, std::move(afterwards));
+    show();
 }
 
-void MainWindow::startBackgroundLoad(bool startUp, std::function<void()> afterwards)
+void BackgroundLoading::start(bool startUp, std::function<void()> afterwards)
 {
-    m_loadIsStartUp = startUp;
+    m_isStartUp = startUp;
     m_afterLoad = std::move(afterwards);
-    m_loadShown = false;
-    resetForReload();
-    const QString named = m_collection.KESTRUMFILE;
+    m_shown = false;
+    m_main.resetForReload();
+    Collection &collection = m_main.collection();
+    const QString named = collection.KESTRUMFILE;
     // From here until the read is done, its thread alone touches the collection.
-    m_list.showNoRows();
+    m_main.list().showNoRows();
     const std::uint64_t number = ++m_loadNumber;
-    m_backgroundLoad = std::make_unique<BackgroundLoad>(m_collection, named, [this, number] {
+    m_load = std::make_unique<BackgroundLoad>(collection, named, [this, number] {
         QMetaObject::invokeMethod(
-            m_window.get(),
+            &m_main.window(),
             [this, number] {
-                if (m_backgroundLoad && m_loadShown && number == m_loadNumber)
-                    finishBackgroundLoad();
+                if (m_load && m_shown && number == m_loadNumber)
+                    finish();
             },
             Qt::QueuedConnection);
     });
 }
 
-void MainWindow::showBackgroundLoad()
+void BackgroundLoading::show()
 {
-    m_loadShown = true;
+    m_shown = true;
     // A read that ends about as soon as it began shows no progress: the window would only
     // flash grey.
-    if (m_backgroundLoad->waitFor(kNoProgressWithin))
-        finishBackgroundLoad();
+    if (m_load->waitFor(kNoProgressWithin))
+        finish();
     else
-        setLoadProgressShown(true);
+        setProgressShown(true);
 }
 
-void MainWindow::finishBackgroundLoad()
+void BackgroundLoading::finish()
 {
-    m_backgroundLoad->wait();
-    const std::unique_ptr<BackgroundLoad> load = std::move(m_backgroundLoad);
+    m_load->wait();
+    const std::unique_ptr<BackgroundLoad> load = std::move(m_load);
     const std::function<void()> afterwards = std::exchange(m_afterLoad, {});
-    setLoadProgressShown(false);
+    setProgressShown(false);
     std::optional<StoreError> failure;
     if (load->openCode() == StoreCode::NoError) {
-        noteCollectionOpened();
-        showLoad(load->result());
-        showLoadedCollection();
+        m_main.noteCollectionOpened();
+        m_main.showLoad(load->result());
+        m_main.showLoadedCollection();
     } else {
         // Not opened as it stands (locked, keys to rebuild, refused): the usual open says
         // why, and asks before it repairs anything.
-        failure = reloadCollection();
+        failure = m_main.reloadCollection();
     }
     // At start-up New focused; what went wrong said over the finished window.
-    if (m_loadIsStartUp)
-        m_window->focus(mainctl::New);
-    m_window->display();
+    gui::Window &window = m_main.window();
+    if (m_isStartUp)
+        window.focus(mainctl::New);
+    window.display();
     if (failure)
-        reportOpenFailure(*failure);
-    if (m_loadIsStartUp)
-        reportSettingsFault();
+        m_main.reportOpenFailure(*failure);
+    if (m_isStartUp)
+        m_main.reportSettingsFault();
     if (afterwards)
         afterwards();
 }
 
-void MainWindow::stopBackgroundLoad()
+void BackgroundLoading::stop()
 {
-    if (!m_backgroundLoad)
+    if (!m_load)
         return;
     // The file is closed and the purge the read began is taken back.
-    m_backgroundLoad->stop();
-    m_backgroundLoad.reset();
+    m_load->stop();
+    m_load.reset();
     m_afterLoad = nullptr;
-    setLoadProgressShown(false);
+    setProgressShown(false);
 }
 
-void MainWindow::setLoadProgressShown(bool shown)
+void BackgroundLoading::setProgressShown(bool shown)
 {
-    auto *frame = m_window->findChild<QMainWindow *>();
-    if (shown && !m_loadProgress)
-        m_focusBeforeLoad = m_window->focusWidget();
+    gui::Window &window = m_main.window();
+    auto *frame = window.findChild<QMainWindow *>();
+    if (shown && !m_progress)
+        m_focusBeforeLoad = window.focusWidget();
     for (QWidget *part :
-         {static_cast<QWidget *>(m_window->menuBar()), static_cast<QWidget *>(m_window->toolBar()),
+         {static_cast<QWidget *>(window.menuBar()), static_cast<QWidget *>(window.toolBar()),
           frame ? frame->centralWidget() : nullptr}) {
         if (part)
             part->setEnabled(!shown);
     }
     if (!shown) {
-        if (m_loadProgress) {
-            m_loadProgress.reset();
+        if (m_progress) {
+            m_progress.reset();
             QGuiApplication::restoreOverrideCursor();
         }
-        m_list.refreshList();
+        m_main.list().refreshList();
         // Back where the user was, as after a modal window: no new selection of a control.
         if (m_focusBeforeLoad && m_focusBeforeLoad->isEnabled())
             m_focusBeforeLoad->setFocus(Qt::ActiveWindowFocusReason);
         m_focusBeforeLoad = nullptr;
         return;
     }
-    if (m_loadProgress || !frame)
+    if (m_progress || !frame)
         return;
     // Over the empty list, on the frame, which stays enabled: the bar is drawn as live.
     auto *bar = new QProgressBar(frame);
@@ -156,11 +166,11 @@ void MainWindow::setLoadProgressShown(bool shown)
     bar->setRange(0, 100);
     bar->setFormat(QStringLiteral("Reading the collection: %p%"));
     bar->setAlignment(Qt::AlignCenter);
-    m_loadProgress.reset(bar);
+    m_progress.reset(bar);
     auto follow = [this, bar, frame] {
-        if (m_backgroundLoad)
-            bar->setValue(static_cast<int>(m_backgroundLoad->progress() * 100.0));
-        QWidget *list = m_window->control(mainctl::KestrumList);
+        if (m_load)
+            bar->setValue(static_cast<int>(m_load->progress() * 100.0));
+        QWidget *list = m_main.window().control(mainctl::KestrumList);
         if (!list)
             return;
         const QRect area(list->mapTo(frame, QPoint(0, 0)), list->size());
