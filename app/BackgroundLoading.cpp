@@ -5,6 +5,8 @@
 
 #include "app/MainControls.h"
 #include "app/MainWindow.h"
+#include "data/gui/StandardMessageBoxes.h"
+#include "platform/services/PlatformServices.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -47,7 +49,7 @@ bool BackgroundLoading::beginAtStart(const QString &named)
     return true;
 }
 
-void BackgroundLoading::openCollection(std::function<void()> afterwards)
+void BackgroundLoading::openCollection(std::function<void()> afterwards, bool bringsBackTyping)
 {
     // The file the choice named, the previous one closed: its outcome as OPENKESTRUM's.
     const Collection &collection = m_main.collection();
@@ -58,6 +60,7 @@ void BackgroundLoading::openCollection(std::function<void()> afterwards)
         return;
     }
     start(false, std::move(afterwards));
+    m_bringsBackTyping = bringsBackTyping;
     show();
 }
 
@@ -65,6 +68,8 @@ void BackgroundLoading::start(bool startUp, std::function<void()> afterwards)
 {
     m_isStartUp = startUp;
     m_afterLoad = std::move(afterwards);
+    m_bringsBackTyping = false;
+    m_closeAfterLoad = false;
     m_shown = false;
     m_main.resetForReload();
     Collection &collection = m_main.collection();
@@ -76,7 +81,7 @@ void BackgroundLoading::start(bool startUp, std::function<void()> afterwards)
         QMetaObject::invokeMethod(
             &m_main.window(),
             [this, number] {
-                if (m_load && m_shown && number == m_loadNumber)
+                if (m_load && m_shown && !m_asking && number == m_loadNumber)
                     finish();
             },
             Qt::QueuedConnection);
@@ -121,6 +126,37 @@ void BackgroundLoading::finish()
         m_main.reportSettingsFault();
     if (afterwards)
         afterwards();
+    if (std::exchange(m_closeAfterLoad, false)) {
+        // The user said Yes while the read went on: the typing is saved as on any close, and
+        // a save that was refused (said why) keeps the window.
+        Collection &collection = m_main.collection();
+        if (collection.isOpen() && collection.formHoldsTyping() &&
+            !m_main.form().leaveShownEntry(LeaveFor::OtherEntry))
+            return;
+        m_main.requestExit();
+        window.end();
+    }
+}
+
+bool BackgroundLoading::closeWindow()
+{
+    if (m_closeAfterLoad)
+        return false; // asked already: the run ends once the typing is saved
+    if (m_bringsBackTyping) {
+        m_asking = true;
+        const std::int32_t answer = STANDARDWARNING(33);
+        m_asking = false;
+        if (answer == Button::Yes)
+            m_closeAfterLoad = true;
+        if (answer != Button::No) {
+            // The read goes on; one that ended while the question was open ends now.
+            if (m_load && m_load->done())
+                finish();
+            return false;
+        }
+    }
+    stop();
+    return true;
 }
 
 void BackgroundLoading::stop()

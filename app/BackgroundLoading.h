@@ -42,9 +42,13 @@ public:
     // KESTRUMFILE (the previous file closed) read beside the window, its progress shown unless
     // the read ends at once; OPENKESTRUM where the window reads on its own thread.
     // `afterwards` follows the outcome shown, either way; a read stopped by closing the window
-    // drops it.
-    void openCollection(std::function<void()> afterwards = {});
-    // Closing the window: the read stops, the file closed and the purge it began taken back.
+    // drops it. `bringsBackTyping`: it puts unsaved typing back into the form.
+    void openCollection(std::function<void()> afterwards = {}, bool bringsBackTyping = false);
+    // The user closes the window while the read goes on; true when the run ends now, the read
+    // stopped. Typing the read is to bring back is asked about first, as every close does:
+    // saved (once the read is done, then the run ends), dropped, or the window kept.
+    bool closeWindow();
+    // The read stops, the file closed and the purge it began taken back.
     void stop();
 
 private:
@@ -62,6 +66,9 @@ private:
     bool m_shown = false;     // the splash has gone: the window shows the load
     bool m_isStartUp = false; // the start's own steps follow the read
     std::function<void()> m_afterLoad;
+    bool m_bringsBackTyping = false;
+    bool m_asking = false;         // the close's question is open: the read's end waits for it
+    bool m_closeAfterLoad = false; // the typing brought back is saved, then the run ends
     // Which read a finished read's message is for: one that ended unshown is long gone.
     std::uint64_t m_loadNumber = 0;
     std::unique_ptr<QWidget> m_progress;

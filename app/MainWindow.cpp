@@ -82,11 +82,14 @@ void MainWindow::startUp()
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) {
         // Until the read on its own thread is done there is nothing to act on; closing the
-        // window stops the read and ends the run.
+        // window stops the read and ends the run (after the question typing it is to bring
+        // back calls for).
         if (m_loading.isLoading()) {
             if (event.kind == gui::EventKind::CloseWindow) {
-                m_loading.stop();
-                m_exitRequested = true;
+                if (m_loading.closeWindow())
+                    m_exitRequested = true;
+                else
+                    m_window->keepOpen();
             }
             return;
         }

@@ -528,6 +528,53 @@ TEST_F(ReloadAfterPrintoutTest, ClosingTheWindowDuringTheReloadStopsItAndKeepsEv
     EXPECT_TRUE(scripted.messages.empty());
 }
 
+// Closing the window while the reload is to bring back typing asks about it, as any close
+// does: No stops the read and ends the run, the file as it was; Cancel keeps the window and
+// the read goes on to the list and the typing; Yes lets the read end, saves the typing and
+// ends the run.
+TEST_F(ReloadAfterPrintoutTest, ClosingTheWindowDuringTheReloadAsksAboutWhatWasTyped)
+{
+    struct Case {
+        const char *name;
+        int answer;
+        bool ends, saved;
+    };
+    for (const Case &c :
+         {Case{"No", Button::No, true, false}, Case{"Cancel", Button::Cancel, false, false},
+          Case{"Yes", Button::Yes, true, true}}) {
+        SCOPED_TRACE(c.name);
+        openCollection(true);
+        startTyping(false);
+        const std::size_t before = records().size();
+        BackgroundLoad::setRecordDelayForTesting(150ms);
+        printThroughPreview("?JUSTTITLEREPORT");
+        ASSERT_TRUE(main->isLoadingInBackground());
+        scripted.answerMessage(c.answer);
+        window().close();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(scripted.messages.size(), 1u);
+        EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
+        // No stops the read at once; otherwise it goes on, its progress shown.
+        EXPECT_EQ(main->isLoadingInBackground(), c.answer != Button::No);
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(main->exitRequested(), c.ends);
+        EXPECT_EQ(window().isVisible(), !c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(selectedText(), "Word (Acme)");
+            EXPECT_EQ(shown(Field::LOCATION), "Attic");
+        }
+        main->shutDown();
+        std::size_t savedVersions = 0;
+        for (const EntryRecord &r : records())
+            savedVersions += r.text(Field::LOCATION) == "Attic" && r.byteValue(Field::DELETED) == 0;
+        EXPECT_EQ(savedVersions, c.saved ? 1u : 0u);
+        if (c.answer == Button::No)
+            EXPECT_EQ(records().size(), before); // the purge the read began taken back
+        closeWindow();
+        scripted.reset();
+    }
+}
+
 // A small collection is read before a progress bar would be worth showing: File > Open and
 // the reload after a printout neither grey the window nor show the bar.
 TEST_F(ReloadAfterPrintoutTest, ASmallCollectionShowsNoProgress)
