@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 
@@ -289,6 +290,12 @@ struct Case {
     std::size_t operation;
     Kind kind;
 };
+
+// As test output names a case (otherwise by its bytes, padding and all).
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << operations()[c.operation].name << ", " << faults::name(c.kind);
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
