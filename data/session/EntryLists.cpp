@@ -156,8 +156,11 @@ void prefetchRow(const EntryRow &row)
 // would take a thread as long as the writing takes them all.
 using SortItems = std::unique_ptr<SortItem[]>;
 
-// The items sorted, for a list large enough to share the work.
-SortItems sortItemsSideBySide(const SortItem *items, std::size_t n, std::size_t threads)
+using Places = std::unique_ptr<std::uint32_t[]>;
+
+// The rows' old places in their sorted order, from the items of a list large enough to share
+// the work (which go as soon as they have been dealt out).
+Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t threads)
 {
     const std::size_t buckets = threads * kBucketsPerThread;
     const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
@@ -203,6 +206,7 @@ SortItems sortItemsSideBySide(const SortItem *items, std::size_t n, std::size_t 
         for (std::size_t i = bound(part); i < bound(part + 1); ++i)
             dealt[offset[bucketOf[i]]++] = items[i];
     });
+    items.reset();
 
     // The largest buckets first, so that no thread is left with a long one at the end.
     std::vector<std::size_t> order(buckets);
@@ -211,11 +215,14 @@ SortItems sortItemsSideBySide(const SortItem *items, std::size_t n, std::size_t 
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         return bucketStart[x + 1] - bucketStart[x] > bucketStart[y + 1] - bucketStart[y];
     });
+    Places places = std::make_unique_for_overwrite<std::uint32_t[]>(n);
     sideBySide(threads, buckets, [&](std::size_t i) {
         const std::size_t b = order[i];
         std::sort(&dealt[bucketStart[b]], &dealt[bucketStart[b + 1]], itemLess);
+        for (std::size_t j = bucketStart[b]; j < bucketStart[b + 1]; ++j)
+            places[j] = dealt[j].index;
     });
-    return dealt;
+    return places;
 }
 
 } // namespace
@@ -237,21 +244,22 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
             items[i] = sortItem(displayedKey(rows[i], key), i);
         }
     });
-    if (threads == 1)
+    // Only the rows' old places are kept from the sort, so that a load's peak of memory stays
+    // below what the items and the scratch space below would take together.
+    Places from;
+    if (threads == 1) {
         std::sort(&items[0], &items[n], itemLess);
-    else
-        items = sortItemsSideBySide(items.get(), n, threads);
+        from = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+        for (std::size_t j = 0; j < n; ++j)
+            from[j] = items[j].index;
+        items.reset();
+    } else {
+        from = sortedPlacesSideBySide(std::move(items), n, threads);
+    }
 
     // Each row moved twice, into a scratch space and back to its place, rather than into a
     // new list: a million rows built blank and torn down after would take longer than the sort
-    // (and on one thread). Only the rows' old places are kept for that, so that a load's peak
-    // of memory stays below what the items and the scratch space would take together.
-    const auto from = std::make_unique_for_overwrite<std::uint32_t[]>(n);
-    sideBySide(threads, threads, [&](std::size_t part) {
-        for (std::size_t j = bound(part); j < bound(part + 1); ++j)
-            from[j] = items[j].index;
-    });
-    items.reset();
+    // (and on one thread).
     std::allocator<EntryRow> allocator;
     EntryRow *const scratch = allocator.allocate(n);
     sideBySide(threads, threads, [&](std::size_t part) {
