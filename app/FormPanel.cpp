@@ -472,21 +472,14 @@ void FormPanel::undo()
     if (!leaveShownEntry(LeaveFor::Undo))
         return;
     const std::uint8_t action = steps.last().action;
-    const bool hadPendingAdd = m_collection.pendingAdd() != 0;
 
-    // The step taken back: the file, then the lists.
+    // The step taken back: the file, then the lists. One that fails has changed nothing and
+    // stays, to be tried again.
     ListChanges changes;
     RecordPosition select = 0;
     const StepResult undone = m_collection.undoLast(m_main.list().shownList(), changes, select);
-    if (action == UndoAction::Add && hadPendingAdd) {
-        // Undoing an add discards a pending one first, whatever comes of the rest.
-        m_main.list().refreshList();
-        m_main.commands().updateCommandState();
-    }
     if (!undone.done()) {
-        if (!undone.failedStep.isEmpty())
-            MainWindow::CHECKERROR(undone.failedStep, undone.error);
-        m_main.list().refreshList(); // an added record may have gone before the step stopped
+        MainWindow::CHECKERROR(undone.failedStep, undone.error);
         return;
     }
     if (action == UndoAction::Save || action == UndoAction::Delete)

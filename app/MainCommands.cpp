@@ -220,9 +220,12 @@ void MainCommands::customReport()
 
 void MainCommands::reloadAfterPrintout(const FormPanel::FormEdits &edits)
 {
-    // The run may have closed the collection on its way out.
-    m_main.OPENKESTRUM();
-    m_main.form().restoreFormEdits(edits);
+    // The run may have closed the collection on its way out. A large collection is read
+    // beside the window, which shows its progress; what was typed comes back once the lists
+    // are there, and closing the window meanwhile asks about it as closing it after would.
+    const bool typing = edits.typed && m_main.collection().formHoldsTyping();
+    m_main.loading().openCollection([this, edits] { m_main.form().restoreFormEdits(edits); },
+                                    typing);
 }
 
 void MainCommands::printLabels(const labels::LabelLayout &layout)

@@ -81,12 +81,15 @@ void MainWindow::startUp()
     }
     m_window = std::make_unique<gui::Window>(layout);
     m_window->setProcedure([this](const gui::Event &event) {
-        // Until start-up's read is done there is nothing to act on; closing the window stops
-        // the read and ends the run.
-        if (m_startLoad) {
+        // Until the read on its own thread is done there is nothing to act on; closing the
+        // window stops the read and ends the run (after the question typing it is to bring
+        // back calls for).
+        if (m_loading.isLoading()) {
             if (event.kind == gui::EventKind::CloseWindow) {
-                stopStartLoad();
-                m_exitRequested = true;
+                if (m_loading.closeWindow())
+                    m_exitRequested = true;
+                else
+                    m_window->keepOpen();
             }
             return;
         }
@@ -118,8 +121,8 @@ void MainWindow::startUp()
     m_captions.load(kSettingsFile);
 
     // The collection named in the settings is opened and read while the splash shows.
-    const bool loadBesideSplash =
-        beginStartLoad(readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
+    const bool loadingInBackground = m_loading.beginAtStart(
+        readSetting(kCurrentFileSection, kCurrentFileKey, QString(), kSettingsFile));
 
     // The splash, before the window shows; the window's icon.
     KESTRUMSPLASH(nullptr, m_splashWait);
@@ -138,8 +141,8 @@ void MainWindow::startUp()
     m_commands.FIELDPRINTMENU();
     m_form.FIELDCOMMA();
     m_window->selectTab(mainctl::Sheet, 1);
-    if (loadBesideSplash) {
-        showStartLoad(); // the rest as the read ends
+    if (loadingInBackground) {
+        m_loading.show(); // the rest as the read ends
         return;
     }
 
@@ -195,7 +198,7 @@ void MainWindow::runLoop()
 
 void MainWindow::shutDown()
 {
-    stopStartLoad();
+    m_loading.stop();
     keepWindowPlace();
     if (m_collection.file().close() != StoreCode::NoError && m_window)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
@@ -448,11 +451,15 @@ bool MainWindow::chooseCollection(const QString &title, bool save, QString &path
     return true;
 }
 
+// Leaving the collection (New, Open, Open Recent, Save As) asks about what was typed, as Exit
+// does, once the file is chosen: Cancel leaves everything as it was.
 void MainWindow::fileNew()
 {
-    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true,
-                          m_collection.KESTRUMFILE))
+    QString path = m_collection.KESTRUMFILE;
+    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true, path) ||
+        !m_form.confirmUnsavedEntry())
         return;
+    m_collection.KESTRUMFILE = path;
     createCollectionFile();
     m_commands.updateCommandState();
     OPENKESTRUM();
@@ -460,12 +467,14 @@ void MainWindow::fileNew()
 
 void MainWindow::fileOpen()
 {
-    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false,
-                          m_collection.KESTRUMFILE))
+    QString path = m_collection.KESTRUMFILE;
+    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false, path) ||
+        !m_form.confirmUnsavedEntry())
         return;
+    m_collection.KESTRUMFILE = path;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    openInBackground();
+    m_loading.openCollection();
 }
 
 bool MainWindow::takeStartCollection()
@@ -527,15 +536,19 @@ void MainWindow::openRecent(int number)
         refreshRecentMenu();
         return;
     }
+    if (!m_form.confirmUnsavedEntry())
+        return;
     m_collection.KESTRUMFILE = path;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
-    openInBackground();
+    m_loading.openCollection();
 }
 
 void MainWindow::fileSaveAs()
 {
-    if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE))
+    // The copy is made of the file: what is typed goes into it once saved.
+    if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE) ||
+        !m_form.confirmUnsavedEntry())
         return;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());

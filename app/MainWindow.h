@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackgroundLoading.h"
 #include "app/EntryPicture.h"
 #include "app/FormPanel.h"
 #include "app/ListPanel.h"
@@ -7,7 +8,6 @@
 #include "data/gui/StandardMessageBoxes.h"
 #include "data/services/FieldCaptions.h"
 #include "data/services/RecentCollections.h"
-#include "data/session/BackgroundLoad.h"
 #include "data/session/Collection.h"
 #include "platform/gui/Window.h"
 #include "platform/store/RecordStore.h"
@@ -26,8 +26,8 @@
 // collection (data/session/Collection.h: the file, its buffers, its lists and undo list). It
 // starts up, opens and creates collections (the File menu) and wires its parts together: the
 // list panel (tabs, rows, letters, sort order, find results), the form panel (the entry form
-// and the commands on the shown entry), the entry's picture and the commands (the dispatch
-// table and what is enabled).
+// and the commands on the shown entry), the entry's picture, the commands (the dispatch table
+// and what is enabled) and the background loading (a collection read beside the window).
 //
 // The members named in capitals are the window's globals under the names the
 // program has always used; their routines keep those names too (OPENKESTRUM,
@@ -44,12 +44,14 @@ public:
 
     // For tests and benchmarks: the splash closes as soon as it has been shown.
     void setSplashWait(bool wait) { m_splashWait = wait; }
-    // For tests: the collection is read beside the splash, as in a user's start, though the
-    // splash closes at once (by default it is only when the splash waits its full time).
-    void setLoadBesideSplash(bool beside) { m_loadBesideSplash = beside; }
-    // A read of the collection on its own thread goes on (start-up's, File > Open's or Open
-    // Recent's): the window shows its progress and takes no commands until the lists are there.
-    bool isStartLoading() const { return m_startLoad != nullptr; }
+    // For tests: the collection is read on a thread beside the window (at start-up, on
+    // File > Open and Open Recent, after a printout), as in a user's run, though the splash
+    // closes at once (by default it is only when the splash waits its full time).
+    void setLoadInBackground(bool background) { m_loading.setOffered(background); }
+    // A read of the collection on its own thread goes on (start-up's, File > Open's, Open
+    // Recent's or the reload after a printout): the window shows its progress and takes no
+    // commands until the lists are there.
+    bool isLoadingInBackground() const { return m_loading.isLoading(); }
     // For tests: open at this client size (dialog units) instead of maximised.
     void setOpenSize(const QSize &dialogUnits) { m_openSize = dialogUnits; }
     // The collection named on the command line: opened at start-up instead of the one used
@@ -79,6 +81,7 @@ public:
     EntryPicture &picture() { return m_picture; }
     MainCommands &commands() { return m_commands; }
     const MainCommands &commands() const { return m_commands; }
+    BackgroundLoading &loading() { return m_loading; }
 
     // --- The current collection (start-up, File menu) ---
     void OPENKESTRUM();
@@ -87,7 +90,8 @@ public:
     static void CHECKERROR(const QString &caption, const StoreError &error);
 
 private:
-    friend class MainCommands; // the command table runs the File menu's commands
+    friend class MainCommands;      // the command table runs the File menu's commands
+    friend class BackgroundLoading; // a read beside the window ends as the window's own open
 
     // The screen and restored size of the window, kept in the settings between runs.
     void restoreWindowPlace();
@@ -106,18 +110,6 @@ private:
     void showLoadedCollection();
     // What the load gave: the lists shown, or its failure reported.
     void showLoad(const LoadResult &loaded);
-    // Start-up with the collection read beside the splash (StartLoad.cpp): begun before the
-    // splash when the settings name the collection; after it, shown as it goes on and finished.
-    bool beginStartLoad(const QString &named);
-    // File > Open and Open Recent: the chosen file read the same way, its progress shown at
-    // once; OPENKESTRUM where the window reads on its own thread.
-    void openInBackground();
-    // The read begun on KESTRUMFILE; `startUp` adds the start's own steps when it ends.
-    void startBackgroundLoad(bool startUp);
-    void showStartLoad();
-    void endStartLoad();
-    void stopStartLoad();
-    void setStartLoadShown(bool shown);
     void reportOpenFailure(const StoreError &error);
     // The steps of creating KESTRUMFILE; the first that fails ends them, with its caption.
     StoreError makeCollectionFile(QString &failedStep);
@@ -155,13 +147,9 @@ private:
     QSize m_openSize;
     QString m_startCollection;
     std::unique_ptr<RecentCollections> m_recent;
-    std::optional<bool> m_loadBesideSplash;
-    // Start-up's read beside the splash, until the window has shown its outcome; destroyed
-    // before the collection and the window it uses.
-    std::unique_ptr<BackgroundLoad> m_startLoad;
-    bool m_startLoadShown = false; // the splash has gone: the window shows the load
-    bool m_loadIsStartUp = false;  // the start's own steps follow the read
-    std::unique_ptr<QWidget> m_loadProgress;
+    // The read beside the window: destroyed before the collection it reads and the window
+    // it draws its progress on go.
+    BackgroundLoading m_loading{*this};
 };
 
 // The main window procedure: start-up, event loop, shut-down. `collection`: the one named

@@ -35,6 +35,12 @@ void BackgroundLoad::wait()
         m_thread.join();
 }
 
+bool BackgroundLoad::waitFor(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    return m_doneChanged.wait_for(lock, limit, [this] { return m_done.load(); });
+}
+
 void BackgroundLoad::setRecordDelayForTesting(std::chrono::microseconds delay)
 {
     recordDelay() = delay.count();
@@ -66,7 +72,11 @@ void BackgroundLoad::run(Collection &collection, const QString &path)
             m_openCode = checked;
         }
     }
-    m_done = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_doneMutex);
+        m_done = true;
+    }
+    m_doneChanged.notify_all();
     if (!m_stop && m_finished)
         m_finished();
 }

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 // A collection opened and read into its lists on a thread of its own, so that the reading
@@ -33,6 +35,9 @@ public:
     void stop();
     // Waits for the thread to end; the outcome below then holds.
     void wait();
+    // Waits at most `limit` for the read to end: true when it has (the outcome then holds
+    // once wait() returns, which is at once).
+    bool waitFor(std::chrono::milliseconds limit);
 
     // The open's code, or that of its check of every page (which runs beside the read): the
     // lists hold the load only with 0. Anything else leaves the file closed for the usual open
@@ -50,6 +55,8 @@ private:
     std::function<void()> m_finished;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneChanged;
     std::atomic<double> m_progress{0.0};
     int m_openCode = StoreCode::FileNotOpen;
     LoadResult m_result;

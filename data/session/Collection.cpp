@@ -441,21 +441,18 @@ StepResult Collection::undoLast(const ShownList &shown, ListChanges &changes,
     const UndoStep step = m_undo.last();
     switch (step.action) {
     case UndoAction::Add: {
-        // The added entry goes if it is still pending; once saved, its save step came first,
-        // and taking that back made the added record live again (with the title of the entry
-        // it copied, for a duplicate): it goes as well.
-        DELETEPENDINGADD(shown);
+        // The added entry goes, whether it is still pending or was saved and its save taken
+        // back (which made the added record live again, with the title of the entry it copied,
+        // for a duplicate). The file first, in one transaction, then the lists, the pending add
+        // and the undo list: a fault on the way leaves all of them as they were.
         EntryRecord added;
         bool wasThere = false;
-        if (StepResult r = removeAddedRecord(KESTRUM, CHG, step.pointer, added, wasThere);
-            !r.done())
+        if (StepResult r = removeAddedRecord(KESTRUM, CHG, step, added, wasThere); !r.done())
             return r;
         if (wasThere)
             removeEntryRows(step.pointer, added, shown);
-        // An add on an empty collection had no entry shown before it: nothing to read back.
-        if (step.oldPointer != 0)
-            if (StepResult r = readStepRecord(KESTRUM, CHG, step.oldPointer); !r.done())
-                return r;
+        if (PENDINGADD == step.pointer)
+            setPendingAdd(0); // a pending add is the newest step's record
         CURRENTSORTKEY = step.sortKey;
         CURRENTKEYTYPE = step.keyType;
         select = step.oldPointer;

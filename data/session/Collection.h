@@ -190,7 +190,8 @@ public:
     // removes it) and its row gone.
     void DELETEPENDINGADD(const ShownList &shown);
     // Takes back the newest undo step; once done it leaves the list, and `select` receives
-    // the record of the entry to show. A step whose record cannot be read stays.
+    // the record of the entry to show. A step that cannot be taken back stays, with the file,
+    // the lists, the pending add and the form as they were, and the result names what failed.
     [[nodiscard]] StepResult undoLast(const ShownList &shown, ListChanges &changes,
                                       RecordPosition &select);
 

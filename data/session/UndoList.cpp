@@ -20,7 +20,12 @@ StoreError abandonTransaction(RecordFile &file)
     return error;
 }
 
-StepResult readStepRecord(RecordFile &file, EntryRecord &kept, RecordPosition position)
+namespace {
+
+// The step's first record into the buffer, before anything changes; one that cannot be read
+// leaves the buffer as it was, and the step to be tried again.
+StepResult readStepRecord(RecordFile &file, EntryRecord &kept, RecordPosition position,
+                          const QString &caption)
 {
     EntryRecord &buffer = file.buffer();
     kept = buffer;
@@ -28,41 +33,52 @@ StepResult readStepRecord(RecordFile &file, EntryRecord &kept, RecordPosition po
         return {};
     const StoreError error = file.error();
     buffer = kept;
-    return {error, {}};
+    return {error, caption};
 }
 
-StepResult removeAddedRecord(RecordFile &file, EntryRecord &kept, RecordPosition pointer,
+} // namespace
+
+StepResult removeAddedRecord(RecordFile &file, EntryRecord &kept, const UndoStep &step,
                              EntryRecord &removed, bool &wasThere)
 {
     EntryRecord &buffer = file.buffer();
     wasThere = false;
     kept = buffer;
-    const int found = file.get(pointer);
-    if (found == StoreCode::RecordNotAvailable) {
-        buffer = kept;
-        return {}; // discarded already, as a pending add without a title is
-    }
-    if (found != StoreCode::NoError) {
-        const StoreError error = file.error();
-        buffer = kept;
-        return {error, {}};
-    }
-    removed = buffer;
-    if (file.beginTransaction(1) != StoreCode::NoError ||
-        file.deleteCurrent() != StoreCode::NoError || file.commit() != StoreCode::NoError) {
+    const auto fail = [&](const QString &caption) {
         const StoreError error = abandonTransaction(file);
         buffer = kept;
-        return {error, QStringLiteral("Can't Delete Added Record")};
+        return StepResult{error, caption};
+    };
+    // The removal and both reads in one transaction: a fault at any of them leaves the added
+    // record on file, and the step with it.
+    if (file.beginTransaction(1) != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Begin Undo"));
+    const int found = file.get(step.pointer);
+    // Gone already counts as done: a pending add discarded without a title is.
+    if (found != StoreCode::NoError && found != StoreCode::RecordNotAvailable)
+        return fail(QStringLiteral("Can't Get Added Record"));
+    const bool there = found == StoreCode::NoError;
+    if (there) {
+        removed = buffer;
+        if (file.deleteCurrent() != StoreCode::NoError)
+            return fail(QStringLiteral("Can't Delete Added Record"));
     }
-    buffer = kept;
-    wasThere = true;
+    if (step.oldPointer != 0 && file.get(step.oldPointer) != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Get Undo Old Record"));
+    if (file.commit() != StoreCode::NoError)
+        return fail(QStringLiteral("Can't Commit Undo"));
+    if (step.oldPointer == 0)
+        buffer = kept; // no entry to return to
+    wasThere = there;
     return {};
 }
 
 StepResult flipSaveMarks(RecordFile &file, EntryRecord &kept, const UndoStep &step,
                          EntryRecord &newVersion)
 {
-    if (StepResult read = readStepRecord(file, kept, step.pointer); !read.done())
+    if (StepResult read =
+            readStepRecord(file, kept, step.pointer, QStringLiteral("Can't Get Undo Save Record"));
+        !read.done())
         return read;
     EntryRecord &buffer = file.buffer();
     newVersion = buffer;
@@ -90,7 +106,9 @@ StepResult flipSaveMarks(RecordFile &file, EntryRecord &kept, const UndoStep &st
 
 StepResult reviveDeleted(RecordFile &file, EntryRecord &kept, const UndoStep &step)
 {
-    if (StepResult read = readStepRecord(file, kept, step.pointer); !read.done())
+    if (StepResult read = readStepRecord(file, kept, step.pointer,
+                                         QStringLiteral("Can't Get Undo Delete Record"));
+        !read.done())
         return read;
     EntryRecord &buffer = file.buffer();
     buffer.setByte(Field::DELETED, 0);

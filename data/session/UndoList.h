@@ -57,25 +57,24 @@ struct StepResult {
 };
 
 // The store work of undoing a step, on `file`, whose buffer holds the form's record. `kept`
-// is scratch space for that record (CHG). Each is done whole or not at all; on failure the
-// buffer holds what it held before. On success the buffer holds the record the step
-// restores.
+// is scratch space for that record (CHG). Each is done whole or not at all: its reads and
+// writes are one transaction, or its one write follows its read. On failure the file and the
+// buffer hold what they held before, and the result names the step that failed, for the user
+// to be told; the undo step stays. On success the buffer holds the record the step restores.
 //
-// A save: the new version marked deleted and the previous one live again, in one transaction.
-// `newVersion` receives the version taken back.
+// A save: the new version marked deleted and the previous one live again. `newVersion`
+// receives the version taken back.
 [[nodiscard]] StepResult flipSaveMarks(RecordFile &file, EntryRecord &kept, const UndoStep &step,
                                        EntryRecord &newVersion);
 // A delete: the record live again.
 [[nodiscard]] StepResult reviveDeleted(RecordFile &file, EntryRecord &kept, const UndoStep &step);
-// An add: the added record removed for good (gone already counts as done). `wasThere` tells
-// whether it went now, and `removed` receives it. The buffer is left as it was.
+// An add: the added record (the pending add, or the record its save's undo made live again)
+// removed for good, and the entry shown before the add read (none on an empty collection:
+// the buffer is left as it was). An added record gone already counts as removed; `wasThere`
+// tells whether it went now, and `removed` receives it.
 [[nodiscard]] StepResult removeAddedRecord(RecordFile &file, EntryRecord &kept,
-                                           RecordPosition pointer, EntryRecord &removed,
+                                           const UndoStep &step, EntryRecord &removed,
                                            bool &wasThere);
-// The record at `position` into the buffer; a record that cannot be read leaves the buffer
-// as it was.
-[[nodiscard]] StepResult readStepRecord(RecordFile &file, EntryRecord &kept,
-                                        RecordPosition position);
 
 // After a failed step inside a transaction: the transaction rolled back, the failed step's
 // error returned.

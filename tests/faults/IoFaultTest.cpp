@@ -4,11 +4,15 @@
 // the files hold exactly the state before it or after it, and the same operation then
 // works. The window's commands (add, save, delete, undo) run through the collection the
 // window holds, and what they leave on file is checked entry by entry, so a step missing
-// from the collection's own work fails here too.
+// from the collection's own work fails here too. For them the state before or after is also
+// what the window holds beside the file (its rows, the pending add, the entry in the form and
+// the undo steps), and a failure is told: the box names the step that failed and quotes the
+// fault.
 
 #include "FaultVfs.h"
 #include "data/record/StandardDate.h"
 #include "data/services/CsvConversion.h"
+#include "data/services/StandardMessages.h"
 #include "data/session/Collection.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/StoreSchema.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 
@@ -105,6 +110,7 @@ struct Scene {
     EntryRecord rec;
     RecordFile file{rec};
     Collection c;
+    StepResult told; // a window command's outcome: what the window would tell the user
     Scene() { file.setPath(path); }
 };
 
@@ -132,15 +138,46 @@ std::string entries(const QString &path)
     return out;
 }
 
-// What the window lists beside the file: a step that fails leaves the lists as they were.
+// What the window holds beside the file: the rows it lists, the pending add, the entry the
+// form shows and the undo steps. A step that fails leaves them all as they were; one that
+// succeeds leaves them in step with the file, its undo step pushed or gone.
 std::string sessionState(Scene &s)
 {
-    std::string out = dump(s.path) + "listed:";
+    // The fillers' rows before the entries on file, where a failure message leaves them out.
+    std::string fillers = "fillers listed:";
+    std::string listed = "listed:";
+    int blank = 0; // a pending add's row
     for (const EntryRow &row : s.c.lists().allRows()) {
-        if (!row.titleKey.empty())
-            out += " " + row.titleKey;
+        if (row.titleKey.empty())
+            ++blank;
+        else
+            (row.titleKey.rfind("Filler ", 0) == 0 ? fillers : listed) += " " + row.titleKey;
+    }
+    std::string out = dump(s.path) + fillers + "\nentries: " + entries(s.path) + "\n" + listed +
+                      " and " + std::to_string(blank) + " blank";
+    out += "\npending: " + std::to_string(s.c.pendingAdd());
+    out += "\nform: " + std::to_string(s.c.currentPointer()) + " \"" +
+           std::string(s.c.shown().text(Field::TITLE)) + "\"";
+    out += "\nundo:";
+    for (const UndoStep &step : s.c.undoList().steps()) {
+        out += " " + std::to_string(step.action) + "@" + std::to_string(step.pointer) + "<" +
+               std::to_string(step.oldPointer);
     }
     return out;
+}
+
+// A state as a failure message shows it: a window command's from the entries on file on.
+std::string briefly(const std::string &state)
+{
+    const std::size_t from = state.find("entries: ");
+    return from == std::string::npos ? state : state.substr(from);
+}
+
+// The error a fault of `kind` is told with: the file layer's own text, as the window's box
+// quotes it.
+const char *faultText(Kind kind)
+{
+    return kind == Kind::DiskFull ? "database or disk is full" : "disk I/O error";
 }
 
 std::string collectionState(Scene &s)
@@ -177,7 +214,10 @@ Operation windowCommand(const char *name, RecordPosition shown, std::vector<Comm
             ASSERT_TRUE(done.done()) << done.failedStep.toStdString();
         }
     };
-    auto run = [command](Scene &s) { return command(s).error.code; };
+    auto run = [command](Scene &s) {
+        s.told = command(s);
+        return s.told.error.code;
+    };
     return {name, prepare, run, sessionState, entriesBefore, entriesAfter};
 }
 
@@ -251,6 +291,12 @@ struct Case {
     Kind kind;
 };
 
+// As test output names a case (otherwise by its bytes, padding and all).
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << operations()[c.operation].name << ", " << faults::name(c.kind);
+}
+
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
     std::string name =
@@ -318,15 +364,29 @@ TEST_P(IoFault, LeavesTheStateBeforeOrAfterAndTheOperationThenWorks)
         const std::string state = op.state(scene);
         if (code != 0) {
             ++failed;
-            EXPECT_TRUE(state == before || state == after) << "after a failure:\n" << state;
+            EXPECT_TRUE(state == before || state == after) << "after a failure:\n"
+                                                           << briefly(state) << "\nbefore:\n"
+                                                           << briefly(before) << "\nafter:\n"
+                                                           << briefly(after);
+            if (op.entriesBefore) {
+                // The window tells of it in the box of the step that failed, quoting the
+                // fault.
+                const std::string told = standardErrorText(scene.told.error).toStdString();
+                EXPECT_FALSE(scene.told.failedStep.isEmpty()) << "a failure not told: " << told;
+                EXPECT_EQ(told.rfind(std::string(faultText(kind)) + " (", 0), 0u)
+                    << scene.told.failedStep.toStdString() << ": " << told;
+            }
             if (state == before) {
                 // It goes on working: the same operation without the fault.
                 EXPECT_EQ(op.run(scene), 0);
             }
         } else {
-            EXPECT_EQ(state, after) << "reported success";
+            EXPECT_TRUE(state == after) << "reported success:\n"
+                                        << briefly(state) << "\nwhere it leaves:\n"
+                                        << briefly(after);
         }
-        EXPECT_EQ(op.state(scene), after);
+        const std::string last = op.state(scene);
+        EXPECT_TRUE(last == after) << briefly(last) << "\nwhere it leaves:\n" << briefly(after);
         if (::testing::Test::HasFailure())
             break;
     }

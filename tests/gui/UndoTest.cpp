@@ -124,20 +124,42 @@ TEST_F(UndoTest, UndoingASaveBringsBackACategoryThatOnlyTheOldVersionHad)
     EXPECT_EQ(rowOf("Chess (Bits)"), 1);
 }
 
-TEST_F(UndoTest, AStepWhoseRecordCannotBeReadStaysInPlace)
+// A step whose record cannot be read is told in a box naming it; the list, the form and the
+// file are as they were, the step stays, and Undo again takes it back.
+TEST_F(UndoTest, AStepWhoseRecordCannotBeReadStaysInPlaceAndIsTold)
 {
-    open(threeEntries());
-    clickRow("Paint (Acme)");
-    press(kDelete);
-    main->collection().file().failNext(StoreOp::Get, StoreCode::RecordNotAvailable);
-    press(kUndo);
-    EXPECT_EQ(listRows().size(), 2u);
-    EXPECT_EQ(main->collection().undoList().size(), 1u);
-    EXPECT_TRUE(enabled(kUndo));
+    struct Case {
+        const char *name;
+        const char *command; // given on "Paint (Acme)", then undone
+        const char *caption;
+    };
+    for (const Case &c : {Case{"delete", "?DELETE", "Can't Get Undo Delete Record"},
+                          Case{"add", "?NEW", "Can't Get Added Record"}}) {
+        SCOPED_TRACE(c.name);
+        open(threeEntries());
+        clickRow("Paint (Acme)");
+        press(QString::fromLatin1(c.command));
+        const std::vector<std::string> rows = listRows();
+        const std::string title = shown(Field::TITLE);
+        const std::size_t onFile = records().size();
+        scripted.reset();
+        main->collection().file().failNext(StoreOp::Get, StoreCode::FileSystemError);
+        press(kUndo);
+        ASSERT_EQ(scripted.messages.size(), 1u);
+        EXPECT_EQ(scripted.messages[0].caption, QString::fromLatin1(c.caption));
+        EXPECT_EQ(listRows(), rows);
+        EXPECT_EQ(shown(Field::TITLE), title);
+        EXPECT_EQ(records().size(), onFile);
+        EXPECT_EQ(main->collection().undoList().size(), 1u);
+        EXPECT_TRUE(enabled(kUndo));
 
-    press(kUndo); // the same step again
-    EXPECT_EQ(listRows().size(), 3u);
-    EXPECT_TRUE(main->collection().undoList().empty());
+        press(kUndo); // the same step again
+        EXPECT_EQ(listRows().size(), 3u);
+        EXPECT_EQ(selectedText(), "Paint (Acme)");
+        EXPECT_TRUE(main->collection().undoList().empty());
+        main->shutDown();
+        main.reset();
+    }
 }
 
 TEST_F(UndoTest, AnUndoOfASaveThatCannotFinishChangesNothing)

@@ -15,13 +15,33 @@ LoadResult openCollection(Collection &c, const QString &path, ListKey order)
     return c.load(order);
 }
 
-bool showEntry(Collection &c, RecordPosition position)
+namespace {
+
+const EntryRow *rowOf(const Collection &c, RecordPosition position)
 {
     for (const EntryRow &row : c.lists().allRows()) {
         if (row.pointer == position)
-            return c.showEntry(row, ListKey::TitleKey).code == StoreCode::NoError;
+            return &row;
     }
-    return false;
+    return nullptr;
+}
+
+// A command done, then its entry shown: a record the form cannot read is told as the
+// window's list tells of it, the command's work staying done.
+StepResult shownAfter(Collection &c, const EntryRow &row, StepResult done)
+{
+    const StoreError read = c.showEntry(row, ListKey::TitleKey);
+    if (read.code != StoreCode::NoError)
+        return {read, QStringLiteral("Can't Select Vantrel")};
+    return done;
+}
+
+} // namespace
+
+bool showEntry(Collection &c, RecordPosition position)
+{
+    const EntryRow *row = rowOf(c, position);
+    return row && c.showEntry(*row, ListKey::TitleKey).code == StoreCode::NoError;
 }
 
 void showNothing(Collection &c)
@@ -42,14 +62,13 @@ StepResult addEntry(Collection &c)
     returnTo.oldPointer = c.currentPointer();
     const EntryRecord shown = c.shown();
     c.putInForm(EntryRecord{});
-    StepResult added = c.ADDRECORD(returnTo);
+    const StepResult added = c.ADDRECORD(returnTo);
     if (!added.done()) {
         c.putInForm(shown); // the form as it was
         return added;
     }
-    if (!showEntry(c, c.pendingAdd()))
-        added.error = c.file().error();
-    return added;
+    const EntryRow *row = rowOf(c, c.pendingAdd());
+    return row ? shownAfter(c, *row, added) : added;
 }
 
 StepResult saveEntry(Collection &c)
@@ -68,9 +87,14 @@ StepResult undoLast(Collection &c)
     ListChanges changes;
     RecordPosition select = 0;
     const StepResult undone = c.undoLast(ShownList{}, changes, select);
-    if (undone.done() && !showEntry(c, select))
+    if (!undone.done())
+        return undone;
+    const EntryRow *row = rowOf(c, select);
+    if (!row) {
         showNothing(c); // the entry it returns to is no longer listed
-    return undone;
+        return undone;
+    }
+    return shownAfter(c, *row, undone);
 }
 
 } // namespace vantrel::testing

@@ -396,12 +396,13 @@ TEST_F(CollectionTest, AnUndoThatCannotBeDoneLeavesTheStepAndTheFile)
     ListChanges undoChanges;
     RecordPosition select = 0;
 
-    // The step's record cannot be read: nothing to report, nothing changed.
+    // The step's record cannot be read: nothing changed, and the user is told.
     c.file().failNext(StoreOp::Get, StoreCode::RecordNotAvailable);
     StepResult r = c.undoLast(ShownList{}, undoChanges, select);
     EXPECT_FALSE(r.done());
-    EXPECT_TRUE(r.failedStep.isEmpty());
+    EXPECT_EQ(r.failedStep, QStringLiteral("Can't Get Undo Save Record"));
     EXPECT_EQ(c.undoList().size(), 1u);
+    EXPECT_EQ(stored(), saved);
 
     // The second mark cannot be flipped: the first is taken back with it.
     c.file().failNext(StoreOp::Put, StoreCode::FileSystemError, 1);
