@@ -451,11 +451,15 @@ bool MainWindow::chooseCollection(const QString &title, bool save, QString &path
     return true;
 }
 
+// Leaving the collection (New, Open, Open Recent, Save As) asks about what was typed, as Exit
+// does, once the file is chosen: Cancel leaves everything as it was.
 void MainWindow::fileNew()
 {
-    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true,
-                          m_collection.KESTRUMFILE))
+    QString path = m_collection.KESTRUMFILE;
+    if (!chooseCollection(QStringLiteral("Create a New Vantrel File"), true, path) ||
+        !m_form.confirmUnsavedEntry())
         return;
+    m_collection.KESTRUMFILE = path;
     createCollectionFile();
     m_commands.updateCommandState();
     OPENKESTRUM();
@@ -463,9 +467,11 @@ void MainWindow::fileNew()
 
 void MainWindow::fileOpen()
 {
-    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false,
-                          m_collection.KESTRUMFILE))
+    QString path = m_collection.KESTRUMFILE;
+    if (!chooseCollection(QStringLiteral("Open a Different Vantrel File"), false, path) ||
+        !m_form.confirmUnsavedEntry())
         return;
+    m_collection.KESTRUMFILE = path;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
     m_loading.openCollection();
@@ -530,6 +536,8 @@ void MainWindow::openRecent(int number)
         refreshRecentMenu();
         return;
     }
+    if (!m_form.confirmUnsavedEntry())
+        return;
     m_collection.KESTRUMFILE = path;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());
@@ -538,7 +546,9 @@ void MainWindow::openRecent(int number)
 
 void MainWindow::fileSaveAs()
 {
-    if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE))
+    // The copy is made of the file: what is typed goes into it once saved.
+    if (!chooseCollection(QStringLiteral("Save Vantrel File As ..."), true, CHANGEFILE) ||
+        !m_form.confirmUnsavedEntry())
         return;
     if (m_collection.file().close() != StoreCode::NoError)
         CHECKERROR(QStringLiteral("Can't Close Vantrel"), m_collection.file().error());

@@ -411,17 +411,18 @@ int compareFirstLetters(unsigned char a, unsigned char b)
     return x < y ? -1 : 1;
 }
 
-PrimaryPrefix primaryPrefix(std::string_view text)
+PrimaryPrefix primaryPrefix(std::string_view text, int from)
 {
     // In the hot path of every load: a plain walk over the table, not a LevelWeights.
     std::uint64_t words[2] = {0, 0};
-    int n = 0;
+    int n = -from;
     for (const char ch : trimmed(text)) {
         const Weights &w = kWeights[static_cast<unsigned char>(ch)];
         for (int i = 0; i < w.count; ++i) {
             if (w.primary[i] == 0)
                 continue;
-            words[n >> 3] |= static_cast<std::uint64_t>(w.primary[i]) << (56 - 8 * (n & 7));
+            if (n >= 0)
+                words[n >> 3] |= static_cast<std::uint64_t>(w.primary[i]) << (56 - 8 * (n & 7));
             if (++n == 16)
                 return {words[0], words[1]};
         }

@@ -30,7 +30,8 @@ struct PrimaryPrefix {
     std::uint64_t high;
     std::uint64_t low;
 };
-PrimaryPrefix primaryPrefix(std::string_view text);
+// With `from`, the 16 that follow the first `from` of them.
+PrimaryPrefix primaryPrefix(std::string_view text, int from = 0);
 
 // The letter-bar letter a text files under: 1 for A ... 26 for Z, accented letters with their
 // base letter, letters after Z (Þ) as Z; 0 when it starts with a digit, a blank or a sign.

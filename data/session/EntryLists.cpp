@@ -3,7 +3,12 @@
 #include "data/record/TextOrder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -48,28 +53,176 @@ bool textLess(const std::string &a, const std::string &b)
     return compareText(a, b) < 0;
 }
 
-// The first 16 primary weights of a text: most comparisons are settled by them without
-// reaching the text itself.
+// A row's place in a sort: the first 32 primary weights of its key, which settle most
+// comparisons without reaching the text (keys that start alike, as a supplier's do, mostly come
+// apart within them), then the key itself, read where the row holds it, and the row's
+// position, which orders equal keys as they came.
 struct SortItem {
-    std::uint64_t high;
-    std::uint64_t low;
+    std::uint64_t weights[4];
+    const char *text;
+    std::uint32_t size;
     std::uint32_t index;
 };
 
-// A large list is sorted in parts side by side, the parts merged in pairs side by side, and
-// the rows moved into their places likewise: a sort order change of a million rows stays
-// within what a user waits for. The comparison orders every pair, so any order of the work
-// gives the one result.
-constexpr std::size_t kRowsForParallelSort = 65536;
-
-template <typename Work> void sideBySide(std::size_t count, const Work &work)
+SortItem sortItem(const std::string &text, std::size_t index)
 {
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < count; ++i)
-        threads.emplace_back(work, i);
-    work(0);
-    for (std::thread &t : threads)
+    const textorder::PrimaryPrefix first = textorder::primaryPrefix(text);
+    // Past the first 16 only when there is a 16th.
+    const textorder::PrimaryPrefix second =
+        first.low & 0xFF ? textorder::primaryPrefix(text, 16) : textorder::PrimaryPrefix{0, 0};
+    return SortItem{{first.high, first.low, second.high, second.low},
+                    text.data(),
+                    static_cast<std::uint32_t>(text.size()),
+                    static_cast<std::uint32_t>(index)};
+}
+
+bool itemLess(const SortItem &a, const SortItem &b)
+{
+    for (int i = 0; i < 4; ++i)
+        if (a.weights[i] != b.weights[i])
+            return a.weights[i] < b.weights[i];
+    if (const int c = compareText({a.text, a.size}, {b.text, b.size}); c != 0)
+        return c < 0;
+    return a.index < b.index;
+}
+
+// A large list is sorted side by side: its items are dealt into buckets between splitters
+// drawn from a sample, the buckets sorted by whichever thread is free, and the rows moved
+// into their places likewise. The comparison orders every pair of rows, so however the work
+// is shared the result is the one order of a stable sort.
+constexpr std::size_t kRowsForSideBySide = 65536;
+constexpr std::size_t kBucketsPerThread = 4;
+constexpr std::size_t kSamplesPerBucket = 64;
+
+// The threads a pass over `rows` rows shares its work among.
+std::size_t threadsFor(std::size_t rows)
+{
+    if (rows < kRowsForSideBySide)
+        return 1;
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// Runs work(part) for every part in 0..parts-1 on up to `threads` threads, each taking the
+// next part not yet taken. The first exception of any part ends the work and is thrown here.
+template <typename Work> void sideBySide(std::size_t threads, std::size_t parts, const Work &work)
+{
+    std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr failure;
+    const auto run = [&]() noexcept {
+        try {
+            for (std::size_t part; (part = next.fetch_add(1)) < parts;)
+                work(part);
+        } catch (...) {
+            const std::lock_guard lock(failed);
+            if (!failure)
+                failure = std::current_exception();
+            next = parts;
+        }
+    };
+    std::vector<std::thread> others;
+    try {
+        for (std::size_t i = 1; i < std::min(threads, parts); ++i)
+            others.emplace_back(run);
+    } catch (const std::system_error &) {
+        // No more threads to be had: the ones there are, and this one, take the rest.
+    }
+    run();
+    for (std::thread &t : others)
         t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The rows and texts a sort reads lie all over memory once rows have moved: each is asked for
+// a few steps before it is needed, so that the waits overlap.
+constexpr std::size_t kAhead = 16;
+
+void prefetch([[maybe_unused]] const void *at)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#endif
+}
+
+void prefetchRow(const EntryRow &row)
+{
+    const auto *at = reinterpret_cast<const char *>(&row);
+    for (std::size_t line = 0; line < sizeof(EntryRow); line += 64)
+        prefetch(at + line);
+}
+
+// Lists of items are left unset until written, side by side: the zeroing of a new vector
+// would take a thread as long as the writing takes them all.
+using SortItems = std::unique_ptr<SortItem[]>;
+
+using Places = std::unique_ptr<std::uint32_t[]>;
+
+// The rows' old places in their sorted order, from the items of a list large enough to share
+// the work (which go as soon as they have been dealt out).
+Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t threads)
+{
+    const std::size_t buckets = threads * kBucketsPerThread;
+    const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
+
+    // Splitters from an even sample: bucket b holds the items from splitter b-1 up to b.
+    std::vector<SortItem> sample;
+    const std::size_t samples = buckets * kSamplesPerBucket;
+    sample.reserve(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+        sample.push_back(items[(2 * i + 1) * n / (2 * samples)]);
+    std::sort(sample.begin(), sample.end(), itemLess);
+    std::vector<SortItem> splitters;
+    for (std::size_t b = 1; b < buckets; ++b)
+        splitters.push_back(sample[b * kSamplesPerBucket]);
+
+    // Each part's items counted into buckets, then dealt out at their bucket's offsets.
+    const auto bucketOf = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    std::vector<std::size_t> counts(threads * buckets, 0);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        std::size_t *count = &counts[part * buckets];
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+            const auto b = static_cast<std::uint8_t>(
+                std::upper_bound(splitters.begin(), splitters.end(), items[i], itemLess) -
+                splitters.begin());
+            bucketOf[i] = b;
+            ++count[b];
+        }
+    });
+    std::vector<std::size_t> bucketStart(buckets + 1, 0);
+    std::vector<std::size_t> offsets(threads * buckets);
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        bucketStart[b] = at;
+        for (std::size_t part = 0; part < threads; ++part) {
+            offsets[part * buckets + b] = at;
+            at += counts[part * buckets + b];
+        }
+    }
+    bucketStart[buckets] = at;
+    SortItems dealt = std::make_unique_for_overwrite<SortItem[]>(n);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        std::size_t *offset = &offsets[part * buckets];
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i)
+            dealt[offset[bucketOf[i]]++] = items[i];
+    });
+    items.reset();
+
+    // The largest buckets first, so that no thread is left with a long one at the end.
+    std::vector<std::size_t> order(buckets);
+    for (std::size_t b = 0; b < buckets; ++b)
+        order[b] = b;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return bucketStart[x + 1] - bucketStart[x] > bucketStart[y + 1] - bucketStart[y];
+    });
+    Places places = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    sideBySide(threads, buckets, [&](std::size_t i) {
+        const std::size_t b = order[i];
+        std::sort(&dealt[bucketStart[b]], &dealt[bucketStart[b + 1]], itemLess);
+        for (std::size_t j = bucketStart[b]; j < bucketStart[b + 1]; ++j)
+            places[j] = dealt[j].index;
+    });
+    return places;
 }
 
 } // namespace
@@ -77,55 +230,53 @@ template <typename Work> void sideBySide(std::size_t count, const Work &work)
 void sortRows(std::vector<EntryRow> &rows, ListKey key)
 {
     const std::size_t n = rows.size();
-    std::size_t parts = 1;
-    if (n >= kRowsForParallelSort) {
-        // A power of two, for merges in pairs.
-        const std::size_t cores =
-            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-        while (parts * 2 <= cores)
-            parts *= 2;
-    }
-    const auto bound = [n, &parts](std::size_t i) { return n * i / parts; };
-    std::vector<SortItem> items(n);
-    sideBySide(parts, [&](std::size_t part) {
-        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
-            const textorder::PrimaryPrefix prefix =
-                textorder::primaryPrefix(displayedKey(rows[i], key));
-            items[i] = SortItem{prefix.high, prefix.low, static_cast<std::uint32_t>(i)};
+    if (n < 2)
+        return;
+    const std::size_t threads = threadsFor(n);
+    const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
+
+    SortItems items = std::make_unique_for_overwrite<SortItem[]>(n);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        const std::size_t end = bound(part + 1);
+        for (std::size_t i = bound(part); i < end; ++i) {
+            if (i + kAhead < end)
+                prefetch(displayedKey(rows[i + kAhead], key).data());
+            items[i] = sortItem(displayedKey(rows[i], key), i);
         }
     });
-    // Equal keys keep their order by the index that ends every comparison, so the quicker
-    // unstable sort gives the stable order.
-    const auto less = [&rows, key](const SortItem &a, const SortItem &b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        if (const int c =
-                compareText(displayedKey(rows[a.index], key), displayedKey(rows[b.index], key));
-            c != 0)
-            return c < 0;
-        return a.index < b.index;
-    };
-    sideBySide(parts, [&](std::size_t i) {
-        std::sort(items.begin() + static_cast<std::ptrdiff_t>(bound(i)),
-                  items.begin() + static_cast<std::ptrdiff_t>(bound(i + 1)), less);
-    });
-    for (std::size_t width = 1; width < parts; width *= 2) {
-        sideBySide(parts / (2 * width), [&](std::size_t pair) {
-            const std::size_t first = pair * 2 * width;
-            std::inplace_merge(
-                items.begin() + static_cast<std::ptrdiff_t>(bound(first)),
-                items.begin() + static_cast<std::ptrdiff_t>(bound(first + width)),
-                items.begin() + static_cast<std::ptrdiff_t>(bound(first + 2 * width)), less);
-        });
+    // Only the rows' old places are kept from the sort, so that a load's peak of memory stays
+    // below what the items and the scratch space below would take together.
+    Places from;
+    if (threads == 1) {
+        std::sort(&items[0], &items[n], itemLess);
+        from = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+        for (std::size_t j = 0; j < n; ++j)
+            from[j] = items[j].index;
+        items.reset();
+    } else {
+        from = sortedPlacesSideBySide(std::move(items), n, threads);
     }
-    std::vector<EntryRow> sorted(n);
-    sideBySide(parts, [&](std::size_t i) {
-        for (std::size_t j = bound(i); j < bound(i + 1); ++j)
-            sorted[j] = std::move(rows[items[j].index]);
+
+    // Each row moved twice, into a scratch space and back to its place, rather than into a
+    // new list: a million rows built blank and torn down after would take longer than the sort
+    // (and on one thread).
+    std::allocator<EntryRow> allocator;
+    EntryRow *const scratch = allocator.allocate(n);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        const std::size_t end = bound(part + 1);
+        for (std::size_t j = bound(part); j < end; ++j) {
+            if (j + kAhead < end)
+                prefetchRow(rows[from[j + kAhead]]);
+            std::construct_at(scratch + j, std::move(rows[from[j]]));
+        }
     });
-    rows = std::move(sorted);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        for (std::size_t j = bound(part); j < bound(part + 1); ++j) {
+            rows[j] = std::move(scratch[j]);
+            std::destroy_at(scratch + j);
+        }
+    });
+    allocator.deallocate(scratch, n);
 }
 
 bool insertSortedText(std::vector<std::string> &list, std::string_view text)
@@ -293,11 +444,36 @@ void EntryLists::INSERTQUEUE(const EntryRow &row, ListKey order, RecordPosition 
 
 void EntryLists::BUILDTABQUEUE(std::string_view category)
 {
+    // The rows of the category found by parts side by side, then copied likewise: on a large
+    // collection both the pass over every row and the copies of the texts take a while.
+    const std::size_t n = ALLQUEUE.size();
+    const std::size_t threads = threadsFor(n);
+    const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
+    std::vector<std::vector<std::size_t>> found(threads);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i)
+            if (sameText(ALLQUEUE[i].category, category))
+                found[part].push_back(i);
+    });
+    std::vector<std::size_t> start(threads + 1, 0);
+    for (std::size_t part = 0; part < threads; ++part)
+        start[part + 1] = start[part] + found[part].size();
     TABQUEUE.clear();
-    for (const EntryRow &row : ALLQUEUE)
-        if (sameText(row.category, category))
-            TABQUEUE.push_back(
-                EntryRow{row.pointer, row.sortKey, row.starKey, row.titleKey, row.keyType, {}});
+    TABQUEUE.resize(start[threads]);
+    sideBySide(threads, threads, [&](std::size_t part) {
+        const std::vector<std::size_t> &rows = found[part];
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (k + kAhead < rows.size())
+                prefetchRow(ALLQUEUE[rows[k + kAhead]]);
+            const EntryRow &row = ALLQUEUE[rows[k]];
+            EntryRow &tabRow = TABQUEUE[start[part] + k];
+            tabRow.pointer = row.pointer;
+            tabRow.sortKey = row.sortKey;
+            tabRow.starKey = row.starKey;
+            tabRow.titleKey = row.titleKey;
+            tabRow.keyType = row.keyType;
+        }
+    });
 }
 
 void EntryLists::appendPendingRow(RecordPosition pointer)

@@ -8,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 using namespace vantrel;
@@ -593,7 +596,11 @@ TEST_F(LeavingEntriesTest, NewCollectionWhileEditingShowsAnUnchangedEmptyForm)
     type(Field::LOCATION, QStringLiteral("Attic"));
     ASSERT_TRUE(enabled(kSave));
     scripted.answerFile(folder.file(QStringLiteral("Empty.vtl")));
+    scripted.answerMessage(Button::No);
     press(QStringLiteral("?FILENEW"));
+    ASSERT_EQ(scripted.messages.size(), 1U);
+    EXPECT_EQ(scripted.messages[0].caption, QStringLiteral("Update Cancelled"));
+    scripted.messages.clear();
     EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(shown(Field::TITLE), "");
     EXPECT_EQ(shown(Field::LOCATION), "");
@@ -603,6 +610,85 @@ TEST_F(LeavingEntriesTest, NewCollectionWhileEditingShowsAnUnchangedEmptyForm)
     press(kFileExit);
     EXPECT_TRUE(scripted.messages.empty());
     EXPECT_TRUE(main->exitRequested());
+}
+
+// --- Leaving the collection asks about what was typed, as leaving the entry does ---
+
+TEST_F(LeavingEntriesTest, NewOpenRecentAndSaveAsAskAboutWhatWasTyped)
+{
+    struct Leaving {
+        const char *name;
+        bool recent; // Open Recent, the other collection second in its list
+        const char *command;
+        bool newTarget; // the chosen file is made by the command
+        bool copies;    // the chosen file is a copy of this one
+    };
+    const Leaving commands[] = {
+        {"File > New", false, "?FILENEW", true, false},
+        {"File > Open", false, "?FILEOPEN", false, false},
+        {"Open Recent", true, nullptr, false, false},
+        {"Save As", false, "?FILESAVEAS", true, true},
+    };
+    const auto locationOfPaint = [](const QString &file) -> std::string {
+        for (const EntryRecord &record : readCollection(file))
+            if (record.text(Field::TITLE) == "Paint" && record.byteValue(Field::DELETED) == 0)
+                return std::string(record.text(Field::LOCATION));
+        return std::string("(none)");
+    };
+    const auto same = [](const QString &a, const QString &b) {
+        return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    };
+    for (const Leaving &leaving : commands) {
+        for (const int answer : {Button::Cancel, Button::No, Button::Yes}) {
+            SCOPED_TRACE(std::string(leaving.name) + ", answered " + std::to_string(answer));
+            open(threeEntries());
+            const QString other = folder.file(QStringLiteral("Other.vtl"));
+            QFile::remove(other);
+            if (!leaving.newTarget)
+                writeCollection(other, {{"Delta", "Zed", "Art"}});
+            if (leaving.recent) {
+                scripted.answerFile(other);
+                press(QStringLiteral("?FILEOPEN"));
+                scripted.answerFile(path());
+                press(QStringLiteral("?FILEOPEN"));
+                settle();
+            }
+            clickRow("Paint (Acme)");
+            type(Field::LOCATION, QStringLiteral("Attic"));
+            const std::size_t seen = scripted.messages.size();
+            scripted.answerMessage(answer);
+            if (leaving.recent) {
+                auto *list = window().findChild<QMenu *>(QStringLiteral("?FILERECENT"));
+                ASSERT_NE(list, nullptr);
+                ASSERT_GE(list->actions().size(), 2);
+                list->actions().at(1)->trigger();
+            } else {
+                scripted.answerFile(other);
+                press(QString::fromLatin1(leaving.command));
+            }
+            settle();
+
+            ASSERT_EQ(scripted.messages.size(), seen + 1);
+            EXPECT_EQ(scripted.messages[seen].caption, QStringLiteral("Update Cancelled"));
+            if (answer == Button::Cancel) {
+                // Nothing happened: the same collection, the typing still there to save.
+                EXPECT_TRUE(same(main->collection().KESTRUMFILE, path()));
+                EXPECT_EQ(shown(Field::LOCATION), "Attic");
+                EXPECT_TRUE(enabled(kSave));
+                EXPECT_EQ(locationOfPaint(path()), "");
+                if (leaving.newTarget)
+                    EXPECT_FALSE(QFile::exists(other));
+            } else {
+                EXPECT_TRUE(same(main->collection().KESTRUMFILE, other));
+                const std::string kept = answer == Button::Yes ? "Attic" : "";
+                EXPECT_EQ(locationOfPaint(path()), kept);
+                if (leaving.copies)
+                    EXPECT_EQ(locationOfPaint(other), kept);
+            }
+            main->shutDown();
+            main.reset();
+        }
+    }
 }
 
 TEST_F(LeavingEntriesTest, AddThenUndoOnAnEmptyCollectionLeavesItEmpty)

@@ -531,10 +531,18 @@ void RandomWalkTest::act(std::mt19937 &random)
             m_model.shownAfresh();
         }
     } else if (choice < 97) { // reload: File > Open of the same collection
-        note("reopen the collection");
+        // What was typed is dropped: asked about it, the walk answers No.
+        note("reopen the collection, No");
         scripted.answerFile(path());
+        m_captionsAllowed.push_back(QStringLiteral("Update Cancelled"));
+        scripted.answerMessage(Button::No);
         m_model.reload();
         press(QStringLiteral("?FILEOPEN"));
+        const bool asked = scripted.messages.size() > m_messagesSeen &&
+                           scripted.messages.back().caption == QStringLiteral("Update Cancelled");
+        if (!asked)
+            scripted.reset(); // the answer was not needed
+        m_messagesSeen = std::min(m_messagesSeen, scripted.messages.size());
     } else { // Exit, answering No or Cancel if asked
         const bool cancel = number(random, 0, 1) == 0;
         note(cancel ? "Exit, Cancel" : "Exit, No");

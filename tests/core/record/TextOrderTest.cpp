@@ -143,4 +143,29 @@ TEST(TextOrder, TheFirstLettersOrderTextsAsTheFullComparisonDoes)
         }
 }
 
+// The 16 weights after the first 16 carry the order on where those are alike, also when a
+// letter that counts as two ("\xDF" as ss) straddles the 16th weight.
+TEST(TextOrder, TheNextLettersOrderTextsAsTheFullComparisonDoes)
+{
+    const std::string stem = "Sunbeam Softwar"; // 15 weights, the blank among them
+    std::vector<std::string> texts;
+    for (const std::string &text : tellingTexts(400))
+        texts.push_back(stem + text);
+    texts.push_back(stem + "\xDF"
+                           "z");
+    texts.push_back(stem + "st");
+    for (const std::string &a : texts)
+        for (const std::string &b : texts) {
+            const textorder::PrimaryPrefix x = textorder::primaryPrefix(a, 16);
+            const textorder::PrimaryPrefix y = textorder::primaryPrefix(b, 16);
+            const textorder::PrimaryPrefix firstX = textorder::primaryPrefix(a);
+            const textorder::PrimaryPrefix firstY = textorder::primaryPrefix(b);
+            if (firstX.high != firstY.high || firstX.low != firstY.low ||
+                (x.high == y.high && x.low == y.low))
+                continue;
+            const bool quick = x.high != y.high ? x.high < y.high : x.low < y.low;
+            ASSERT_EQ(quick, textorder::compare(a, b) < 0) << a << " / " << b;
+        }
+}
+
 } // namespace

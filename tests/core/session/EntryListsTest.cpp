@@ -189,23 +189,39 @@ TEST(EntryListsTest, ALoadSortsRowsAndTextsAndTheListsFollowEachChange)
     EXPECT_EQ(lists.categories(), (std::vector<std::string>{"Art", "Games"}));
 }
 
-} // namespace
-
-// A list large enough to be sorted in parts side by side comes out as one stable sort of the
-// whole would leave it: keys that differ only past their first 16 bytes, or only in trailing
-// blanks, and many equal keys, which keep the order they came in.
-TEST(EntryListsTest, ALargeListSortsAsOneStableSortOfTheWhole)
+// Rows enough for the lists' work to be shared among threads, with keys that differ only past
+// their first 16 or 32 letters, around a letter that counts as two, or only in trailing blanks,
+// and many equal keys.
+std::vector<EntryRow> largeList()
 {
+    const std::string longStem = "Supplier with a very long name, longer than ";
     std::vector<EntryRow> rows;
     for (int i = 0; i < 150000; ++i) {
         EntryRow row;
         row.pointer = i + 1;
         const int n = (i * 7919) % 5003;
-        row.starKey = "Supplier with a long name " + std::to_string(n % 40) + " (" +
-                      std::to_string(n) + (n % 3 == 0 ? "  " : "") + ")";
-        row.titleKey = std::string(n % 2 == 0 ? "b" : "a") + std::to_string(n % 17);
+        row.starKey = (n % 5 == 0 ? longStem : "Supplier with a long name ") +
+                      std::to_string(n % 40) + " (" + std::to_string(n) + (n % 3 == 0 ? "  " : "") +
+                      ")";
+        row.titleKey = n % 7 == 0 ? "Sunbeam Softwar" + std::string(n % 2 ? "\xDF" : "s") +
+                                        (n % 3 ? "z" : "t") + std::to_string(n % 5)
+                       : n % 7 == 1 ? longStem + std::to_string(n % 11)
+                                    : std::string(n % 2 == 0 ? "b" : "a") + std::to_string(n % 17);
+        row.sortKey = "row " + std::to_string(i) + " of a list long enough to be kept apart";
+        row.category = "Category " + std::to_string(i % 9);
+        row.keyType = static_cast<std::uint8_t>(i % 3);
         rows.push_back(row);
     }
+    return rows;
+}
+
+} // namespace
+
+// A list large enough to be sorted in parts side by side comes out as one stable sort of the
+// whole would leave it, equal keys in the order they came in and every row whole.
+TEST(EntryListsTest, ALargeListSortsAsOneStableSortOfTheWhole)
+{
+    const std::vector<EntryRow> rows = largeList();
     for (const ListKey key : {ListKey::StarKey, ListKey::TitleKey}) {
         std::vector<EntryRow> expected = rows;
         std::stable_sort(expected.begin(), expected.end(),
@@ -215,7 +231,41 @@ TEST(EntryListsTest, ALargeListSortsAsOneStableSortOfTheWhole)
         std::vector<EntryRow> sorted = rows;
         sortRows(sorted, key);
         ASSERT_EQ(sorted.size(), expected.size());
-        for (std::size_t i = 0; i < sorted.size(); ++i)
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
             ASSERT_EQ(sorted[i].pointer, expected[i].pointer) << "row " << i;
+            ASSERT_EQ(sorted[i].sortKey, expected[i].sortKey) << "row " << i;
+            ASSERT_EQ(sorted[i].starKey, expected[i].starKey) << "row " << i;
+            ASSERT_EQ(sorted[i].titleKey, expected[i].titleKey) << "row " << i;
+            ASSERT_EQ(sorted[i].category, expected[i].category) << "row " << i;
+            ASSERT_EQ(sorted[i].keyType, expected[i].keyType) << "row " << i;
+        }
     }
+}
+
+// A category's tab on a large list: the category's rows in the list's order, without their
+// category, as one pass over the list would collect them.
+TEST(EntryListsTest, ALargeCategoryTabHoldsItsRowsInTheListsOrder)
+{
+    EntryLists lists;
+    lists.assign(largeList(), {}, {}, ListKey::StarKey);
+    lists.BUILDTABQUEUE("Category 4");
+    std::vector<EntryRow> expected;
+    for (const EntryRow &r : lists.allRows())
+        if (r.category == "Category 4")
+            expected.push_back(r);
+    ASSERT_EQ(lists.tabRows().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const EntryRow &tab = lists.tabRows()[i];
+        ASSERT_EQ(tab.pointer, expected[i].pointer) << "row " << i;
+        ASSERT_EQ(tab.sortKey, expected[i].sortKey) << "row " << i;
+        ASSERT_EQ(tab.starKey, expected[i].starKey) << "row " << i;
+        ASSERT_EQ(tab.titleKey, expected[i].titleKey) << "row " << i;
+        ASSERT_EQ(tab.keyType, expected[i].keyType) << "row " << i;
+        ASSERT_TRUE(tab.category.empty()) << "row " << i;
+    }
+    // A tab of another category afterwards holds none of the first one's rows.
+    lists.BUILDTABQUEUE("Category 5");
+    ASSERT_FALSE(lists.tabRows().empty());
+    for (const EntryRow &tab : lists.tabRows())
+        ASSERT_EQ((tab.pointer - 1) % 9, 5);
 }
