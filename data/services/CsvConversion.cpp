@@ -2,8 +2,9 @@
 
 #include "data/record/CollectionKeys.h"
 #include "data/record/Cp1252.h"
-#include "data/services/CsvFormat.h"
 #include "data/record/StandardDate.h"
+#include "data/services/CsvFormat.h"
+#include "data/services/CsvReadAhead.h"
 #include "platform/store/StoreFiles.h"
 #include "platform/store/StoreLocks.h"
 #include "platform/store/WriteTargets.h"
@@ -344,7 +345,6 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     } // the placeholder is removed here; create() makes the collection under its name
 
     EntryRecord IN;
-    EntryRecord CSV;
     RecordFile KESTRUM1(IN);
     KESTRUM1.setPath(partPath);
     const csv::Reader::Source fileBytes = [&source](char *buffer,
@@ -385,8 +385,18 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     if (KESTRUM1.bulkMode() != 0)
         return abandon(KESTRUM1.error(), 0);
 
+    // The text is read and each record made ready on a thread of its own, while the
+    // records read before it are written here. Every return below stops that thread first
+    // (the read-ahead is declared after the reader and the source it uses).
+    csv::ReadAhead readAhead(KESTRUMCSV, [](EntryRecord &row) {
+        ASSIGNRECORD(row, row);
+        // A file from a spreadsheet seldom holds the list strings: without them the entry
+        // would show as a blank line until saved once.
+        deriveBlankListKeys(row);
+    });
     for (;;) {
-        const csv::Reader::Status status = KESTRUMCSV.next(CSV);
+        const EntryRecord *row = nullptr;
+        const csv::Reader::Status status = readAhead.next(row);
         if (status == csv::Reader::Status::End)
             break;
         if (status == csv::Reader::Status::ReadError && decoder.fault().found()) {
@@ -397,20 +407,18 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         }
         if (status == csv::Reader::Status::ReadError)
             return abandon(deviceError(source), result.records + 1, false);
-        if (result.records == 0 && !CSV.isBlank(Field::TITLE)) {
+        if (result.records == 0 && !row->isBlank(Field::TITLE)) {
             IN = headerRecord();
             if (KESTRUM1.append() != 0)
                 return abandon(KESTRUM1.error(), 1);
             result.headerAdded = true;
         }
-        ASSIGNRECORD(CSV, IN);
-        // A file from a spreadsheet seldom holds the list strings: without them the entry
-        // would show as a blank line until saved once.
-        deriveBlankListKeys(IN);
+        IN = *row;
         if (KESTRUM1.append() != 0)
             return abandon(KESTRUM1.error(), result.records + 1);
         countConverted(result, options);
     }
+    readAhead.stop();
     // The flush builds every key of the file afresh from the appended records.
     if (KESTRUM1.flush() != 0)
         return abandon(KESTRUM1.error(), 0);

@@ -76,6 +76,7 @@ inline void finalize(sqlite3_stmt *&stmt)
 // side by side and the page check use.
 inline int openReader(const QByteArray &name, sqlite3 *&db)
 {
+    configureLibrary();
     int rc =
         sqlite3_open_v2(name.constData(), &db,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -297,6 +298,12 @@ struct RecordFile::Impl {
 
     int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+    // A write that failed while pages of the transaction were already in the file (the
+    // cache spills them during a large one) leaves the journal for the connection's next
+    // read to play back: that read now, so the file is as before the failed step once the
+    // call returns, for this connection and any other. Run after the error has been taken.
+    void finishRollback() { exec("PRAGMA schema_version"); }
+
     // Before a row is written: the read in progress stops where it is, and in bulk mode
     // the indexes go until the flush.
     int beforeWrite()
@@ -445,6 +452,7 @@ struct RecordFile::Impl {
         const int flags = (writer ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
                           SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
         const QByteArray name = QFile::encodeName(canonical);
+        store::configureLibrary();
         int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
         if (rc == SQLITE_OK)
             rc = store::configureConnection(db);

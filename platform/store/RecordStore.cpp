@@ -360,6 +360,8 @@ int RecordFile::buildKeys()
     }
     int rc = d.rebuildIndexes(foreign);
     StoreError result = rc == SQLITE_OK ? StoreError{} : sqliteError(rc, d.db);
+    if (rc != SQLITE_OK)
+        d.finishRollback();
     if (!wasOpen) {
         d.closeConnection();
         // Pages of a key so damaged that it cannot even be dropped: build the file anew

@@ -167,6 +167,10 @@ const Texts &texts()
     return t;
 }
 
+// The page cache while indexes are built, and with it the size of a sorted run (in KiB).
+constexpr const char *kSortRunCache = "PRAGMA cache_size = -256";
+constexpr int kSortRunPages = 64;
+
 int exec(sqlite3 *db, const char *sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -330,6 +334,18 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
     return 0;
 }
 
+void configureLibrary()
+{
+    // The smallest run an index build sorts (in pages): a run of a quarter of a megabyte
+    // fits a core's cache. The library's default takes no less than a megabyte. Refused,
+    // and harmless, once the library has started.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_PMASZ, kSortRunPages);
+        return true;
+    }();
+    static_cast<void>(configured);
+}
+
 int configureConnection(sqlite3 *db)
 {
     int rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -453,14 +469,30 @@ int writeEmptyLayout(sqlite3 *db)
 
 int createIndexes(sqlite3 *db)
 {
+    // An index build sorts its keys in runs as large as the page cache, each sorted on a
+    // worker thread (PRAGMA threads) while the scan of the table goes on, and merges them.
+    // A large cache makes one run sorted after the scan on this thread alone, in memory
+    // far larger than a core's own cache: a small one while the indexes are built.
+    int cacheSize = 0;
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        cacheSize = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK)
+        rc = exec(db, kSortRunCache);
     for (const KeyInfo &key : keyTable()) {
         const std::string &sql = createIndexSql(key.id);
-        if (sql.empty())
-            continue;
-        if (const int rc = exec(db, sql.c_str()); rc != SQLITE_OK)
-            return rc;
+        if (rc != SQLITE_OK)
+            break;
+        if (!sql.empty())
+            rc = exec(db, sql.c_str());
     }
-    return SQLITE_OK;
+    // After a failure the statement's error stays for the caller to read (a statement run
+    // now would replace it), and the cache stays small: that costs only speed.
+    if (rc == SQLITE_OK && cacheSize != 0)
+        rc = exec(db, ("PRAGMA cache_size = " + std::to_string(cacheSize)).c_str());
+    return rc;
 }
 
 int writeMarks(sqlite3 *db)

@@ -36,6 +36,8 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
 
 // Collations, limits and the safety settings for a file from anywhere. Every connection.
 int configureConnection(sqlite3 *db);
+// The library's own settings, before its first connection (later calls change nothing).
+void configureLibrary();
 
 const std::string &createTableSql();
 // Empty for a key without an index: a dynamic one, or one that nothing reads.

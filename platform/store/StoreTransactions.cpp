@@ -138,6 +138,7 @@ int RecordFile::flush()
         d.pauseScan();
         if (!sqlite3_get_autocommit(d.db))
             d.exec("ROLLBACK");
+        d.finishRollback();
         return d.set(e);
     }
     return d.ok();

@@ -330,6 +330,56 @@ TEST_F(CsvConversion, FailedImportLeavesNoFileAndSaysWhichRecord)
     EXPECT_EQ(left.join(' ').toStdString(), "Five.VTL Five.csv");
 }
 
+// Far into a file larger than the text read ahead of the writes: a failed write is told at
+// its own record, after exactly the records before it, and a character the collection cannot
+// hold at its own line; either way nothing is written.
+TEST_F(CsvConversion, AFailureFarIntoALargeImportIsToldWhereItHappenedWithNothingWritten)
+{
+    constexpr int kEntries = 1000;
+    std::string bytes = "\xEF\xBB\xBF";
+    csv::appendLine(EntryRecord(), bytes); // a header, so record n is entry n - 1
+    for (int i = 1; i < kEntries; ++i)
+        csv::appendLine(entry(("Entry " + std::to_string(i)).c_str()), bytes);
+    writeBytes(folder.file("Big.csv"), bytes);
+    std::string unencodable = bytes;
+    const std::string late = "\"Entry 900\"";
+    unencodable.insert(unencodable.find(late) + late.size() - 1, " \xE2\x98\x83");
+    writeBytes(folder.file("Snow.csv"), unencodable);
+
+    std::int64_t progressed = 0;
+    ConversionOptions options;
+    options.progress = [&progressed](std::int64_t written) { progressed = written; };
+    options.collectionOpened = [](RecordFile &file) {
+        file.failNext(StoreOp::Append, StoreCode::FileSystemError, 699);
+    };
+    ConversionResult result =
+        convertFromCsv(folder.file("Big.csv"), folder.file("Big.VTL"), options);
+    ASSERT_EQ(result.outcome, ConversionResult::Outcome::Failed);
+    EXPECT_EQ(result.failedRecord, 700);
+    EXPECT_EQ(result.records, 699);
+    EXPECT_EQ(progressed, 699);
+
+    progressed = 0;
+    options.collectionOpened = {};
+    result = convertFromCsv(folder.file("Snow.csv"), folder.file("Snow.VTL"), options);
+    ASSERT_EQ(result.outcome, ConversionResult::Outcome::Unencodable);
+    EXPECT_EQ(result.encodingFault.line, 901);
+    EXPECT_LE(progressed, 900);
+
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(), "Big.csv Snow.csv");
+
+    // The same file without the fault: every record, in order.
+    result = convertFromCsv(folder.file("Big.csv"), folder.file("Big.VTL"));
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    const std::vector<EntryRecord> stored = readCollection(folder.file("Big.VTL"));
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kEntries));
+    for (int i = 1; i < kEntries; ++i)
+        ASSERT_EQ(stored[static_cast<std::size_t>(i)].text(Field::TITLE),
+                  "Entry " + std::to_string(i));
+}
+
 TEST_F(CsvConversion, FailedExportLeavesNoFile)
 {
     makeCollection(folder.file("List.vtl"), sampleCollection());

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/record/EntryRecord.h"
+#include "data/services/CsvFormat.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The records of a comma-delimited file read on a thread of their own, a few blocks ahead
+// of the caller: the text is parsed while the records read before it are written. They come
+// in the file's order, each prepared on the reading thread; the status that ended the
+// reading (End or ReadError) comes after the last of them, and stays. The reader, and the
+// source it reads, belong to the reading thread until that status has been handed over or
+// the read-ahead is stopped.
+
+namespace vantrel::csv {
+
+class ReadAhead {
+public:
+    using Prepare = std::function<void(EntryRecord &record)>;
+
+    // Starts reading at once.
+    ReadAhead(Reader &reader, Prepare prepare);
+    ~ReadAhead(); // stops
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // Record, with `record` the next one (valid until the next call), or the status that
+    // ended the file.
+    Reader::Status next(const EntryRecord *&record);
+
+    // Waits for the reading thread to end, asking it to stop first. Idempotent.
+    void stop();
+
+    // Records per block and blocks in hand: what the reading may run ahead.
+    static constexpr std::size_t kBlockRecords = 64;
+    static constexpr std::size_t kBlocks = 4;
+
+private:
+    struct Block {
+        std::vector<EntryRecord> records = std::vector<EntryRecord>(kBlockRecords);
+        std::size_t count = 0;
+        Reader::Status end = Reader::Status::Record; // End or ReadError after the records
+    };
+
+    void read();
+
+    Reader &m_reader;
+    Prepare m_prepare;
+    std::array<Block, kBlocks> m_blocks;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Blocks filled and blocks given back, from the start: the ones between are in hand.
+    std::uint64_t m_filled = 0;
+    std::uint64_t m_released = 0;
+    bool m_stopping = false;
+    // The caller's side: the block being handed out and the next record of it.
+    const Block *m_current = nullptr;
+    std::size_t m_next = 0;
+    std::thread m_thread;
+};
+
+} // namespace vantrel::csv
