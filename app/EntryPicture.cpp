@@ -97,6 +97,14 @@ public:
         m_path = path;
         m_centre = centre;
     }
+    // The awaited picture is on show: its report, which may still be on its way, is no longer
+    // wanted (it would show the picture again, which was taken out of the decoder, and so
+    // decode it anew, again and again).
+    void shown()
+    {
+        m_path.clear();
+        m_centre = {};
+    }
 
 private:
     std::function<void(const QString &)> m_arrived;
@@ -141,6 +149,8 @@ void EntryPicture::refreshThumbnail()
             late->await(file, centre);
         if (!gui::PictureDecoder::instance().request(file, centre))
             file.clear();
+        else if (late)
+            late->shown();
     }
     if (!file.isEmpty())
         window().setPicture(kPictureBox, file, QSize(80, 100));

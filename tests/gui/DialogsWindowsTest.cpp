@@ -15,17 +15,22 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using namespace vantrel;
 
 namespace {
 
-// Runs `action` on the modal window once it is open. A window that is still open
+// Runs `action` on the modal window once it is on the screen and has the keyboard, as
+// a user first meets it: a window is modal from the moment it is shown, but is exposed
+// and made active by the window system only later, and a click or key sent to it before
+// then reaches a window the user could not yet have touched. A window that is still open
 // after five seconds is closed, so a faulty test fails instead of hanging.
 void whenOpen(std::function<void(QWidget *)> action)
 {
@@ -33,7 +38,9 @@ void whenOpen(std::function<void(QWidget *)> action)
     auto *clock = new QElapsedTimer;
     clock->start();
     QObject::connect(poll, &QTimer::timeout, [poll, clock, action] {
-        if (QWidget *window = QApplication::activeModalWidget()) {
+        QWidget *window = QApplication::activeModalWidget();
+        if (window && window->windowHandle() && window->windowHandle()->isExposed() &&
+            QApplication::activeWindow() == window) {
             poll->stop();
             poll->deleteLater();
             delete clock;
@@ -44,21 +51,24 @@ void whenOpen(std::function<void(QWidget *)> action)
             poll->stop();
             poll->deleteLater();
             delete clock;
-            ADD_FAILURE() << "no modal window opened";
+            ADD_FAILURE() << "no modal window came up active";
         }
     });
     poll->start(5);
 }
 
-// Closes whatever modal window is still open five seconds from now.
-void closeIfStillOpenLater(bool *leftOpen)
+// Closes whatever modal window is still open five seconds from now, unless the watch it
+// gives back has gone by then: a watch set for one window must not close the next one.
+[[nodiscard]] std::unique_ptr<QObject> closeIfStillOpenLater(bool *leftOpen)
 {
-    QTimer::singleShot(5000, [leftOpen] {
+    auto watch = std::make_unique<QObject>();
+    QTimer::singleShot(5000, watch.get(), [leftOpen] {
         if (auto *window = QApplication::activeModalWidget()) {
             *leftOpen = true;
             window->close();
         }
     });
+    return watch;
 }
 
 // The fixed texts of a window from top to bottom.
@@ -106,7 +116,7 @@ protected:
                    window->findChild<QCheckBox *>("?IGNORECASE"));
         });
         bool leftOpen = false;
-        closeIfStillOpenLater(&leftOpen);
+        const auto watch = closeIfStillOpenLater(&leftOpen);
         const FindRequest result = GETFINDSTRING(m_state);
         EXPECT_FALSE(leftOpen) << "the dialog did not close";
         return result;
@@ -270,7 +280,7 @@ TEST(DialogsNotices, NewFileNoticeShowsItsTextsAndClosesOnEnter)
         pressEnter(window);
     });
     bool leftOpen = false;
-    closeIfStillOpenLater(&leftOpen);
+    const auto watch = closeIfStillOpenLater(&leftOpen);
     NEWFILEOPENED();
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(title, "New File Opened");
@@ -300,7 +310,7 @@ TEST(DialogsNotices, PressAddNoticeShowsItsTextAndClosesOnEnter)
         pressEnter(window);
     });
     bool leftOpen = false;
-    closeIfStillOpenLater(&leftOpen);
+    const auto watch = closeIfStillOpenLater(&leftOpen);
     PRESSADD();
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(title, "How to Add Software Entries");
@@ -346,7 +356,7 @@ TEST(DialogsAbout, ShowsProductAndMakerAndOpensTheSiteEachTimeTheLinkIsPressed)
         child<QPushButton>(window, "?OK")->click();
     });
     bool leftOpen = false;
-    closeIfStillOpenLater(&leftOpen);
+    const auto watch = closeIfStillOpenLater(&leftOpen);
     ABOUTKESTRUM();
     EXPECT_FALSE(leftOpen);
     EXPECT_TRUE(stillOpenAfterLinks);
@@ -448,7 +458,7 @@ TEST(DialogsSplash, ClosesByItselfWhenItsTimeIsUp)
     QElapsedTimer clock;
     clock.start();
     bool leftOpen = false;
-    closeIfStillOpenLater(&leftOpen);
+    const auto watch = closeIfStillOpenLater(&leftOpen);
     splash.run();
     EXPECT_FALSE(leftOpen);
 }
@@ -456,7 +466,7 @@ TEST(DialogsSplash, ClosesByItselfWhenItsTimeIsUp)
 TEST(DialogsSplash, WithoutTheFullWaitClosesAsSoonAsShown)
 {
     bool leftOpen = false;
-    closeIfStillOpenLater(&leftOpen);
+    const auto watch = closeIfStillOpenLater(&leftOpen);
     KESTRUMSPLASH(nullptr, false);
     EXPECT_FALSE(leftOpen);
 }
@@ -493,7 +503,7 @@ TEST(DialogsSplash, ClosesAtOnceOnAClickOrAKey)
             act(window);
         });
         bool leftOpen = false;
-        closeIfStillOpenLater(&leftOpen);
+        const auto watch = closeIfStillOpenLater(&leftOpen);
         KESTRUMSPLASH(nullptr, true);
         EXPECT_TRUE(wasOpen);
         EXPECT_FALSE(leftOpen);

@@ -122,6 +122,25 @@ TEST_F(GraphicTest, ThumbnailTakesThePictureSizeCutTo80By100)
     EXPECT_EQ(graphicOnFile(), folder.file(QStringLiteral("p50x40.png")).toStdString());
 }
 
+TEST_F(GraphicTest, APictureOnShowIsNotDecodedAgain)
+{
+    // The picture is ready within the window's moment of patience and shows at once; the
+    // report of its decoding, still on its way, must not start it over (and over).
+    open(threeEntries());
+    clickRow("Word (Acme)");
+    const QString path = pictureOf({50, 40}, QStringLiteral("once.png"));
+    pick(path);
+    ASSERT_EQ(box(), QSize(50, 40));
+    int decodedAgain = 0;
+    QObject watch;
+    QObject::connect(&gui::PictureDecoder::instance(), &gui::PictureDecoder::decoded, &watch,
+                     [&decodedAgain] { ++decodedAgain; });
+    for (int i = 0; i < 3; ++i)
+        decoded();
+    EXPECT_EQ(decodedAgain, 0);
+    EXPECT_EQ(box(), QSize(50, 40));
+}
+
 TEST_F(GraphicTest, PickingSavesAtOnceAndUndoBringsThePreviousPictureBack)
 {
     open(threeEntries());
