@@ -80,4 +80,16 @@ void endMainWindowSession()
     QFile::remove(workPath("mainwindow.vtl"));
 }
 
+ModalsLeftOpen::ModalsLeftOpen()
+{
+    if (g_session)
+        g_session->modalCloser.stop();
+}
+
+ModalsLeftOpen::~ModalsLeftOpen()
+{
+    if (g_session)
+        g_session->modalCloser.start();
+}
+
 } // namespace vantrel::bench

@@ -19,4 +19,13 @@ MainWindow *mainWindowSession(benchmark::State &state);
 // Shuts the window down; main() calls it before the application object goes.
 void endMainWindowSession();
 
+// While one lives, the session leaves modal windows open: for a benchmark that answers them.
+class ModalsLeftOpen {
+public:
+    ModalsLeftOpen();
+    ~ModalsLeftOpen();
+    ModalsLeftOpen(const ModalsLeftOpen &) = delete;
+    ModalsLeftOpen &operator=(const ModalsLeftOpen &) = delete;
+};
+
 } // namespace vantrel::bench

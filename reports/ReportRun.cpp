@@ -124,10 +124,8 @@ void ReportRun::printEntry()
         m_composer->printBand(band, record);
 }
 
-RunStep ReportRun::tick()
+void ReportRun::printBatch()
 {
-    if (m_stopped || !m_printing)
-        return answer(m_stopped);
     for (int i = 0; i < RECORDSPERCYCLE; ++i) {
         printEntry();
         GETNEXTRECORD();
@@ -140,6 +138,16 @@ RunStep ReportRun::tick()
     }
     if (LOCALRESPONSE == 1)
         m_stopped = true;
+}
+
+RunStep ReportRun::tick(std::chrono::nanoseconds budget)
+{
+    if (m_stopped || !m_printing)
+        return answer(m_stopped);
+    const auto started = std::chrono::steady_clock::now();
+    do
+        printBatch();
+    while (!m_stopped && std::chrono::steady_clock::now() - started < budget);
     return answer(m_stopped);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@
 #include <vector>
 
 // The report run every printout goes through: the collection read in one key's order through
-// a filtered view, the member's bands printed for each entry that passes, 25 entries per tick
-// of the progress window, the pages within the chosen range kept for the preview. The run
+// a filtered view, the member's bands printed for each entry that passes, in batches of 25
+// entries, the pages within the chosen range kept for the preview. The run
 // reads through a file declaration and a record of its own: the window's buffer, and whatever
 // is typed into it, stays as it is.
 //
@@ -112,7 +113,10 @@ public:
     [[nodiscard]] OpenCheck start();
     RunStep firstEvent();
     bool beginPrinting();
-    RunStep tick();
+    // Prints a batch of RECORDSPERCYCLE entries, and further batches until `budget` is used
+    // up: a window's tick does as much as it may while its clicks and repaints wait, rather
+    // than a fixed count. Every entry is printed once and in order, however it is sliced.
+    RunStep tick(std::chrono::nanoseconds budget = {});
     void cancel();
     bool finish();
     void end();
@@ -152,6 +156,7 @@ private:
     void VALIDATERECORD();
     void PROCEDURERETURN();
     void printEntry();
+    void printBatch();
     RunStep answer(bool value);
 
     ReportSession &m_session;

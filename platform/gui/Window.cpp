@@ -305,6 +305,12 @@ void Window::setTimer(int hundredths)
         m_timer->stop();
 }
 
+void Window::setIdleTimer()
+{
+    m_layout.timer = 0;
+    m_timer->start(0);
+}
+
 void Window::setStatusText(int zone, const QString &text)
 {
     m_frame->setStatusText(zone, text);

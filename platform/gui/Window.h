@@ -166,6 +166,9 @@ public:
     void setCaption(const QString &caption);
     void setIcon(const QString &picture);
     void setTimer(int hundredths);
+    // Timer events one after another, each as soon as the event loop has served what waits
+    // (input, repaints): for work done in slices. setTimer(0) stops them.
+    void setIdleTimer();
     // The text of a zone of the status bar (from 1).
     void setStatusText(int zone, const QString &text);
     QString statusText(int zone) const;

@@ -14,6 +14,10 @@ const QString kThermometer = QStringLiteral("?PROGRESS:THERMOMETER");
 const QString kPercentText = QStringLiteral("?PROGRESS:PCTTEXT");
 const QString kCancel = QStringLiteral("?PROGRESS:CANCEL");
 
+// How long a tick prints before the window serves its clicks and repaints again: about a
+// frame, so Cancel and the bar answer at once while the run loses next to no time to them.
+constexpr std::chrono::milliseconds kTickBudget{16};
+
 WindowSpec progressLayout()
 {
     WindowSpec layout;
@@ -22,7 +26,6 @@ WindowSpec progressLayout()
     layout.width = 142;
     layout.height = 59;
     layout.systemMenu = false;
-    layout.timer = 1; // the run prints a batch of entries on every tick
     layout.controls = {
         Control::progress(kThermometer, 15, 15, 111, 12).range(0, 100),
         Control::text(QStringLiteral("?PROGRESS:USERSTRING"), 0, 3, 141, 10, {})
@@ -66,13 +69,22 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
                 return;
             }
             PRINTPAGES(session, &progress);
-            if (!run.beginPrinting())
+            if (!run.beginPrinting()) {
+                progress.post(EventKind::CloseWindow);
+                return;
+            }
+            // The entries are printed tick by tick, each tick as soon as the window has
+            // served what waited; no tick comes while a question is open.
+            progress.setIdleTimer();
+            return;
+        case EventKind::Timer: {
+            RunStep step = run.tick(kTickBudget);
+            if (step)
+                progress.setTimer(0); // a message about the end is read without ticks
+            if (shown(std::move(step)))
                 progress.post(EventKind::CloseWindow);
             return;
-        case EventKind::Timer:
-            if (opened && shown(run.tick()))
-                progress.post(EventKind::CloseWindow);
-            return;
+        }
         case EventKind::Accepted:
             if (event.control == kCancel) {
                 run.cancel();

@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
+#include <string>
 
 using namespace vantrel;
 using namespace vantrel::reports;
@@ -225,19 +227,88 @@ TEST_F(ReportWindowsTest, CancelCloseOrEscapeInTheRangeDialogEndsTheRun)
     }
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A run long enough for many ticks: a repaint the progress window needs in the middle of it
+// is made in the middle of it, and a click on Cancel there stops it before its end.
 TEST_F(ReportWindowsTest, CancelInTheProgressWindowAfterSomePagesPrintsNothing)
 {
-    addNumbered(2000);
+    addNumbered(20000);
     script.on(QStringLiteral("PRINTPAGES"), [](QWidget *w) { click(w, "?OK"); });
+    std::unique_ptr<PaintCounter> barPaints;
     script.on(
         QStringLiteral("PROGRESS"), [](QWidget *w) { click(w, "?PROGRESS:CANCEL"); },
-        [](QWidget *w) { return w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"))->value() >= 10; });
+        [&barPaints](QWidget *w) {
+            auto *bar = w->findChild<QProgressBar *>(QStringLiteral("?PROGRESS:THERMOMETER"));
+            if (barPaints)
+                return barPaints->paints > 0;
+            if (bar->value() == 100) {
+                // The printing is under way: the bar wants drawing again, as when a window
+                // that covered it goes away.
+                barPaints = std::make_unique<PaintCounter>(bar);
+                bar->update();
+            }
+            return false;
+        });
     runReport("JUSTTITLEREPORT");
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(previewed.empty());
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(session.GLOBALRESPONSE, 2);
     EXPECT_EQ(session.KESTRUM_USED, 0);
+    EXPECT_FALSE(KESTRUM.isOpen());
+}
+
+// However the window slices the run into ticks, its pages are those of the run without
+// windows (the command line's), which prints 25 entries a step: byte for byte, all pages or a
+// range.
+TEST_F(ReportWindowsTest, PagesFromTheWindowAreThoseOfTheRunWithoutWindows)
+{
+    addNumbered(6000); // 182 pages
+    struct Case {
+        int from, to;
+        int pages;
+    };
+    for (const Case c : {Case{-1, -1, 182}, Case{3, 5, 3}, Case{181, 250, 2}}) {
+        SCOPED_TRACE(c.from);
+        std::vector<QByteArray> shown;
+        reports::gui::ReportOutput output;
+        output.preview = [&shown](const StoredPages &pages, QWidget *) {
+            for (int i = 0; i < pages.count(); ++i)
+                shown.push_back(pages.page(i).data());
+            return false;
+        };
+        script.on(QStringLiteral("PRINTPAGES"), [c](QWidget *w) {
+            if (c.from != -1) {
+                click(w, "?RANGE");
+                typeInto(w, "?FROMPAGE", std::to_string(c.from).c_str());
+                typeInto(w, "?TOPAGE", std::to_string(c.to).c_str());
+            }
+            click(w, "?OK");
+        });
+        const ReportMember &member = *findShortReport(QStringLiteral("JUSTTITLEREPORT"));
+        reports::gui::runReport(session, member, nullptr, output);
+
+        StoredPages expected;
+        StoredPagesSink sink(expected);
+        ASSERT_EQ(runWithoutWindows(session, member, c.from, c.to, sink).response, 1);
+        ASSERT_EQ(expected.count(), c.pages);
+        ASSERT_EQ(shown.size(), std::size_t(c.pages));
+        for (int i = 0; i < c.pages; ++i)
+            EXPECT_EQ(shown[i], expected.page(i).data()) << "page " << i;
+    }
 }
 
 // The Reports menu of the main window: the item runs its report, the real preview shows,
