@@ -473,7 +473,8 @@ struct RecordFile::Impl {
         // hand as well, and a window that holds a large collection stays small. A key-order
         // read gets room for the whole file while it runs (wideCache).
         exec(kNarrowCache);
-        // Building an index sorts every row: let the sort use the cores there are.
+        // Building an index sorts every row: let the sort use the cores there are. More
+        // sort threads than that (6, 8) made the import's builds slower, not faster.
         exec(("PRAGMA threads = " + std::to_string(RecordFile::partsForReading())).c_str());
         // Only reads until the file has passed: a refused file is never written to. The
         // full page check guards writes against spreading damage; a read-only open meets

@@ -473,6 +473,9 @@ int createIndexes(sqlite3 *db)
     // worker thread (PRAGMA threads) while the scan of the table goes on, and merges them.
     // A large cache makes one run sorted after the scan on this thread alone, in memory
     // far larger than a core's own cache: a small one while the indexes are built.
+    // The file grows a page at a time while they are; reserving it ahead in chunks
+    // (SQLITE_FCNTL_CHUNK_SIZE) made the builds slower, as the library fills each chunk
+    // by writing a byte into every block of it.
     int cacheSize = 0;
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &stmt, nullptr);
