@@ -186,12 +186,18 @@ QString collectionTargetName(const QString &csvPath)
     return replaceExtension(csvPath, QStringLiteral("VTL"));
 }
 
-void ASSIGNRECORD(const EntryRecord &from, EntryRecord &to)
+// The fields the program never fills come out of a conversion blank and 0.
+static void clearConversionFields(EntryRecord &to)
 {
-    to = from;
     to.setText(Field::GIVENTO, {});
     to.setText(Field::DATEGIVEN, {});
     to.setByte(Field::LISTBYSTARS, 0);
+}
+
+void ASSIGNRECORD(const EntryRecord &from, EntryRecord &to)
+{
+    to = from;
+    clearConversionFields(to);
 }
 
 QString ConversionResult::message() const
@@ -386,10 +392,11 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         return abandon(KESTRUM1.error(), 0);
 
     // The text is read and each record made ready on a thread of its own, while the
-    // records read before it are written here. Every return below stops that thread first
-    // (the read-ahead is declared after the reader and the source it uses).
+    // records read before it are written here. The read-ahead, declared after the reader and
+    // the source it uses, stops that thread as a return below leaves; until then it may read
+    // a block or two more, which touches nothing a failure's clean-up removes.
     csv::ReadAhead readAhead(KESTRUMCSV, [](EntryRecord &row) {
-        ASSIGNRECORD(row, row);
+        clearConversionFields(row);
         // A file from a spreadsheet seldom holds the list strings: without them the entry
         // would show as a blank line until saved once.
         deriveBlankListKeys(row);

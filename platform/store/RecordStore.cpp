@@ -134,6 +134,7 @@ int RecordFile::close()
     } else if (d.transaction) {
         d.pauseScan();
         d.exec("ROLLBACK");
+        d.finishRollback();
     }
     d.closeConnection();
     return d.set(result);

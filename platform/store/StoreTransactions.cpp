@@ -93,7 +93,9 @@ int RecordFile::rollback()
     d.pauseScan();
     const int rc = d.exec("ROLLBACK");
     d.transaction = false;
-    return d.result(rc);
+    const int code = d.result(rc);
+    d.finishRollback();
+    return code;
 }
 
 bool RecordFile::inTransaction() const

@@ -287,6 +287,19 @@ private:
     {
         return std::uniform_int_distribution<int>(low, high)(random);
     }
+    // Presses a command that may ask about what was typed, with the answer for the question.
+    void pressAnswering(const QString &command, int answer)
+    {
+        m_captionsAllowed.push_back(QStringLiteral("Update Cancelled"));
+        scripted.answerMessage(answer);
+        press(command);
+        const bool asked = scripted.messages.size() > m_messagesSeen &&
+                           scripted.messages.back().caption == QStringLiteral("Update Cancelled");
+        if (!asked)
+            scripted.reset(); // the answer was not needed
+        m_messagesSeen = std::min(m_messagesSeen, scripted.messages.size());
+    }
+
     void note(const std::string &action)
     {
         const bool skipped = action.find("disabled") != std::string::npos ||
@@ -534,26 +547,12 @@ void RandomWalkTest::act(std::mt19937 &random)
         // What was typed is dropped: asked about it, the walk answers No.
         note("reopen the collection, No");
         scripted.answerFile(path());
-        m_captionsAllowed.push_back(QStringLiteral("Update Cancelled"));
-        scripted.answerMessage(Button::No);
         m_model.reload();
-        press(QStringLiteral("?FILEOPEN"));
-        const bool asked = scripted.messages.size() > m_messagesSeen &&
-                           scripted.messages.back().caption == QStringLiteral("Update Cancelled");
-        if (!asked)
-            scripted.reset(); // the answer was not needed
-        m_messagesSeen = std::min(m_messagesSeen, scripted.messages.size());
+        pressAnswering(QStringLiteral("?FILEOPEN"), Button::No);
     } else { // Exit, answering No or Cancel if asked
         const bool cancel = number(random, 0, 1) == 0;
         note(cancel ? "Exit, Cancel" : "Exit, No");
-        m_captionsAllowed.push_back(QStringLiteral("Update Cancelled"));
-        scripted.answerMessage(cancel ? Button::Cancel : Button::No);
-        press(QStringLiteral("?FILEEXIT"));
-        const bool asked = scripted.messages.size() > m_messagesSeen &&
-                           scripted.messages.back().caption == QStringLiteral("Update Cancelled");
-        if (!asked)
-            scripted.reset(); // the answer was not needed
-        m_messagesSeen = std::min(m_messagesSeen, scripted.messages.size());
+        pressAnswering(QStringLiteral("?FILEEXIT"), cancel ? Button::Cancel : Button::No);
         if (main->exitRequested()) {
             m_model.reload();
             restart();
