@@ -76,12 +76,7 @@ inline void finalize(sqlite3_stmt *&stmt)
 // side by side and the page check use.
 inline int openReader(const QByteArray &name, sqlite3 *&db)
 {
-    configureLibrary();
-    int rc =
-        sqlite3_open_v2(name.constData(), &db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = configureConnection(db);
+    const int rc = openDatabase(name, SQLITE_OPEN_READONLY, &db);
     if (rc == SQLITE_OK)
         sqlite3_busy_timeout(db, 1000);
     return rc;
@@ -449,13 +444,10 @@ struct RecordFile::Impl {
         openedAs = canonical;
         writer = wantsWrite;
 
-        const int flags = (writer ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
-                          SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+        const int flags =
+            (writer ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_PRIVATECACHE;
         const QByteArray name = QFile::encodeName(canonical);
-        store::configureLibrary();
-        int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
-        if (rc == SQLITE_OK)
-            rc = store::configureConnection(db);
+        int rc = store::openDatabase(name, flags, &db);
         if (rc != SQLITE_OK) {
             StoreError e = (rc & 0xFF) == SQLITE_CANTOPEN && !QFileInfo(path).isReadable()
                                ? store::storeError(StoreCode::AccessDenied)

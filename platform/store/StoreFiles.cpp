@@ -36,10 +36,7 @@ StoreError folderError(const QString &path)
 // Every connection to a file the store makes, with the settings each needs.
 int openConnection(const QString &path, int access, sqlite3 **db)
 {
-    configureLibrary();
-    const int rc = sqlite3_open_v2(nativeName(path).constData(), db,
-                                   access | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-    return rc == SQLITE_OK ? configureConnection(*db) : rc;
+    return openDatabase(nativeName(path), access, db);
 }
 
 int openToRead(const QString &path, sqlite3 **db)

@@ -346,6 +346,14 @@ void configureLibrary()
     static_cast<void>(configured);
 }
 
+int openDatabase(const QByteArray &name, int flags, sqlite3 **db)
+{
+    configureLibrary();
+    const int rc = sqlite3_open_v2(name.constData(), db,
+                                   flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    return rc == SQLITE_OK ? configureConnection(*db) : rc;
+}
+
 int configureConnection(sqlite3 *db)
 {
     int rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);

@@ -3,6 +3,8 @@
 #include "data/record/CollectionKeys.h"
 #include "data/record/EntryRecord.h"
 
+#include <QByteArray>
+
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
 int configureConnection(sqlite3 *db);
 // The library's own settings, before its first connection (later calls change nothing).
 void configureLibrary();
+// Every connection the store makes: the library set up, the file opened with `flags` (never
+// through a symbolic link) and the connection configured.
+int openDatabase(const QByteArray &name, int flags, sqlite3 **db);
 
 const std::string &createTableSql();
 // Empty for a key without an index: a dynamic one, or one that nothing reads.
