@@ -76,12 +76,13 @@ void BackgroundLoading::start(bool startUp, std::function<void()> afterwards)
     const QString named = collection.KESTRUMFILE;
     // From here until the read is done, its thread alone touches the collection.
     m_main.list().showNoRows();
-    const std::uint64_t number = ++m_loadNumber;
-    m_load = std::make_unique<BackgroundLoad>(collection, named, [this, number] {
+    m_load = std::make_unique<BackgroundLoad>(collection, named, [this] {
         QMetaObject::invokeMethod(
             &m_main.window(),
-            [this, number] {
-                if (m_load && m_shown && !m_asking && number == m_loadNumber)
+            [this] {
+                // The read in hand, once done: a message left over from an earlier read can
+                // only end the one it finds finished.
+                if (m_load && m_load->done() && m_shown && !m_asking)
                     finish();
             },
             Qt::QueuedConnection);
@@ -133,8 +134,7 @@ void BackgroundLoading::finish()
         if (collection.isOpen() && collection.formHoldsTyping() &&
             !m_main.form().leaveShownEntry(LeaveFor::OtherEntry))
             return;
-        m_main.requestExit();
-        window.end();
+        m_main.fileExit(); // nothing typed is left to ask about
     }
 }
 

@@ -69,8 +69,6 @@ private:
     bool m_bringsBackTyping = false;
     bool m_asking = false;         // the close's question is open: the read's end waits for it
     bool m_closeAfterLoad = false; // the typing brought back is saved, then the run ends
-    // Which read a finished read's message is for: one that ended unshown is long gone.
-    std::uint64_t m_loadNumber = 0;
     std::unique_ptr<QWidget> m_progress;
     QPointer<QWidget> m_focusBeforeLoad; // has the focus back when the lists are there
 };
