@@ -411,23 +411,41 @@ int compareFirstLetters(unsigned char a, unsigned char b)
     return x < y ? -1 : 1;
 }
 
-PrimaryPrefix primaryPrefix(std::string_view text, int from)
+namespace {
+
+// The first `count` primary weights of a text, a byte each, into `words` big-endian, eight to
+// a word, 0s after the text's end.
+void fillPrimaryWeights(std::string_view text, std::uint64_t *words, int count)
 {
     // In the hot path of every load: a plain walk over the table, not a LevelWeights.
-    std::uint64_t words[2] = {0, 0};
-    int n = -from;
+    std::fill(words, words + count / 8, std::uint64_t{0});
+    int n = 0;
     for (const char ch : trimmed(text)) {
         const Weights &w = kWeights[static_cast<unsigned char>(ch)];
         for (int i = 0; i < w.count; ++i) {
             if (w.primary[i] == 0)
                 continue;
-            if (n >= 0)
-                words[n >> 3] |= static_cast<std::uint64_t>(w.primary[i]) << (56 - 8 * (n & 7));
-            if (++n == 16)
-                return {words[0], words[1]};
+            words[n >> 3] |= static_cast<std::uint64_t>(w.primary[i]) << (56 - 8 * (n & 7));
+            if (++n == count)
+                return;
         }
     }
+}
+
+} // namespace
+
+PrimaryPrefix primaryPrefix(std::string_view text)
+{
+    std::uint64_t words[2];
+    fillPrimaryWeights(text, words, 16);
     return {words[0], words[1]};
+}
+
+PrimaryWeights32 primaryWeights32(std::string_view text)
+{
+    PrimaryWeights32 weights;
+    fillPrimaryWeights(text, weights.words, 32);
+    return weights;
 }
 
 int letterOf(std::string_view text)

@@ -30,8 +30,12 @@ struct PrimaryPrefix {
     std::uint64_t high;
     std::uint64_t low;
 };
-// With `from`, the 16 that follow the first `from` of them.
-PrimaryPrefix primaryPrefix(std::string_view text, int from = 0);
+PrimaryPrefix primaryPrefix(std::string_view text);
+// The first 32 primary weights likewise, as four numbers, in one walk over the text.
+struct PrimaryWeights32 {
+    std::uint64_t words[4];
+};
+PrimaryWeights32 primaryWeights32(std::string_view text);
 
 // The letter-bar letter a text files under: 1 for A ... 26 for Z, accented letters with their
 // base letter, letters after Z (Þ) as Z; 0 when it starts with a digit, a blank or a sign.

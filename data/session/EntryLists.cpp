@@ -66,11 +66,8 @@ struct SortItem {
 
 SortItem sortItem(const std::string &text, std::size_t index)
 {
-    const textorder::PrimaryPrefix first = textorder::primaryPrefix(text);
-    // Past the first 16 only when there is a 16th.
-    const textorder::PrimaryPrefix second =
-        first.low & 0xFF ? textorder::primaryPrefix(text, 16) : textorder::PrimaryPrefix{0, 0};
-    return SortItem{{first.high, first.low, second.high, second.low},
+    const textorder::PrimaryWeights32 w = textorder::primaryWeights32(text);
+    return SortItem{{w.words[0], w.words[1], w.words[2], w.words[3]},
                     text.data(),
                     static_cast<std::uint32_t>(text.size()),
                     static_cast<std::uint32_t>(index)};
@@ -93,13 +90,15 @@ bool itemLess(const SortItem &a, const SortItem &b)
 constexpr std::size_t kRowsForSideBySide = 65536;
 constexpr std::size_t kBucketsPerThread = 4;
 constexpr std::size_t kSamplesPerBucket = 64;
+// The most threads a pass shares its work among (a sort's bucket numbers are kept in a byte).
+constexpr std::size_t kMostThreads = 8;
 
 // The threads a pass over `rows` rows shares its work among.
 std::size_t threadsFor(std::size_t rows)
 {
     if (rows < kRowsForSideBySide)
         return 1;
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
 }
 
 // Runs work(part) for every part in 0..parts-1 on up to `threads` threads, each taking the
@@ -134,6 +133,14 @@ template <typename Work> void sideBySide(std::size_t threads, std::size_t parts,
         std::rethrow_exception(failure);
 }
 
+// Runs work(part, begin, end) for the `threads` parts of 0..n, as even as they come, side by
+// side.
+template <typename Work> void overParts(std::size_t threads, std::size_t n, const Work &work)
+{
+    sideBySide(threads, threads,
+               [&](std::size_t part) { work(part, n * part / threads, n * (part + 1) / threads); });
+}
+
 // The rows and texts a sort reads lie all over memory once rows have moved: each is asked for
 // a few steps before it is needed, so that the waits overlap.
 constexpr std::size_t kAhead = 16;
@@ -158,12 +165,20 @@ using SortItems = std::unique_ptr<SortItem[]>;
 
 using Places = std::unique_ptr<std::uint32_t[]>;
 
+// Sorts the items from `first` to `last` and writes their rows' old places, in that order, from
+// `places` on.
+void sortIntoPlaces(SortItem *first, SortItem *last, std::uint32_t *places)
+{
+    std::sort(first, last, itemLess);
+    for (const SortItem *item = first; item != last; ++item)
+        *places++ = item->index;
+}
+
 // The rows' old places in their sorted order, from the items of a list large enough to share
 // the work (which go as soon as they have been dealt out).
 Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t threads)
 {
     const std::size_t buckets = threads * kBucketsPerThread;
-    const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
 
     // Splitters from an even sample: bucket b holds the items from splitter b-1 up to b.
     std::vector<SortItem> sample;
@@ -179,9 +194,9 @@ Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t thread
     // Each part's items counted into buckets, then dealt out at their bucket's offsets.
     const auto bucketOf = std::make_unique_for_overwrite<std::uint8_t[]>(n);
     std::vector<std::size_t> counts(threads * buckets, 0);
-    sideBySide(threads, threads, [&](std::size_t part) {
+    overParts(threads, n, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t *count = &counts[part * buckets];
-        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             const auto b = static_cast<std::uint8_t>(
                 std::upper_bound(splitters.begin(), splitters.end(), items[i], itemLess) -
                 splitters.begin());
@@ -201,9 +216,9 @@ Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t thread
     }
     bucketStart[buckets] = at;
     SortItems dealt = std::make_unique_for_overwrite<SortItem[]>(n);
-    sideBySide(threads, threads, [&](std::size_t part) {
+    overParts(threads, n, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t *offset = &offsets[part * buckets];
-        for (std::size_t i = bound(part); i < bound(part + 1); ++i)
+        for (std::size_t i = begin; i < end; ++i)
             dealt[offset[bucketOf[i]]++] = items[i];
     });
     items.reset();
@@ -218,9 +233,7 @@ Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t thread
     Places places = std::make_unique_for_overwrite<std::uint32_t[]>(n);
     sideBySide(threads, buckets, [&](std::size_t i) {
         const std::size_t b = order[i];
-        std::sort(&dealt[bucketStart[b]], &dealt[bucketStart[b + 1]], itemLess);
-        for (std::size_t j = bucketStart[b]; j < bucketStart[b + 1]; ++j)
-            places[j] = dealt[j].index;
+        sortIntoPlaces(&dealt[bucketStart[b]], &dealt[bucketStart[b + 1]], &places[bucketStart[b]]);
     });
     return places;
 }
@@ -229,16 +242,19 @@ Places sortedPlacesSideBySide(SortItems items, std::size_t n, std::size_t thread
 
 void sortRows(std::vector<EntryRow> &rows, ListKey key)
 {
+    sortRows(rows, key, threadsFor(rows.size()));
+}
+
+void sortRows(std::vector<EntryRow> &rows, ListKey key, std::size_t threads)
+{
     const std::size_t n = rows.size();
     if (n < 2)
         return;
-    const std::size_t threads = threadsFor(n);
-    const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
+    threads = std::clamp<std::size_t>(threads, 1, kMostThreads);
 
     SortItems items = std::make_unique_for_overwrite<SortItem[]>(n);
-    sideBySide(threads, threads, [&](std::size_t part) {
-        const std::size_t end = bound(part + 1);
-        for (std::size_t i = bound(part); i < end; ++i) {
+    overParts(threads, n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             if (i + kAhead < end)
                 prefetch(displayedKey(rows[i + kAhead], key).data());
             items[i] = sortItem(displayedKey(rows[i], key), i);
@@ -248,10 +264,8 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
     // below what the items and the scratch space below would take together.
     Places from;
     if (threads == 1) {
-        std::sort(&items[0], &items[n], itemLess);
         from = std::make_unique_for_overwrite<std::uint32_t[]>(n);
-        for (std::size_t j = 0; j < n; ++j)
-            from[j] = items[j].index;
+        sortIntoPlaces(&items[0], &items[n], &from[0]);
         items.reset();
     } else {
         from = sortedPlacesSideBySide(std::move(items), n, threads);
@@ -262,16 +276,15 @@ void sortRows(std::vector<EntryRow> &rows, ListKey key)
     // (and on one thread).
     std::allocator<EntryRow> allocator;
     EntryRow *const scratch = allocator.allocate(n);
-    sideBySide(threads, threads, [&](std::size_t part) {
-        const std::size_t end = bound(part + 1);
-        for (std::size_t j = bound(part); j < end; ++j) {
+    overParts(threads, n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j) {
             if (j + kAhead < end)
                 prefetchRow(rows[from[j + kAhead]]);
             std::construct_at(scratch + j, std::move(rows[from[j]]));
         }
     });
-    sideBySide(threads, threads, [&](std::size_t part) {
-        for (std::size_t j = bound(part); j < bound(part + 1); ++j) {
+    overParts(threads, n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j) {
             rows[j] = std::move(scratch[j]);
             std::destroy_at(scratch + j);
         }
@@ -444,14 +457,18 @@ void EntryLists::INSERTQUEUE(const EntryRow &row, ListKey order, RecordPosition 
 
 void EntryLists::BUILDTABQUEUE(std::string_view category)
 {
+    BUILDTABQUEUE(category, threadsFor(ALLQUEUE.size()));
+}
+
+void EntryLists::BUILDTABQUEUE(std::string_view category, std::size_t threads)
+{
     // The rows of the category found by parts side by side, then copied likewise: on a large
     // collection both the pass over every row and the copies of the texts take a while.
     const std::size_t n = ALLQUEUE.size();
-    const std::size_t threads = threadsFor(n);
-    const auto bound = [n, threads](std::size_t part) { return n * part / threads; };
+    threads = std::clamp<std::size_t>(threads, 1, kMostThreads);
     std::vector<std::vector<std::size_t>> found(threads);
-    sideBySide(threads, threads, [&](std::size_t part) {
-        for (std::size_t i = bound(part); i < bound(part + 1); ++i)
+    overParts(threads, n, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
             if (sameText(ALLQUEUE[i].category, category))
                 found[part].push_back(i);
     });

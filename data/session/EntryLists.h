@@ -43,6 +43,9 @@ const std::string &displayedKey(const EntryRow &row, ListKey key);
 
 // Sorts rows by one of their keys, keeping rows with equal keys in their order.
 void sortRows(std::vector<EntryRow> &rows, ListKey key);
+// The same, the work shared among `threads` threads (1 to 8) whatever the list's size; the
+// order is the same for every count.
+void sortRows(std::vector<EntryRow> &rows, ListKey key, std::size_t threads);
 
 // Entry lists are sorted by their displayed key, apart from the blank row of a pending
 // add (the row of `pending`, when it is not 0), which stands at the end. Rows of equal
@@ -96,6 +99,8 @@ public:
     void INSERTQUEUE(const EntryRow &row, ListKey order, RecordPosition pending, bool tabToo);
     // TABQUEUE afresh: the rows of ALLQUEUE in `category`.
     void BUILDTABQUEUE(std::string_view category);
+    // The same, the work shared among `threads` threads (1 to 8) whatever the list's size.
+    void BUILDTABQUEUE(std::string_view category, std::size_t threads);
     // Search results in place of TABQUEUE.
     void showFound(std::vector<EntryRow> rows) { TABQUEUE = std::move(rows); }
     void clearTab() { TABQUEUE.clear(); }

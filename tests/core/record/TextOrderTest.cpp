@@ -143,8 +143,9 @@ TEST(TextOrder, TheFirstLettersOrderTextsAsTheFullComparisonDoes)
         }
 }
 
-// The 16 weights after the first 16 carry the order on where those are alike, also when a
-// letter that counts as two ("\xDF" as ss) straddles the 16th weight.
+// The 16 weights after the first 16 (the last two numbers of the 32) carry the order on where
+// those are alike, also when a letter that counts as two ("\xDF" as ss) straddles the 16th
+// weight; the first two numbers are the first 16 weights.
 TEST(TextOrder, TheNextLettersOrderTextsAsTheFullComparisonDoes)
 {
     const std::string stem = "Sunbeam Softwar"; // 15 weights, the blank among them
@@ -156,10 +157,14 @@ TEST(TextOrder, TheNextLettersOrderTextsAsTheFullComparisonDoes)
     texts.push_back(stem + "st");
     for (const std::string &a : texts)
         for (const std::string &b : texts) {
-            const textorder::PrimaryPrefix x = textorder::primaryPrefix(a, 16);
-            const textorder::PrimaryPrefix y = textorder::primaryPrefix(b, 16);
+            const textorder::PrimaryWeights32 wa = textorder::primaryWeights32(a);
+            const textorder::PrimaryWeights32 wb = textorder::primaryWeights32(b);
             const textorder::PrimaryPrefix firstX = textorder::primaryPrefix(a);
             const textorder::PrimaryPrefix firstY = textorder::primaryPrefix(b);
+            ASSERT_EQ(wa.words[0], firstX.high) << a;
+            ASSERT_EQ(wa.words[1], firstX.low) << a;
+            const textorder::PrimaryPrefix x{wa.words[2], wa.words[3]};
+            const textorder::PrimaryPrefix y{wb.words[2], wb.words[3]};
             if (firstX.high != firstY.high || firstX.low != firstY.low ||
                 (x.high == y.high && x.low == y.low))
                 continue;

@@ -217,6 +217,10 @@ std::vector<EntryRow> largeList()
 
 } // namespace
 
+// The thread counts the large lists' work is tried on, whatever the machine has: one thread,
+// a few, and an uneven count.
+constexpr std::size_t kThreadCounts[] = {1, 2, 3, 8};
+
 // A list large enough to be sorted in parts side by side comes out as one stable sort of the
 // whole would leave it, equal keys in the order they came in and every row whole.
 TEST(EntryListsTest, ALargeListSortsAsOneStableSortOfTheWhole)
@@ -228,16 +232,19 @@ TEST(EntryListsTest, ALargeListSortsAsOneStableSortOfTheWhole)
                          [key](const EntryRow &a, const EntryRow &b) {
                              return compareText(displayedKey(a, key), displayedKey(b, key)) < 0;
                          });
-        std::vector<EntryRow> sorted = rows;
-        sortRows(sorted, key);
-        ASSERT_EQ(sorted.size(), expected.size());
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            ASSERT_EQ(sorted[i].pointer, expected[i].pointer) << "row " << i;
-            ASSERT_EQ(sorted[i].sortKey, expected[i].sortKey) << "row " << i;
-            ASSERT_EQ(sorted[i].starKey, expected[i].starKey) << "row " << i;
-            ASSERT_EQ(sorted[i].titleKey, expected[i].titleKey) << "row " << i;
-            ASSERT_EQ(sorted[i].category, expected[i].category) << "row " << i;
-            ASSERT_EQ(sorted[i].keyType, expected[i].keyType) << "row " << i;
+        for (const std::size_t threads : kThreadCounts) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            std::vector<EntryRow> sorted = rows;
+            sortRows(sorted, key, threads);
+            ASSERT_EQ(sorted.size(), expected.size());
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                ASSERT_EQ(sorted[i].pointer, expected[i].pointer) << "row " << i;
+                ASSERT_EQ(sorted[i].sortKey, expected[i].sortKey) << "row " << i;
+                ASSERT_EQ(sorted[i].starKey, expected[i].starKey) << "row " << i;
+                ASSERT_EQ(sorted[i].titleKey, expected[i].titleKey) << "row " << i;
+                ASSERT_EQ(sorted[i].category, expected[i].category) << "row " << i;
+                ASSERT_EQ(sorted[i].keyType, expected[i].keyType) << "row " << i;
+            }
         }
     }
 }
@@ -248,24 +255,27 @@ TEST(EntryListsTest, ALargeCategoryTabHoldsItsRowsInTheListsOrder)
 {
     EntryLists lists;
     lists.assign(largeList(), {}, {}, ListKey::StarKey);
-    lists.BUILDTABQUEUE("Category 4");
-    std::vector<EntryRow> expected;
-    for (const EntryRow &r : lists.allRows())
-        if (r.category == "Category 4")
-            expected.push_back(r);
-    ASSERT_EQ(lists.tabRows().size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const EntryRow &tab = lists.tabRows()[i];
-        ASSERT_EQ(tab.pointer, expected[i].pointer) << "row " << i;
-        ASSERT_EQ(tab.sortKey, expected[i].sortKey) << "row " << i;
-        ASSERT_EQ(tab.starKey, expected[i].starKey) << "row " << i;
-        ASSERT_EQ(tab.titleKey, expected[i].titleKey) << "row " << i;
-        ASSERT_EQ(tab.keyType, expected[i].keyType) << "row " << i;
-        ASSERT_TRUE(tab.category.empty()) << "row " << i;
+    for (const std::size_t threads : kThreadCounts) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        lists.BUILDTABQUEUE("Category 4", threads);
+        std::vector<EntryRow> expected;
+        for (const EntryRow &r : lists.allRows())
+            if (r.category == "Category 4")
+                expected.push_back(r);
+        ASSERT_EQ(lists.tabRows().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const EntryRow &tab = lists.tabRows()[i];
+            ASSERT_EQ(tab.pointer, expected[i].pointer) << "row " << i;
+            ASSERT_EQ(tab.sortKey, expected[i].sortKey) << "row " << i;
+            ASSERT_EQ(tab.starKey, expected[i].starKey) << "row " << i;
+            ASSERT_EQ(tab.titleKey, expected[i].titleKey) << "row " << i;
+            ASSERT_EQ(tab.keyType, expected[i].keyType) << "row " << i;
+            ASSERT_TRUE(tab.category.empty()) << "row " << i;
+        }
+        // A tab of another category afterwards holds none of the first one's rows.
+        lists.BUILDTABQUEUE("Category 5", threads);
+        ASSERT_FALSE(lists.tabRows().empty());
+        for (const EntryRow &tab : lists.tabRows())
+            ASSERT_EQ((tab.pointer - 1) % 9, 5);
     }
-    // A tab of another category afterwards holds none of the first one's rows.
-    lists.BUILDTABQUEUE("Category 5");
-    ASSERT_FALSE(lists.tabRows().empty());
-    for (const EntryRow &tab : lists.tabRows())
-        ASSERT_EQ((tab.pointer - 1) % 9, 5);
 }
