@@ -11,6 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifndef VANTREL_PROGRAM
+#define VANTREL_PROGRAM "vantrel"
+#endif
+
 extern char **environ;
 
 namespace vantrel::bench {
@@ -68,6 +72,12 @@ std::string sqliteShell(const QString &file)
     command += ' ';
     command += shellQuote(file);
     return command;
+}
+
+std::string printCommand(const char *printout, const QString &collection, const QString &out)
+{
+    return shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + printout + " --pdf " +
+           shellQuote(out) + " " + shellQuote(collection);
 }
 
 std::int64_t nowNanoseconds()

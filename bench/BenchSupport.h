@@ -1,5 +1,9 @@
 #pragma once
 
+#include "data/services/FieldCaptions.h"
+#include "platform/store/RecordStore.h"
+#include "reports/ReportRun.h"
+
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -39,6 +43,21 @@ std::string sqliteShell(const QString &file);
 // Runs `command` with /bin/sh; the wall-clock time in milliseconds, negative when it could not
 // be started or did not exit with 0.
 double runCommandMs(const std::string &command);
+
+// "vantrel --print PRINTOUT --pdf 'OUT' 'COLLECTION'": the command line printing a printout
+// of a collection to a PDF.
+std::string printCommand(const char *printout, const QString &collection, const QString &out);
+
+// A collection read by report runs without the main window: its file with a record of its own,
+// the standard captions and the session the runs share.
+struct ReportCollection {
+    explicit ReportCollection(const QString &path) { file.setPath(path); }
+
+    EntryRecord buffer;
+    RecordFile file{buffer};
+    FieldCaptions captions;
+    reports::ReportSession session{file, captions};
+};
 
 // Copies `from` over `to` and settles the disk; false on failure.
 bool copyFile(const QString &from, const QString &to);

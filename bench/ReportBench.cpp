@@ -1,6 +1,5 @@
 #include "bench/BenchSupport.h"
 #include "bench/CollectionGenerator.h"
-#include "data/services/FieldCaptions.h"
 #include "reports/Printouts.h"
 
 #include <QFile>
@@ -13,9 +12,6 @@
 // QPdfWriter program that draws the same number of pages with as many texts on each, as long
 // on average.
 
-#ifndef VANTREL_PROGRAM
-#define VANTREL_PROGRAM "vantrel"
-#endif
 #ifndef VANTREL_BARE_PDF
 #define VANTREL_BARE_PDF "vantrel_bare_pdf"
 #endif
@@ -60,17 +56,14 @@ ReportFiles measure(const char *printout)
     made.collection = reportCollection(made.error);
     if (!made.error.empty())
         return made;
-    EntryRecord buffer;
-    RecordFile file(buffer);
-    file.setPath(made.collection);
-    FieldCaptions captions;
-    reports::ReportSession session(file, captions);
+    ReportCollection collection(made.collection);
     std::int64_t texts = 0;
     std::int64_t chars = 0;
     reports::StoredPages pages;
     reports::StoredPagesSink sink(pages);
-    reports::runWithoutWindows(session, *reports::findPrintout(QString::fromLatin1(printout)), -1,
-                               -1, sink, [&](const reports::Page &page, bool) {
+    reports::runWithoutWindows(collection.session,
+                               *reports::findPrintout(QString::fromLatin1(printout)), -1, -1, sink,
+                               [&](const reports::Page &page, bool) {
                                    ++made.pages;
                                    for (const reports::PageText *text : page.texts()) {
                                        ++texts;
@@ -114,15 +107,10 @@ std::string barePdf(const ReportFiles &files, const QString &out)
            shellQuote(out);
 }
 
-std::string printCommand(const char *printout, const ReportFiles &files, const QString &out)
-{
-    return shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + printout + " --pdf " +
-           shellQuote(out) + " " + shellQuote(files.collection);
-}
-
 void BM_ReportPdf(benchmark::State &state)
 {
-    timePerPage(state, reportFiles(), printCommand(kReport, reportFiles(), workPath("report.pdf")));
+    timePerPage(state, reportFiles(),
+                printCommand(kReport, reportFiles().collection, workPath("report.pdf")));
 }
 VANTREL_BENCHMARK(BM_ReportPdf, 5);
 
@@ -134,7 +122,8 @@ VANTREL_BENCHMARK(BM_RefBarePdf, 5);
 
 void BM_LabelsPdf(benchmark::State &state)
 {
-    timePerPage(state, labelFiles(), printCommand(kLabels, labelFiles(), workPath("labels.pdf")));
+    timePerPage(state, labelFiles(),
+                printCommand(kLabels, labelFiles().collection, workPath("labels.pdf")));
 }
 VANTREL_BENCHMARK(BM_LabelsPdf, 5);
 

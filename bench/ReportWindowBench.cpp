@@ -1,6 +1,5 @@
 #include "bench/BenchSupport.h"
 #include "bench/MainWindowSession.h"
-#include "data/services/FieldCaptions.h"
 #include "reports/Printouts.h"
 #include "reports/gui/PreviewWindow.h"
 #include "reports/gui/ReportProcedure.h"
@@ -17,10 +16,6 @@
 // from the command until its preview shows the first page, with the page range accepted the
 // moment it is asked. Beside it the same run without windows, to the same stored pages (the
 // window's cost), and the command line printing it to a PDF (what a user may compare it with).
-
-#ifndef VANTREL_PROGRAM
-#define VANTREL_PROGRAM "vantrel"
-#endif
 
 using namespace vantrel;
 using namespace vantrel::bench;
@@ -51,21 +46,12 @@ protected:
     }
 };
 
-struct Collection {
-    EntryRecord buffer;
-    RecordFile file{buffer};
-    FieldCaptions captions;
-    reports::ReportSession session{file, captions};
-
-    Collection() { file.setPath(benchFiles().collection); }
-};
-
 void BM_ReportFromWindow(benchmark::State &state)
 {
     // The main window's session, when it runs, closes every modal window it meets.
     const ModalsLeftOpen leftOpen;
     const RangeAccepter accepter;
-    Collection collection;
+    ReportCollection collection(benchFiles().collection);
     const reports::ReportMember &member = *reports::findPrintout(QString::fromLatin1(kReport));
     for (auto _ : state) {
         int pages = 0;
@@ -97,7 +83,7 @@ VANTREL_BENCHMARK(BM_ReportFromWindow, 3);
 
 void BM_RefReportWithoutWindows(benchmark::State &state)
 {
-    Collection collection;
+    ReportCollection collection(benchFiles().collection);
     const reports::ReportMember &member = *reports::findPrintout(QString::fromLatin1(kReport));
     for (auto _ : state) {
         const std::int64_t start = nowNanoseconds();
@@ -118,9 +104,7 @@ VANTREL_BENCHMARK(BM_RefReportWithoutWindows, 3);
 void BM_RefReportCommandLine(benchmark::State &state)
 {
     timeShellCommand(state, [](std::string &) {
-        return shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + kReport + " --pdf " +
-               shellQuote(workPath("window-report.pdf")) + " " +
-               shellQuote(benchFiles().collection);
+        return printCommand(kReport, benchFiles().collection, workPath("window-report.pdf"));
     });
 }
 VANTREL_BENCHMARK(BM_RefReportCommandLine, 3);

@@ -124,8 +124,10 @@ void ReportRun::printEntry()
         m_composer->printBand(band, record);
 }
 
-void ReportRun::printBatch()
+RunStep ReportRun::tick()
 {
+    if (m_stopped || !m_printing)
+        return answer(m_stopped);
     for (int i = 0; i < RECORDSPERCYCLE; ++i) {
         printEntry();
         GETNEXTRECORD();
@@ -138,16 +140,6 @@ void ReportRun::printBatch()
     }
     if (LOCALRESPONSE == 1)
         m_stopped = true;
-}
-
-RunStep ReportRun::tick(std::chrono::nanoseconds budget)
-{
-    if (m_stopped || !m_printing)
-        return answer(m_stopped);
-    const auto started = std::chrono::steady_clock::now();
-    do
-        printBatch();
-    while (!m_stopped && std::chrono::steady_clock::now() - started < budget);
     return answer(m_stopped);
 }
 

@@ -11,7 +11,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,10 +112,9 @@ public:
     [[nodiscard]] OpenCheck start();
     RunStep firstEvent();
     bool beginPrinting();
-    // Prints a batch of RECORDSPERCYCLE entries, and further batches until `budget` is used
-    // up: a window's tick does as much as it may while its clicks and repaints wait, rather
-    // than a fixed count. Every entry is printed once and in order, however it is sliced.
-    RunStep tick(std::chrono::nanoseconds budget = {});
+    // Prints a batch of RECORDSPERCYCLE entries. Every entry is printed once and in order,
+    // however many batches a driver runs in one of its ticks.
+    RunStep tick();
     void cancel();
     bool finish();
     void end();
@@ -156,7 +154,6 @@ private:
     void VALIDATERECORD();
     void PROCEDURERETURN();
     void printEntry();
-    void printBatch();
     RunStep answer(bool value);
 
     ReportSession &m_session;

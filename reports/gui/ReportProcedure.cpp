@@ -4,6 +4,8 @@
 #include "reports/gui/PrintPages.h"
 #include "reports/gui/RunMessages.h"
 
+#include <chrono>
+
 namespace vantrel::reports::gui {
 
 namespace {
@@ -78,7 +80,13 @@ void runReport(ReportSession &session, const ReportMember &member, QWidget *pare
             progress.setIdleTimer();
             return;
         case EventKind::Timer: {
-            RunStep step = run.tick(kTickBudget);
+            // Batch after batch until the run ends, a batch has something to tell, or the
+            // budget is used.
+            const auto started = std::chrono::steady_clock::now();
+            RunStep step = run.tick();
+            while (!step && step.faults.empty() &&
+                   std::chrono::steady_clock::now() - started < kTickBudget)
+                step = run.tick();
             if (step)
                 progress.setTimer(0); // a message about the end is read without ticks
             if (shown(std::move(step)))
