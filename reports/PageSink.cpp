@@ -55,6 +55,7 @@ bool PdfPageSink::keep(const Page &page)
             fail(store::writeErrorText(e));
             return false;
         }
+        m_noMorePages = false;
         m_painter.reset(QThread::create([this] { paintPages(); }));
         m_painter->start();
     }
