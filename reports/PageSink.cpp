@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <system_error>
+
 namespace vantrel::reports {
 
 bool StoredPagesSink::keep(const Page &page)
@@ -26,47 +28,50 @@ PdfPageSink::~PdfPageSink()
 
 bool PdfPageSink::failed() const
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_failed;
 }
 
 QString PdfPageSink::errorString() const
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_error;
 }
 
 void PdfPageSink::fail(const QString &error)
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_failed = true;
     m_error = error;
     m_queue.clear();
-    m_pageTaken.wakeAll();
+    m_pageTaken.notify_all();
 }
 
 bool PdfPageSink::keep(const Page &page)
 {
     if (failed())
         return false;
-    if (!m_painter) {
+    if (!m_painterThread.joinable()) {
         // Opened here, so that a target that cannot be written fails the first page at once.
         if (const StoreError e = m_file.open(); e.code != 0) {
             fail(store::writeErrorText(e));
             return false;
         }
         m_noMorePages = false;
-        m_painter.reset(QThread::create([this] { paintPages(); }));
-        m_painter->start();
+        try {
+            m_painterThread = std::thread([this] { paintPages(); });
+        } catch (const std::system_error &) {
+            fail(QStringLiteral("Cannot start the PDF"));
+            return false;
+        }
     }
     Page copy = page;
-    QMutexLocker lock(&m_mutex);
-    while (m_queue.size() >= kQueuedPages && !m_failed)
-        m_pageTaken.wait(&m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_pageTaken.wait(lock, [this] { return m_queue.size() < kQueuedPages || m_failed; });
     if (m_failed)
         return false;
     m_queue.push_back(std::move(copy));
-    m_pageQueued.wakeOne();
+    m_pageQueued.notify_one();
     ++m_count;
     return true;
 }
@@ -88,14 +93,14 @@ void PdfPageSink::paintPages()
         for (bool first = true; painter.isActive(); first = false) {
             Page page;
             {
-                QMutexLocker lock(&m_mutex);
-                while (m_queue.empty() && !m_noMorePages && !m_failed)
-                    m_pageQueued.wait(&m_mutex);
+                std::unique_lock lock(m_mutex);
+                m_pageQueued.wait(lock,
+                                  [this] { return !m_queue.empty() || m_noMorePages || m_failed; });
                 if (m_queue.empty() || m_failed)
                     break;
                 page = std::move(m_queue.front());
                 m_queue.pop_front();
-                m_pageTaken.wakeOne();
+                m_pageTaken.notify_one();
             }
             // The page before is written out here: a full disk shows as a page not begun.
             if (!first && !writer.newPage()) {
@@ -118,17 +123,16 @@ void PdfPageSink::paintPages()
 
 void PdfPageSink::stopPainting(bool dropQueued)
 {
-    if (!m_painter)
+    if (!m_painterThread.joinable())
         return;
     {
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         if (dropQueued)
             m_queue.clear();
         m_noMorePages = true;
-        m_pageQueued.wakeAll();
+        m_pageQueued.notify_all();
     }
-    m_painter->wait();
-    m_painter.reset();
+    m_painterThread.join();
 }
 
 bool PdfPageSink::finish(QString *error)

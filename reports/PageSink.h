@@ -4,12 +4,10 @@
 #include "reports/PageModel.h"
 #include "reports/StoredPages.h"
 
-#include <QMutex>
-#include <QThread>
-#include <QWaitCondition>
-
+#include <condition_variable>
 #include <deque>
-#include <memory>
+#include <mutex>
+#include <thread>
 
 // Where the report engine puts the pages it keeps: stored as vector pages for the preview and
 // the printer, or drawn straight into a PDF when nothing is to be looked at first.
@@ -72,12 +70,13 @@ private:
     QSizeF m_pageSizeThou;
     QPointF m_offset;
     store::ReplacementFile m_file;
-    std::unique_ptr<QThread> m_painter;
+    std::thread m_painterThread;
     int m_count = 0;
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_pageQueued;
-    QWaitCondition m_pageTaken;
+    // Standard locks and a joined thread: ThreadSanitizer follows them.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_pageQueued;
+    std::condition_variable m_pageTaken;
     std::deque<Page> m_queue;
     bool m_noMorePages = false;
     bool m_failed = false;

@@ -1,5 +1,8 @@
 #include "reports/PageSink.h"
+#include "reports/ReportFonts.h"
+#include "reports/ShortReports.h"
 #include "support/FileSizeLimit.h"
+#include "support/ReportFixture.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -114,6 +117,67 @@ TEST(PdfPageSink, EveryPageHoldsItsTextsInOrderWithTitleAndOffset)
     const QPointF shift = firstWord(moved) - firstWord(path);
     EXPECT_NEAR(shift.x(), 72, 0.5);
     EXPECT_NEAR(shift.y(), 36, 0.5);
+}
+
+// The entries' titles on a page, top to bottom.
+QStringList titlesIn(const QString &text)
+{
+    QStringList titles;
+    for (const QRegularExpressionMatch &m :
+         QRegularExpression(QStringLiteral("Entry \\d{4}")).globalMatch(text))
+        titles << m.captured();
+    return titles;
+}
+
+using PdfReportRun = ReportFixture;
+
+// The composer measures its texts on the run's thread while the painter draws them on its
+// own, each in its own fonts.
+TEST_F(PdfReportRun, ReportPaintedBesideItsRunHoldsEveryPageInOrder)
+{
+    addNumbered(240);
+    const QString path = folder.file(QStringLiteral("titles.pdf"));
+    PdfPageSink sink(path, kLetter);
+    std::vector<QStringList> composed;
+    const RunResult result =
+        runWithoutWindows(session, *findShortReport(QStringLiteral("JUSTTITLEREPORT")), -1, -1,
+                          sink, [&](const Page &page, bool) {
+                              QString texts;
+                              for (const PageText *text : page.texts())
+                                  texts += text->text + QLatin1Char('\n');
+                              composed.push_back(titlesIn(texts));
+                          });
+    ASSERT_EQ(result.response, 1);
+    ASSERT_GT(composed.size(), std::size_t(5));
+    QString error;
+    ASSERT_TRUE(sink.finish(&error)) << error.toStdString();
+    EXPECT_EQ(sink.count(), int(composed.size()));
+
+    const QStringList pages =
+        popplerOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
+    if (pages.size() == 1)
+        return; // no poppler-utils to read the file back
+    ASSERT_GE(pages.size(), int(composed.size()));
+    for (std::size_t page = 0; page < composed.size(); ++page)
+        EXPECT_EQ(titlesIn(pages[int(page)]), composed[page]) << "page " << page + 1;
+    EXPECT_EQ(composed.back().back(), QStringLiteral("Entry 0240"));
+}
+
+// A composer meets new fonts (a total's, a footer's) while the pages before are painted.
+TEST(PdfPageSink, FontsMadeWhilePagesArePaintedAreKeptApart)
+{
+    TestFolder dir;
+    PdfPageSink sink(dir.file(QStringLiteral("fonts.pdf")), kLetter);
+    ReportFont font;
+    font.face = QStringLiteral("Liberation Serif");
+    for (int number = 1; number <= 40; ++number) {
+        ASSERT_TRUE(sink.keep(textPage(number, 20)));
+        font.points = 6 + number;
+        EXPECT_GT(reportFont(font).advance(QStringLiteral("Total")), 0);
+    }
+    QString error;
+    EXPECT_TRUE(sink.finish(&error)) << error.toStdString();
 }
 
 TEST(PdfPageSink, TargetThatCannotBeOpenedFailsTheFirstPageAndNothingIsWritten)
