@@ -14,9 +14,9 @@
 
 // The records of a comma-delimited file read on a thread of their own, a few blocks ahead
 // of the caller: the text is parsed while the records read before it are written. They come
-// in the file's order, each prepared on the reading thread, its values ready to bind; the status that ended the
-// reading (End or ReadError) comes after the last of them, and stays. The reader, and the
-// source it reads, belong to the reading thread until that status has been handed over or
+// in the file's order, each prepared on the reading thread, its values ready to bind; the status
+// that ended the reading (End or ReadError) comes after the last of them, and stays. The reader,
+// and the source it reads, belong to the reading thread until that status has been handed over or
 // the read-ahead is stopped.
 
 namespace vantrel::csv {

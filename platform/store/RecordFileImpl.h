@@ -308,8 +308,7 @@ struct RecordFile::Impl {
     }
 
     // A new record, its values bound by `bind`, written as add() writes it.
-    template <typename Bind>
-    int insertRow(Bind bind)
+    template <typename Bind> int insertRow(Bind bind)
     {
         if (int code = refuseWrite(StoreOp::Add))
             return code;

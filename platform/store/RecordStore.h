@@ -145,7 +145,7 @@ public:
     // Appends the record the values were taken from, not the buffer (which keeps what it
     // holds): a bulk writer that prepares its records elsewhere neither copies nor binds them.
     [[nodiscard]] int append(const store::RowValues &values);
-    [[nodiscard]] int put();    // rewrite the current record from the buffer
+    [[nodiscard]] int put(); // rewrite the current record from the buffer
     [[nodiscard]] int
     deleteCurrent(); // remove the current record for good; none is current afterwards
     [[nodiscard]] int
