@@ -317,7 +317,18 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
     const unsigned char *aEnd = a + aLength;
     const unsigned char *bEnd = b + bLength;
     // Plain ASCII runs compare the same in both encodings, and a common start counts the same
-    // in every order: skip it fast.
+    // in every order: skip it fast, eight bytes at a time while both have as many.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (aEnd - a >= 8 && bEnd - b >= 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y || (x & kHighBits) != 0)
+            break;
+        a += 8;
+        b += 8;
+    }
     while (a != aEnd && b != bEnd && *a == *b && *a < 0x80) {
         ++a;
         ++b;

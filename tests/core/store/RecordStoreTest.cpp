@@ -681,3 +681,51 @@ TEST_F(Store, TextFromAnotherToolReadsAndSortsWithQuestionMarks)
         }
     }
 }
+
+// The stored orders skip a long common start of ASCII quickly: texts that share one, with
+// letters beyond ASCII in it or after it, compare as their Windows-1252 texts do.
+TEST(StoredOrder, TextsWithALongCommonStartCompareAsTheirTexts)
+{
+    const std::vector<std::string> pieces = {"a", "A", "b", " ", "Z", "\xE9", "\xC9", "0", "ab"};
+    std::mt19937 random(3);
+    auto randomText = [&](int pieceCount) {
+        std::string s;
+        for (int i = 0; i < pieceCount; ++i)
+            s += pieces[random() % pieces.size()];
+        return s;
+    };
+    auto sign = [](int c) { return (c > 0) - (c < 0); };
+    auto padded = [](std::string a, std::string b, bool noCase) {
+        a.resize(std::max(a.size(), b.size()), ' ');
+        b.resize(a.size(), ' ');
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            unsigned char x = static_cast<unsigned char>(a[i]);
+            unsigned char y = static_cast<unsigned char>(b[i]);
+            if (noCase) {
+                x = cp1252::upper(x);
+                y = cp1252::upper(y);
+            }
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return 0;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string start = randomText(static_cast<int>(random() % 24));
+        const std::string a = start + randomText(static_cast<int>(random() % 3));
+        const std::string b = start + randomText(static_cast<int>(random() % 3));
+        const std::string aStored = cp1252::toUtf8(a);
+        const std::string bStored = cp1252::toUtf8(b);
+        auto stored = [&](store::StoredOrder order) {
+            return sign(
+                store::compareStored(reinterpret_cast<const unsigned char *>(aStored.data()),
+                                     static_cast<int>(aStored.size()),
+                                     reinterpret_cast<const unsigned char *>(bStored.data()),
+                                     static_cast<int>(bStored.size()), order));
+        };
+        ASSERT_EQ(stored(store::StoredOrder::Bytes), padded(a, b, false)) << a << " | " << b;
+        ASSERT_EQ(stored(store::StoredOrder::BytesNoCase), padded(a, b, true)) << a << " | " << b;
+        ASSERT_EQ(stored(store::StoredOrder::NoCase), sign(textorder::compareNoCase(a, b)))
+            << a << " | " << b;
+    }
+}
