@@ -695,20 +695,11 @@ TEST(StoredOrder, TextsWithALongCommonStartCompareAsTheirTexts)
         return s;
     };
     auto sign = [](int c) { return (c > 0) - (c < 0); };
-    auto padded = [](std::string a, std::string b, bool noCase) {
+    // The shorter padded with blanks, then byte by byte (as unsigned bytes, like memcmp).
+    auto padded = [&sign](std::string a, std::string b, bool noCase) {
         a.resize(std::max(a.size(), b.size()), ' ');
         b.resize(a.size(), ' ');
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            unsigned char x = static_cast<unsigned char>(a[i]);
-            unsigned char y = static_cast<unsigned char>(b[i]);
-            if (noCase) {
-                x = cp1252::upper(x);
-                y = cp1252::upper(y);
-            }
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        return 0;
+        return noCase ? sign(cp1252::upper(a).compare(cp1252::upper(b))) : sign(a.compare(b));
     };
     for (int i = 0; i < 3000; ++i) {
         const std::string start = randomText(static_cast<int>(random() % 24));
