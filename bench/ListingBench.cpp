@@ -16,9 +16,6 @@
 // QPdfWriter program drawing the same texts at the same places in the same fonts.
 // And the custom report's range list of 100,000 entries beside sqlite3's select distinct.
 
-#ifndef VANTREL_PROGRAM
-#define VANTREL_PROGRAM "vantrel"
-#endif
 #ifndef VANTREL_BARE_PDF
 #define VANTREL_BARE_PDF "vantrel_bare_pdf"
 #endif
@@ -119,10 +116,7 @@ void timePerPage(benchmark::State &state, const std::string &command)
 
 void BM_ListingPdf(benchmark::State &state)
 {
-    const QString out = workPath("listing.pdf");
-    timePerPage(state, shellQuote(std::string(VANTREL_PROGRAM)) + " --print " + kListing +
-                           " --pdf " + shellQuote(out) + " " +
-                           shellQuote(listingFiles().collection));
+    timePerPage(state, printCommand(kListing, listingFiles().collection, workPath("listing.pdf")));
 }
 VANTREL_BENCHMARK(BM_ListingPdf, 5);
 

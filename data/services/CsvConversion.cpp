@@ -420,8 +420,8 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
                 return abandon(KESTRUM1.error(), 1);
             result.headerAdded = true;
         }
-        IN = *row;
-        if (KESTRUM1.append() != 0)
+        // Written from where it was read, with the values worked out beside it.
+        if (KESTRUM1.append(readAhead.values()) != 0)
             return abandon(KESTRUM1.error(), result.records + 1);
         countConverted(result, options);
     }

@@ -47,6 +47,7 @@ void ReadAhead::read()
             }
             if (m_prepare)
                 m_prepare(record);
+            block->values[block->count].take(record);
             ++block->count;
         }
         {

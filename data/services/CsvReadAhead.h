@@ -2,6 +2,7 @@
 
 #include "data/record/EntryRecord.h"
 #include "data/services/CsvFormat.h"
+#include "platform/store/StoreRows.h"
 
 #include <array>
 #include <condition_variable>
@@ -13,9 +14,9 @@
 
 // The records of a comma-delimited file read on a thread of their own, a few blocks ahead
 // of the caller: the text is parsed while the records read before it are written. They come
-// in the file's order, each prepared on the reading thread; the status that ended the
-// reading (End or ReadError) comes after the last of them, and stays. The reader, and the
-// source it reads, belong to the reading thread until that status has been handed over or
+// in the file's order, each prepared on the reading thread, its values ready to bind; the status
+// that ended the reading (End or ReadError) comes after the last of them, and stays. The reader,
+// and the source it reads, belong to the reading thread until that status has been handed over or
 // the read-ahead is stopped.
 
 namespace vantrel::csv {
@@ -33,6 +34,8 @@ public:
     // Record, with `record` the next one (valid until the next call), or the status that
     // ended the file.
     Reader::Status next(const EntryRecord *&record);
+    // The values of the record next() gave last, taken after it was prepared (valid as long).
+    const store::RowValues &values() const { return m_current->values[m_next - 1]; }
 
     // Waits for the reading thread to end, asking it to stop first. Idempotent.
     void stop();
@@ -44,6 +47,7 @@ public:
 private:
     struct Block {
         std::vector<EntryRecord> records = std::vector<EntryRecord>(kBlockRecords);
+        std::vector<store::RowValues> values = std::vector<store::RowValues>(kBlockRecords);
         std::size_t count = 0;
         Reader::Status end = Reader::Status::Record; // End or ReadError after the records
     };

@@ -307,6 +307,22 @@ struct RecordFile::Impl {
         return bulk && !indexesDropped ? dropIndexes() : SQLITE_OK;
     }
 
+    // A new record, its values bound by `bind`, written as add() writes it.
+    template <typename Bind> int insertRow(Bind bind)
+    {
+        if (int code = refuseWrite(StoreOp::Add))
+            return code;
+        if (int rc = beforeWrite(); rc != SQLITE_OK)
+            return failSqlite(rc);
+        if (int rc = prepare(insert, store::insertSql()); rc != SQLITE_OK)
+            return failSqlite(rc);
+        bind(insert);
+        if (int code = runWrite(insert))
+            return code;
+        currentPosition = sqlite3_last_insert_rowid(db);
+        return ok();
+    }
+
     // Steps a statement that writes: 0 once it is done, else its error.
     int runWrite(sqlite3_stmt *stmt)
     {

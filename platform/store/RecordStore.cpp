@@ -148,18 +148,7 @@ StoreError RecordFile::copy(const QString &from, const QString &to)
 
 int RecordFile::add()
 {
-    Impl &d = *m_impl;
-    if (int code = d.refuseWrite(StoreOp::Add))
-        return code;
-    if (int rc = d.beforeWrite(); rc != SQLITE_OK)
-        return d.failSqlite(rc);
-    if (int rc = d.prepare(d.insert, store::insertSql()); rc != SQLITE_OK)
-        return d.failSqlite(rc);
-    d.bindRecord(d.insert);
-    if (int code = d.runWrite(d.insert))
-        return code;
-    d.currentPosition = sqlite3_last_insert_rowid(d.db);
-    return d.ok();
+    return m_impl->insertRow([this](sqlite3_stmt *insert) { m_impl->bindRecord(insert); });
 }
 
 int RecordFile::append()
@@ -168,6 +157,13 @@ int RecordFile::append()
         return code;
     // Outside bulk mode there is nothing to defer: append is add.
     return add();
+}
+
+int RecordFile::append(const store::RowValues &values)
+{
+    if (int code = m_impl->injected(StoreOp::Append))
+        return code;
+    return m_impl->insertRow([&values](sqlite3_stmt *insert) { values.bind(insert); });
 }
 
 int RecordFile::put()

@@ -20,6 +20,10 @@
 
 namespace vantrel {
 
+namespace store {
+class RowValues;
+}
+
 // Record position: the SQLite rowid. Never reused within a file.
 using RecordPosition = std::int64_t;
 
@@ -138,7 +142,10 @@ public:
     // no current record and 33 when it has gone.
     [[nodiscard]] int add();    // the buffer as a new record, keys maintained; it becomes current
     [[nodiscard]] int append(); // like add; in bulk mode the keys are rebuilt at the flush
-    [[nodiscard]] int put();    // rewrite the current record from the buffer
+    // Appends the record the values were taken from, not the buffer (which keeps what it
+    // holds): a bulk writer that prepares its records elsewhere neither copies nor binds them.
+    [[nodiscard]] int append(const store::RowValues &values);
+    [[nodiscard]] int put(); // rewrite the current record from the buffer
     [[nodiscard]] int
     deleteCurrent(); // remove the current record for good; none is current afterwards
     [[nodiscard]] int

@@ -146,6 +146,46 @@ std::string rowFault(sqlite3_stmt *stmt)
     return {};
 }
 
+namespace {
+
+// A text field as its column holds it: without its trailing blanks, in UTF-8. ASCII is its
+// own UTF-8, so such a text is the field's own bytes; any other is converted into `scratch`.
+std::string_view textValue(const std::uint8_t *p, const FieldInfo &info, std::string &scratch)
+{
+    const std::string_view text = trimBlanks({reinterpret_cast<const char *>(p), info.width});
+    if (allAscii(p, text.size()))
+        return text;
+    scratch = cp1252::toUtf8(text);
+    return scratch;
+}
+
+void bindNumber(sqlite3_stmt *stmt, int param, const FieldInfo &info, const std::uint8_t *p)
+{
+    switch (info.type) {
+    case FieldType::Text:
+        break;
+    case FieldType::Decimal:
+        sqlite3_bind_int64(stmt, param, decodePacked(p));
+        break;
+    case FieldType::Long: {
+        std::int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        sqlite3_bind_int(stmt, param, v);
+        break;
+    }
+    case FieldType::Byte:
+        sqlite3_bind_int(stmt, param, *p);
+        break;
+    }
+}
+
+void bindText(sqlite3_stmt *stmt, int param, std::string_view text)
+{
+    sqlite3_bind_text(stmt, param, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+} // namespace
+
 void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
              std::array<std::string, kFieldCount> &scratch)
 {
@@ -154,35 +194,35 @@ void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &info = fields[i];
         const std::uint8_t *p = base + info.offset;
-        const int param = i + 1;
-        switch (info.type) {
-        case FieldType::Text: {
-            const std::string_view text =
-                trimBlanks({reinterpret_cast<const char *>(p), info.width});
-            if (allAscii(p, text.size())) {
-                // ASCII is its own UTF-8: bind the buffer's bytes as they are.
-                sqlite3_bind_text(stmt, param, text.data(), static_cast<int>(text.size()),
-                                  SQLITE_STATIC);
-            } else {
-                std::string &s = scratch[static_cast<std::size_t>(i)];
-                s = cp1252::toUtf8(text);
-                sqlite3_bind_text(stmt, param, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-            }
-            break;
-        }
-        case FieldType::Decimal:
-            sqlite3_bind_int64(stmt, param, decodePacked(p));
-            break;
-        case FieldType::Long: {
-            std::int32_t v;
-            std::memcpy(&v, p, sizeof v);
-            sqlite3_bind_int(stmt, param, v);
-            break;
-        }
-        case FieldType::Byte:
-            sqlite3_bind_int(stmt, param, *p);
-            break;
-        }
+        if (info.type == FieldType::Text)
+            bindText(stmt, i + 1, textValue(p, info, scratch[static_cast<std::size_t>(i)]));
+        else
+            bindNumber(stmt, i + 1, info, p);
+    }
+}
+
+void RowValues::take(const EntryRecord &record)
+{
+    m_record = &record;
+    const auto &fields = fieldTable();
+    for (int i = 0; i < kFieldCount; ++i) {
+        const FieldInfo &info = fields[i];
+        const auto slot = static_cast<std::size_t>(i);
+        m_texts[slot] = info.type == FieldType::Text
+                            ? textValue(record.data() + info.offset, info, m_converted[slot])
+                            : std::string_view();
+    }
+}
+
+void RowValues::bind(sqlite3_stmt *stmt) const
+{
+    const auto &fields = fieldTable();
+    for (int i = 0; i < kFieldCount; ++i) {
+        const FieldInfo &info = fields[i];
+        if (info.type == FieldType::Text)
+            bindText(stmt, i + 1, m_texts[static_cast<std::size_t>(i)]);
+        else
+            bindNumber(stmt, i + 1, info, m_record->data() + info.offset);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 // A record as a row of the entry table and back: texts as UTF-8 without their trailing
 // blanks, decimals as whole hundredths, the other numbers as they are.
@@ -30,5 +31,27 @@ namespace vantrel::store {
 // converted into `scratch`, which must outlive the statement's next step.
 void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
              std::array<std::string, kFieldCount> &scratch);
+
+// The fields of a record as bindRow gives them, worked out ahead of the write: on the thread
+// that made the record, say, while the writing thread binds the ones before it. A text field
+// is found without its blanks (a record's notes are thousands of bytes, mostly blank) and
+// converted where it is not ASCII.
+class RowValues {
+public:
+    RowValues() = default;
+    // The texts may point into the values' own conversions: never copied.
+    RowValues(const RowValues &) = delete;
+    RowValues &operator=(const RowValues &) = delete;
+
+    // `record` stays where it is, unchanged, while the values are bound.
+    void take(const EntryRecord &record);
+    // As bindRow(stmt, record, ...); the values must outlive the statement's next step.
+    void bind(sqlite3_stmt *stmt) const;
+
+private:
+    const EntryRecord *m_record = nullptr;
+    std::array<std::string_view, kFieldCount> m_texts;
+    std::array<std::string, kFieldCount> m_converted;
+};
 
 } // namespace vantrel::store

@@ -2,6 +2,7 @@
 
 #include "data/record/Cp1252.h"
 #include "data/record/TextOrder.h"
+#include "platform/store/BuildPageCache.h"
 
 #include <array>
 #include <cstdint>
@@ -170,10 +171,29 @@ const Texts &texts()
 // The page cache while indexes are built, and with it the size of a sorted run (in KiB).
 constexpr const char *kSortRunCache = "PRAGMA cache_size = -256";
 constexpr int kSortRunPages = 64;
+// The most the cache keeps of the file meanwhile, so that one build's scan of the table
+// leaves its pages for the next (in bytes).
+constexpr std::int64_t kMostBuildCache = std::int64_t(512) << 20;
 
 int exec(sqlite3 *db, const char *sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The number a pragma that reads a setting gives.
+int pragmaValue(sqlite3 *db, const char *sql, int &value)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
 }
 
 // quick_check found a fault: whether the rows themselves still read, every column of
@@ -297,7 +317,18 @@ int compareStored(const unsigned char *a, int aLength, const unsigned char *b, i
     const unsigned char *aEnd = a + aLength;
     const unsigned char *bEnd = b + bLength;
     // Plain ASCII runs compare the same in both encodings, and a common start counts the same
-    // in every order: skip it fast.
+    // in every order: skip it fast, eight bytes at a time while both have as many.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (aEnd - a >= 8 && bEnd - b >= 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y || (x & kHighBits) != 0)
+            break;
+        a += 8;
+        b += 8;
+    }
     while (a != aEnd && b != bEnd && *a == *b && *a < 0x80) {
         ++a;
         ++b;
@@ -341,6 +372,7 @@ void configureLibrary()
     // and harmless, once the library has started.
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_PMASZ, kSortRunPages);
+        installBuildPageCache();
         return true;
     }();
     static_cast<void>(configured);
@@ -484,12 +516,20 @@ int createIndexes(sqlite3 *db)
     // The file grows a page at a time while they are; reserving it ahead in chunks
     // (SQLITE_FCNTL_CHUNK_SIZE) made the builds slower, as the library fills each chunk
     // by writing a byte into every block of it.
+    // Every build scans the whole table, so the cache keeps the file's pages from one build
+    // to the next where they fit (the run size comes from the setting, which stays small).
+    // The new indexes, held until the commit, take as many pages again as the table.
     int cacheSize = 0;
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        cacheSize = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
+    int pageSize = 0;
+    int pageCount = 0;
+    int rc = pragmaValue(db, "PRAGMA cache_size", cacheSize);
+    if (rc == SQLITE_OK)
+        rc = pragmaValue(db, "PRAGMA page_size", pageSize);
+    if (rc == SQLITE_OK)
+        rc = pragmaValue(db, "PRAGMA page_count", pageCount);
+    const std::int64_t keptPages = std::int64_t(pageCount) * 5 / 2 + 256;
+    const bool fits = pageSize > 0 && keptPages * pageSize <= kMostBuildCache;
+    const BuildPageCache keep(fits ? static_cast<int>(keptPages) : 0);
     if (rc == SQLITE_OK)
         rc = exec(db, kSortRunCache);
     for (const KeyInfo &key : keyTable()) {
@@ -532,24 +572,11 @@ Inspection inspect(sqlite3 *db, bool quickCheck)
         return fail(Verdict::Failed, code, sqlite3_errmsg(db));
     };
 
-    auto pragmaInt = [&](const char *sql, int &value) {
-        sqlite3_stmt *stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(stmt);
-            if (rc == SQLITE_ROW) {
-                value = sqlite3_column_int(stmt, 0);
-                rc = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(stmt);
-        return rc;
-    };
     int appId = 0;
     int version = 0;
-    if (int rc = pragmaInt("PRAGMA application_id", appId); rc != SQLITE_OK)
+    if (int rc = pragmaValue(db, "PRAGMA application_id", appId); rc != SQLITE_OK)
         return sqliteFailure(rc);
-    if (int rc = pragmaInt("PRAGMA user_version", version); rc != SQLITE_OK)
+    if (int rc = pragmaValue(db, "PRAGMA user_version", version); rc != SQLITE_OK)
         return sqliteFailure(rc);
     if (appId != kApplicationId)
         return fail(Verdict::Foreign, 0, "not a collection file");

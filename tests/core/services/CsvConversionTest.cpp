@@ -150,7 +150,11 @@ TEST_F(CsvConversion, ExportWritesEveryRecordInFileOrder)
 
 TEST_F(CsvConversion, ExportThenImportGivesTheSameRecordsInTheSameOrder)
 {
-    const std::vector<EntryRecord> records = sampleCollection();
+    std::vector<EntryRecord> records = sampleCollection();
+    // Letters beyond ASCII, and notes that fill their field to the last byte.
+    EntryRecord accented = entry("\xC4rger \x96 Zw\xF6lf", "M\xFCller");
+    accented.setText(Field::CONTENTS, std::string(2999, 'n') + "\xE9");
+    records.push_back(accented);
     makeCollection(folder.file("List.vtl"), records);
     ASSERT_TRUE(convertToCsv(folder.file("List.vtl"), folder.file("List.CSV")).ok());
 
@@ -158,7 +162,7 @@ TEST_F(CsvConversion, ExportThenImportGivesTheSameRecordsInTheSameOrder)
         convertFromCsv(folder.file("List.CSV"), folder.file("Back.vtl"));
     ASSERT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_FALSE(result.headerAdded) << "the exported header row is the header";
-    EXPECT_EQ(result.records, 4);
+    EXPECT_EQ(result.records, 5);
     EXPECT_EQ(readCollection(folder.file("Back.vtl")), assigned(records));
 
     // The keys are built: title order reads the entries by title.
@@ -170,7 +174,8 @@ TEST_F(CsvConversion, ExportThenImportGivesTheSameRecordsInTheSameOrder)
     std::vector<std::string> titles;
     while (file.next() == 0)
         titles.emplace_back(buffer.text(Field::TITLE));
-    EXPECT_EQ(titles, (std::vector<std::string>{"Excel", "The \"Big\" Suite", "Word"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"\xC4rger \x96 Zw\xF6lf", "Excel",
+                                                "The \"Big\" Suite", "Word"}));
 }
 
 TEST_F(CsvConversion, FileFromElsewhereGetsAHeaderSoNoEntryIsHidden)

@@ -488,34 +488,31 @@ bool keyLess(const KeyInfo &key, const Row &a, const Row &b)
 
 } // namespace
 
-TEST_F(Store, EveryKeyReadsInItsOrder)
+// Few distinct values, so duplicates, blanks and case twins are common; accented letters
+// sort with their base letter (É beside E, š beside S), ÿ with y.
+void fillAtRandom(EntryRecord &rec, std::mt19937 &random)
 {
-    // Few distinct values, so duplicates, blanks and case twins are common; accented letters
-    // sort with their base letter (É beside E, š beside S), ÿ with y.
     const std::vector<std::string> pieces = {"",     "a",    "A",    "b", "Z",  "\xE9", "\xC9",
                                              "\x9A", "\x8A", "\xFF", "0", "a ", "ab"};
     const std::vector<std::int64_t> numbers = {0, 0, 1, -5, 250, 100000};
-    std::mt19937 random(7);
-    std::vector<Row> rows;
-    ASSERT_EQ(file.beginTransaction(1), 0);
-    for (int i = 0; i < 300; ++i) {
-        rec.clear();
-        for (const FieldInfo &info : fieldTable()) {
-            if (info.type == FieldType::Text) {
-                std::string s = random() % 3 == 0 ? "" : pieces[random() % pieces.size()];
-                if (random() % 2)
-                    s += pieces[random() % pieces.size()];
-                rec.setText(info.field, s);
-            } else if (info.type == FieldType::Byte) {
-                rec.setByte(info.field, static_cast<std::uint8_t>(random() % 2));
-            } else {
-                rec.setNumber(info.field, numbers[random() % numbers.size()]);
-            }
+    rec.clear();
+    for (const FieldInfo &info : fieldTable()) {
+        if (info.type == FieldType::Text) {
+            std::string s = random() % 3 == 0 ? "" : pieces[random() % pieces.size()];
+            if (random() % 2)
+                s += pieces[random() % pieces.size()];
+            rec.setText(info.field, s);
+        } else if (info.type == FieldType::Byte) {
+            rec.setByte(info.field, static_cast<std::uint8_t>(random() % 2));
+        } else {
+            rec.setNumber(info.field, numbers[random() % numbers.size()]);
         }
-        ASSERT_EQ(file.add(), 0);
-        rows.push_back({file.position(), rec});
     }
-    ASSERT_EQ(file.commit(), 0);
+}
+
+// Every key of `file` reads `rows` in the order it sorts them, leaving out what it leaves out.
+void expectEveryKeyInOrder(RecordFile &file, const std::vector<Row> &rows)
+{
     for (const KeyInfo &key : keyTable()) {
         if (key.dynamic) {
             EXPECT_NE(file.setKeyOrder(key.id), 0) << key.name;
@@ -540,6 +537,41 @@ TEST_F(Store, EveryKeyReadsInItsOrder)
             EXPECT_LT(got.size(), rows.size()) << key.name << " left nothing out";
         }
     }
+}
+
+TEST_F(Store, EveryKeyReadsInItsOrder)
+{
+    std::mt19937 random(7);
+    std::vector<Row> rows;
+    ASSERT_EQ(file.beginTransaction(1), 0);
+    for (int i = 0; i < 300; ++i) {
+        fillAtRandom(rec, random);
+        ASSERT_EQ(file.add(), 0);
+        rows.push_back({file.position(), rec});
+    }
+    ASSERT_EQ(file.commit(), 0);
+    expectEveryKeyInOrder(file, rows);
+}
+
+// Keys built afresh at the end of a bulk write, over a table larger than the page cache: the
+// builds keep the table's pages in memory from one to the next, and give that memory back.
+TEST_F(Store, KeysBuiltInBulkReadInTheirOrderAndTheBuildsGiveBackTheirMemory)
+{
+    std::mt19937 random(11);
+    std::vector<Row> rows;
+    ASSERT_EQ(file.bulkMode(), 0);
+    for (int i = 0; i < 4000; ++i) {
+        fillAtRandom(rec, random);
+        rec.setText(Field::CONTENTS, std::string(2000 + random() % 1000, 'n'));
+        rec.setText(Field::SONGS, std::string(4000 + random() % 1000, 's'));
+        ASSERT_EQ(file.append(), 0);
+        rows.push_back({file.position(), rec});
+    }
+    ASSERT_GT(QFile(path).size(), std::int64_t(16) << 20) << "a table larger than the cache";
+    ASSERT_EQ(file.flush(), 0);
+    EXPECT_LT(sqlite3_memory_used(), std::int64_t(14) << 20)
+        << "a page cache of 8 MB, and no more, after the builds";
+    expectEveryKeyInOrder(file, rows);
 }
 
 TEST_F(Store, TitleOrderSortsAccentedLettersWithTheirBaseLetter)
@@ -647,5 +679,44 @@ TEST_F(Store, TextFromAnotherToolReadsAndSortsWithQuestionMarks)
                       0)
                 << c.stored;
         }
+    }
+}
+
+// The stored orders skip a long common start of ASCII quickly: texts that share one, with
+// letters beyond ASCII in it or after it, compare as their Windows-1252 texts do.
+TEST(StoredOrder, TextsWithALongCommonStartCompareAsTheirTexts)
+{
+    const std::vector<std::string> pieces = {"a", "A", "b", " ", "Z", "\xE9", "\xC9", "0", "ab"};
+    std::mt19937 random(3);
+    auto randomText = [&](int pieceCount) {
+        std::string s;
+        for (int i = 0; i < pieceCount; ++i)
+            s += pieces[random() % pieces.size()];
+        return s;
+    };
+    auto sign = [](int c) { return (c > 0) - (c < 0); };
+    // The shorter padded with blanks, then byte by byte (as unsigned bytes, like memcmp).
+    auto padded = [&sign](std::string a, std::string b, bool noCase) {
+        a.resize(std::max(a.size(), b.size()), ' ');
+        b.resize(a.size(), ' ');
+        return noCase ? sign(cp1252::upper(a).compare(cp1252::upper(b))) : sign(a.compare(b));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string start = randomText(static_cast<int>(random() % 24));
+        const std::string a = start + randomText(static_cast<int>(random() % 3));
+        const std::string b = start + randomText(static_cast<int>(random() % 3));
+        const std::string aStored = cp1252::toUtf8(a);
+        const std::string bStored = cp1252::toUtf8(b);
+        auto stored = [&](store::StoredOrder order) {
+            return sign(
+                store::compareStored(reinterpret_cast<const unsigned char *>(aStored.data()),
+                                     static_cast<int>(aStored.size()),
+                                     reinterpret_cast<const unsigned char *>(bStored.data()),
+                                     static_cast<int>(bStored.size()), order));
+        };
+        ASSERT_EQ(stored(store::StoredOrder::Bytes), padded(a, b, false)) << a << " | " << b;
+        ASSERT_EQ(stored(store::StoredOrder::BytesNoCase), padded(a, b, true)) << a << " | " << b;
+        ASSERT_EQ(stored(store::StoredOrder::NoCase), sign(textorder::compareNoCase(a, b)))
+            << a << " | " << b;
     }
 }
