@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vantrel::store {
 
 namespace {
@@ -52,6 +56,13 @@ void installBuildPageCache()
     wrapped.xDestroy = destroyCache;
     if (sqlite3_config(SQLITE_CONFIG_PCACHE2, &wrapped) != SQLITE_OK)
         libraryCache = {};
+}
+
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 BuildPageCache::BuildPageCache(int pages) : m_previousPages(leastPages), m_previousWidened(widened)

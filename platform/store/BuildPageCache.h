@@ -16,6 +16,10 @@ namespace vantrel::store {
 // once (later calls change nothing).
 void installBuildPageCache();
 
+// Hands the memory freed in the process back to the system: after the builds, the pages they
+// kept would otherwise stay with the process as free space of its heap.
+void giveBackFreedMemory();
+
 class BuildPageCache {
 public:
     explicit BuildPageCache(int pages);

@@ -529,20 +529,30 @@ int createIndexes(sqlite3 *db)
         rc = pragmaValue(db, "PRAGMA page_count", pageCount);
     const std::int64_t keptPages = std::int64_t(pageCount) * 5 / 2 + 256;
     const bool fits = pageSize > 0 && keptPages * pageSize <= kMostBuildCache;
-    const BuildPageCache keep(fits ? static_cast<int>(keptPages) : 0);
-    if (rc == SQLITE_OK)
-        rc = exec(db, kSortRunCache);
-    for (const KeyInfo &key : keyTable()) {
-        const std::string &sql = createIndexSql(key.id);
-        if (rc != SQLITE_OK)
-            break;
-        if (!sql.empty())
-            rc = exec(db, sql.c_str());
+    {
+        const BuildPageCache keep(fits ? static_cast<int>(keptPages) : 0);
+        if (rc == SQLITE_OK)
+            rc = exec(db, kSortRunCache);
+        for (const KeyInfo &key : keyTable()) {
+            const std::string &sql = createIndexSql(key.id);
+            if (rc != SQLITE_OK)
+                break;
+            if (!sql.empty())
+                rc = exec(db, sql.c_str());
+        }
+    } // the cache as small as asked again: the table's pages go
+    // The new indexes' pages go to the file now rather than at the commit, so the memory
+    // they held is given back with the rest. A flush that finds the file busy (a reader)
+    // leaves them for the commit, which waits for it.
+    if (rc == SQLITE_OK) {
+        if (const int flushed = sqlite3_db_cacheflush(db); flushed != SQLITE_BUSY)
+            rc = flushed;
     }
     // After a failure the statement's error stays for the caller to read (a statement run
     // now would replace it), and the cache stays small: that costs only speed.
     if (rc == SQLITE_OK && cacheSize != 0)
         rc = exec(db, ("PRAGMA cache_size = " + std::to_string(cacheSize)).c_str());
+    giveBackFreedMemory();
     return rc;
 }
 
