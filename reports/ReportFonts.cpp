@@ -38,7 +38,8 @@ QString resolvedFace(const QString &face)
     return face;
 }
 
-ReportFontEngine::ReportFontEngine(const ReportFont &font) : m_font(makeFont(font)), m_metrics(m_font)
+ReportFontEngine::ReportFontEngine(const ReportFont &font)
+    : m_font(makeFont(font)), m_metrics(m_font)
 {
     for (int c = 0; c < 256; ++c)
         m_latin1[c] = m_metrics.horizontalAdvance(QChar(c));
@@ -66,15 +67,28 @@ bool ReportFontEngine::fits(const QString &text, double width) const
     return advance(text) <= width;
 }
 
+namespace {
+
+// A handful of fonts per layout: a short list searched in order is quickest. One list per
+// thread: the composer measures on one while a PDF is painted on another, and each thread's
+// fonts then come from that thread's own font cache in Qt.
+using MadeFonts = std::vector<std::pair<ReportFont, std::unique_ptr<ReportFontEngine>>>;
+thread_local MadeFonts made;
+
+} // namespace
+
 const ReportFontEngine &reportFont(const ReportFont &font)
 {
-    // A handful of fonts per layout: a short list searched in order is quickest.
-    static std::vector<std::pair<ReportFont, std::unique_ptr<ReportFontEngine>>> made;
     for (const auto &[key, engine] : made)
         if (sameFace(key, font))
             return *engine;
     made.emplace_back(font, std::make_unique<ReportFontEngine>(font));
     return *made.back().second;
+}
+
+void releaseReportFonts()
+{
+    made.clear();
 }
 
 } // namespace vantrel::reports

@@ -36,7 +36,11 @@ private:
     double m_kerningSlack; // the most kerning can take off a letter
 };
 
+// Made once per thread and kept until the thread ends or releaseReportFonts().
 const ReportFontEngine &reportFont(const ReportFont &font);
+// Lets go of the fonts this thread made: a worker that paints calls it before it ends, while
+// Qt's font cache of the thread still stands.
+void releaseReportFonts();
 inline QFont reportQFont(const ReportFont &font)
 {
     return reportFont(font).font();

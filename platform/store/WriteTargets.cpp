@@ -270,6 +270,14 @@ StoreError ReplacementFile::commit()
     return e;
 }
 
+StoreError ReplacementFile::writeError() const
+{
+    if (m_file.error() == QFileDevice::NoError)
+        return {};
+    return storeError(StoreCode::FileSystemError, static_cast<int>(m_file.error()),
+                      m_file.errorString());
+}
+
 void ReplacementFile::cancel()
 {
     if (m_file.isOpen())

@@ -70,6 +70,8 @@ public:
     [[nodiscard]] StoreError open(QIODevice::OpenMode mode = {});
     // The temporary file, open for writing after open() succeeded.
     QFile &device() { return m_file; }
+    // A write to device() that failed so far (code 90 with the file system's error), or {}.
+    [[nodiscard]] StoreError writeError() const;
     [[nodiscard]] StoreError commit();
     void cancel();
 

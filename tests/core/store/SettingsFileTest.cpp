@@ -1,15 +1,14 @@
 #include "platform/store/SettingsFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -157,15 +156,12 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFile)
     const QByteArray before = readRaw(configFile(kIni));
 
     // Limit the size of files this process may write: the new file cannot be written.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeSetting("field2", "f2", QString(500, QLatin1Char('y')), kIni);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.isSet());
+        written = writeSetting("field2", "f2", QString(500, QLatin1Char('y')), kIni);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readRaw(configFile(kIni)), before);
