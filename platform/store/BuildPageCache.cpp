@@ -11,7 +11,6 @@ namespace vantrel::store {
 namespace {
 
 sqlite3_pcache_methods2 libraryCache{};
-bool installed = false;
 
 // The pages a cache keeps at least on this thread (0: as asked), and where the widened
 // caches are noted. A connection is used by one thread at a time, and its cache sizes are
@@ -21,7 +20,7 @@ thread_local std::vector<BuildPageCache::Widened> *widened = nullptr;
 
 void setCacheSize(sqlite3_pcache *cache, int pages)
 {
-    if (leastPages > pages && widened) {
+    if (leastPages > pages) { // only while a BuildPageCache stands, which set `widened`
         const auto known = std::find_if(widened->begin(), widened->end(),
                                         [cache](const auto &w) { return w.cache == cache; });
         if (known == widened->end())
@@ -44,9 +43,6 @@ void destroyCache(sqlite3_pcache *cache)
 
 void installBuildPageCache()
 {
-    if (installed)
-        return;
-    installed = true;
     // Both are refused once the library has started; the cache then stays the library's.
     if (sqlite3_config(SQLITE_CONFIG_GETPCACHE2, &libraryCache) != SQLITE_OK ||
         !libraryCache.xCachesize)

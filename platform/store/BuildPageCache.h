@@ -12,8 +12,8 @@
 
 namespace vantrel::store {
 
-// Puts the wrapper in place of the library's page cache; before the library starts, and only
-// once (later calls change nothing).
+// Puts the wrapper in place of the library's page cache: once, before the library starts (the
+// library refuses it afterwards, and its own cache stays).
 void installBuildPageCache();
 
 // Hands the memory freed in the process back to the system: after the builds, the pages they

@@ -138,7 +138,7 @@ struct RecordFile::Impl {
     StoreError pageVerdict;
 
     std::vector<store::Injection> injections;
-    std::array<std::string, kFieldCount> utf8; // per-field scratch for binding
+    store::RowValues bound; // the buffer's values while a write binds them
 
     int set(const StoreError &e)
     {
@@ -289,7 +289,11 @@ struct RecordFile::Impl {
         return false;
     }
 
-    void bindRecord(sqlite3_stmt *stmt) { store::bindRow(stmt, buffer, utf8); }
+    void bindRecord(sqlite3_stmt *stmt)
+    {
+        bound.take(buffer);
+        bound.bind(stmt);
+    }
 
     int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -375,13 +379,14 @@ struct RecordFile::Impl {
         if (rc == SQLITE_OK)
             rc = sqlite3_prepare_v2(db, store::updateSql().c_str(), -1, &write, nullptr);
         EntryRecord row;
-        std::array<std::string, kFieldCount> scratch;
+        store::RowValues values;
         for (std::size_t i = 0; rc == SQLITE_OK && i < positions.size(); ++i) {
             sqlite3_bind_int64(read, 1, positions[i]);
             const int step = sqlite3_step(read);
             if (step == SQLITE_ROW && store::decodeRow(read, row).empty() &&
                 deriveBlankListKeys(row)) {
-                store::bindRow(write, row, scratch);
+                values.take(row);
+                values.bind(write);
                 sqlite3_bind_int64(write, kFieldCount + 1, positions[i]);
                 const int written = sqlite3_step(write);
                 rc = written == SQLITE_DONE ? SQLITE_OK : written;

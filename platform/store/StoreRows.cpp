@@ -186,21 +186,6 @@ void bindText(sqlite3_stmt *stmt, int param, std::string_view text)
 
 } // namespace
 
-void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
-             std::array<std::string, kFieldCount> &scratch)
-{
-    const std::uint8_t *base = record.data();
-    const auto &fields = fieldTable();
-    for (int i = 0; i < kFieldCount; ++i) {
-        const FieldInfo &info = fields[i];
-        const std::uint8_t *p = base + info.offset;
-        if (info.type == FieldType::Text)
-            bindText(stmt, i + 1, textValue(p, info, scratch[static_cast<std::size_t>(i)]));
-        else
-            bindNumber(stmt, i + 1, info, p);
-    }
-}
-
 void RowValues::take(const EntryRecord &record)
 {
     m_record = &record;

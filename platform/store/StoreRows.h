@@ -27,15 +27,10 @@ namespace vantrel::store {
 // field can hold its column.
 [[nodiscard]] std::string rowFault(sqlite3_stmt *stmt);
 
-// The fields of `record` as parameters 1 to 31 of `stmt`. Texts that are not ASCII are
-// converted into `scratch`, which must outlive the statement's next step.
-void bindRow(sqlite3_stmt *stmt, const EntryRecord &record,
-             std::array<std::string, kFieldCount> &scratch);
-
-// The fields of a record as bindRow gives them, worked out ahead of the write: on the thread
-// that made the record, say, while the writing thread binds the ones before it. A text field
-// is found without its blanks (a record's notes are thousands of bytes, mostly blank) and
-// converted where it is not ASCII.
+// The fields of a record as the parameters 1 to 31 of a statement that writes a row. They can
+// be worked out ahead of the write: on the thread that made the record, say, while the writing
+// thread binds the ones before it. A text field is found without its blanks (a record's notes
+// are thousands of bytes, mostly blank) and converted where it is not ASCII.
 class RowValues {
 public:
     RowValues() = default;
@@ -45,7 +40,7 @@ public:
 
     // `record` stays where it is, unchanged, while the values are bound.
     void take(const EntryRecord &record);
-    // As bindRow(stmt, record, ...); the values must outlive the statement's next step.
+    // The values as the statement's parameters; they must outlive its next step.
     void bind(sqlite3_stmt *stmt) const;
 
 private:

@@ -518,7 +518,7 @@ int createIndexes(sqlite3 *db)
     // by writing a byte into every block of it.
     // Every build scans the whole table, so the cache keeps the file's pages from one build
     // to the next where they fit (the run size comes from the setting, which stays small).
-    // The new indexes, held until the commit, take as many pages again as the table.
+    // The new indexes' pages, held until the builds end, take as many pages again.
     int cacheSize = 0;
     int pageSize = 0;
     int pageCount = 0;

@@ -101,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string rewrite = "INSERT INTO entry (" + store::selectColumns() + ") VALUES (1" +
                                 insert.substr(insert.find(", ?"));
     sqlite3_prepare_v2(db, rewrite.c_str(), -1, &stmt, nullptr);
-    std::array<std::string, kFieldCount> scratch;
-    store::bindRow(stmt, record, scratch);
+    store::RowValues values;
+    values.take(record);
+    values.bind(stmt);
     sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     sqlite3_prepare_v2(db, select.c_str(), -1, &stmt, nullptr);
