@@ -41,7 +41,8 @@ QString fitted(const QString &text, double width, const ReportFontEngine &font)
 }
 
 // The text's lines at `width`: line breaks in the text start new lines, words wrap, and a
-// word longer than a line is broken where it must be.
+// word longer than a line is broken where it must be. Blanks are kept as typed (an indented
+// line stays indented), except where a line wraps: there they end the line and start none.
 QStringList wrapped(const QString &text, double width, const ReportFontEngine &font)
 {
     QStringList lines;
@@ -49,16 +50,27 @@ QStringList wrapped(const QString &text, double width, const ReportFontEngine &f
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : normal.split(QLatin1Char('\n'))) {
+        // Split at every blank, a run of blanks gives empty words: joined again they are the
+        // run, so `started` and not the line's text tells whether a word is the line's first.
+        const qsizetype linesBefore = lines.size();
         QString line;
+        bool started = false;
+        bool atWrap = false;
         for (const QString &word : paragraph.split(QLatin1Char(' '))) {
-            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (atWrap && word.isEmpty())
+                continue;
+            QString candidate = started ? line + QLatin1Char(' ') + word : word;
             if (font.fits(candidate, width + kFitSlack)) {
                 line = candidate;
+                started = true;
+                atWrap = false;
                 continue;
             }
-            if (!line.isEmpty())
+            if (!line.trimmed().isEmpty())
                 lines.push_back(line);
-            line = word;
+            atWrap = word.isEmpty();
+            line = atWrap ? QString() : word;
+            started = !atWrap;
             while (line.size() > 1 && !font.fits(line, width + kFitSlack)) {
                 const QString head = fitted(line, width, font);
                 const qsizetype take = std::max<qsizetype>(1, head.size());
@@ -66,7 +78,8 @@ QStringList wrapped(const QString &text, double width, const ReportFontEngine &f
                 line = line.mid(take);
             }
         }
-        lines.push_back(line);
+        if (!atWrap || lines.size() == linesBefore) // a paragraph of blanks is an empty line
+            lines.push_back(line);
     }
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
         lines.pop_back();
