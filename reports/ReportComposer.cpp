@@ -41,23 +41,36 @@ QString fitted(const QString &text, double width, const ReportFontEngine &font)
 }
 
 // The text's lines at `width`: line breaks in the text start new lines, words wrap, and a
-// word longer than a line is broken where it must be.
+// word longer than a line is broken where it must be. Blanks are kept as typed (an indented
+// line stays indented), except where a line wraps: there they end the line and start none.
 QStringList wrapped(const QString &text, double width, const ReportFontEngine &font)
 {
     QStringList lines;
     QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : normal.split(QLatin1Char('\n'))) {
+        // Split at every blank, a run of blanks gives empty words: joined again they are the
+        // run, so `started` and not the line's text tells whether a word is the line's first.
+        const qsizetype linesBefore = lines.size();
         QString line;
+        bool started = false;
+        bool atWrap = false;
         for (const QString &word : paragraph.split(QLatin1Char(' '))) {
-            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (atWrap && word.isEmpty())
+                continue;
+            QString candidate = started ? line + QLatin1Char(' ') + word : word;
             if (font.fits(candidate, width + kFitSlack)) {
                 line = candidate;
+                started = true;
+                atWrap = false;
                 continue;
             }
-            if (!line.isEmpty())
+            if (!line.trimmed().isEmpty())
                 lines.push_back(line);
-            line = word;
+            atWrap = word.isEmpty();
+            line = atWrap ? QString() : word;
+            started = !atWrap;
             while (line.size() > 1 && !font.fits(line, width + kFitSlack)) {
                 const QString head = fitted(line, width, font);
                 const qsizetype take = std::max<qsizetype>(1, head.size());
@@ -65,7 +78,8 @@ QStringList wrapped(const QString &text, double width, const ReportFontEngine &f
                 line = line.mid(take);
             }
         }
-        lines.push_back(line);
+        if (!atWrap || lines.size() == linesBefore) // a paragraph of blanks is an empty line
+            lines.push_back(line);
     }
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
         lines.pop_back();
@@ -94,7 +108,8 @@ void groupTextsByFont(std::vector<PageItem> &items)
             continue;
         }
         const ReportFontEngine *font = &reportFont(text->font);
-        const auto run = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+        const auto run =
+            static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
         if (run == fonts.size()) {
             fonts.push_back(font);
             texts.emplace_back();
@@ -206,9 +221,10 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
         const QPointF at = origin + QPointF(0, shiftAt(c.rect.top()));
         switch (c.kind) {
         case ControlKind::Line:
-            out.push_back(PageLine{QLineF(at + c.rect.topLeft(), at + c.rect.topLeft() +
-                                                                     QPointF(c.rect.width(), c.rect.height())),
-                                   c.penWidth, c.penColor});
+            out.push_back(
+                PageLine{QLineF(at + c.rect.topLeft(),
+                                at + c.rect.topLeft() + QPointF(c.rect.width(), c.rect.height())),
+                         c.penWidth, c.penColor});
             break;
         case ControlKind::Box:
             out.push_back(PageBox{c.rect.translated(at), c.penColor, c.fill, c.penWidth});
@@ -232,7 +248,8 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 // than digits in a proportional face, so the places are measured in digits.
                 text = text.trimmed();
                 if (c.justify == Justify::Left) {
-                    const double places = c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
+                    const double places =
+                        c.picture.width * metrics.horizontalAdvance(QLatin1Char('0'));
                     if (rect.width() < 0 || places < rect.width())
                         rect.setWidth(places);
                     item.justify = Justify::Right;
@@ -244,7 +261,8 @@ double ReportComposer::layoutBand(const ReportBand &band, QPointF origin, const 
                 rect.setHeight(metrics.height());
             if (c.grows) {
                 item.text = wrappedLines[i].join(QLatin1Char('\n'));
-                rect.setHeight(std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
+                rect.setHeight(
+                    std::max(rect.height(), linesHeight(wrappedLines[i].size(), metrics)));
             } else {
                 item.text = fitted(text, rect.width(), font);
             }
@@ -269,7 +287,8 @@ void ReportComposer::startPage()
     m_rowHeight = 0;
     m_rowWidth = 0;
     if (m_layout.pageHeader)
-        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr, m_page.items);
+        layoutBand(*m_layout.pageHeader, m_layout.pageHeader->rect.topLeft(), nullptr,
+                   m_page.items);
 }
 
 void ReportComposer::finishPage()
@@ -277,7 +296,8 @@ void ReportComposer::finishPage()
     if (!m_pageOpen)
         return;
     if (m_layout.pageFooter)
-        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr, m_page.items);
+        layoutBand(*m_layout.pageFooter, m_layout.pageFooter->rect.topLeft(), nullptr,
+                   m_page.items);
     m_pageOpen = false;
     ++m_pagesMade;
     const bool keep = inRange(m_page.number);
@@ -321,7 +341,8 @@ void ReportComposer::printBand(const QString &bandName, const EntryRecord &recor
     // A band that fits a fresh page but not the room left goes to the next page whole; a taller
     // one starts where it is and goes on below the next pages' headers, whole lines on each.
     const bool pageEmpty = m_rowTop == 0 && x == 0;
-    if (!pageEmpty && m_rowTop + laid.height > area.height() + kFitSlack && laid.height <= area.height() + kFitSlack)
+    if (!pageEmpty && m_rowTop + laid.height > area.height() + kFitSlack &&
+        laid.height <= area.height() + kFitSlack)
         newPage(x);
     for (;;) {
         const bool fresh = m_rowTop == 0 && x == 0;

@@ -228,6 +228,56 @@ TEST_F(ListingsTest, EveryLiveEntryIsListedInTitleOrderAlsoOneWithOnlyATitle)
     }
 }
 
+TEST_F(ListingsTest, NotesPrintTheirLinesAsTypedAndBlanksAtAWrapAddNoLine)
+{
+    const std::string pastTheEnd(300, ' '); // more blanks than the notes box holds on a line
+    const struct {
+        const char *what;
+        std::string notes;
+        QStringList lines;
+    } cases[] = {
+        {"blanks run past the line's end",
+         "Short" + pastTheEnd + "\r\nNext",
+         {QStringLiteral("Short"), QStringLiteral("Next")}},
+        {"blanks past the end of the last line", "Last" + pastTheEnd, {QStringLiteral("Last")}},
+        {"an indented line",
+         "Plain\r\n    Indented\r\n  - item",
+         {QStringLiteral("Plain"), QStringLiteral("    Indented"), QStringLiteral("  - item")}},
+        {"empty lines between paragraphs, one of them all blanks",
+         "One\r\n\r\nTwo\r\n" + pastTheEnd + "\r\nThree",
+         {QStringLiteral("One"), QString(), QStringLiteral("Two"), QString(),
+          QStringLiteral("Three")}},
+    };
+    // The blanks that do fit before the wrap may stay at the line's end; nobody sees them.
+    auto withoutTrailingBlanks = [](QStringList lines) {
+        for (QString &line : lines)
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+        return lines;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCollection();
+        addEntries({[&c](EntryRecord &r) {
+            r.setText(Field::TITLE, "Typed");
+            r.setText(Field::CONTENTS, c.notes);
+        }});
+        for (const char *procedure : {"TITLEREPORT", "TITLEREVIEWREPORT"}) {
+            SCOPED_TRACE(procedure);
+            ASSERT_EQ(run(listing(procedure)), 1);
+            const PageText *notes = nullptr;
+            for (const PageText *t : made.at(0).page.texts())
+                if (t->rect.left() == 1000 + 208 && t->font == arial(8, false, true))
+                    notes = t;
+            ASSERT_NE(notes, nullptr);
+            EXPECT_EQ(withoutTrailingBlanks(notes->text.split(QLatin1Char('\n')))
+                          .join(u'|')
+                          .toStdString(),
+                      c.lines.join(u'|').toStdString());
+        }
+    }
+}
+
 TEST_F(ListingsTest, AllFieldsReportPutsEachCaptionOverItsField)
 {
     addEntries({[](EntryRecord &r) {
