@@ -60,27 +60,25 @@ void ReadAhead::read()
     }
 }
 
-Reader::Status ReadAhead::next(const EntryRecord *&record)
+Reader::Status ReadAhead::next(Records &records)
 {
     for (;;) {
-        if (m_current) {
-            if (m_next < m_current->count) {
-                record = &m_current->records[m_next++];
-                return Reader::Status::Record;
-            }
-            if (m_current->end != Reader::Status::Record)
-                return m_current->end;
-        }
         {
             std::unique_lock lock(m_mutex);
             if (m_current) {
+                if (m_current->end != Reader::Status::Record)
+                    return m_current->end;
                 ++m_released;
                 m_changed.notify_all();
             }
             m_changed.wait(lock, [this] { return m_filled > m_released; });
             m_current = &m_blocks[m_released % kBlocks];
         }
-        m_next = 0;
+        if (m_current->count != 0) {
+            records.records = std::span(m_current->records).first(m_current->count);
+            records.values = std::span(m_current->values).first(m_current->count);
+            return Reader::Status::Record;
+        }
     }
 }
 
