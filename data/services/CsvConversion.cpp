@@ -402,8 +402,8 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         deriveBlankListKeys(row);
     });
     for (;;) {
-        const EntryRecord *row = nullptr;
-        const csv::Reader::Status status = readAhead.next(row);
+        csv::ReadAhead::Records block;
+        const csv::Reader::Status status = readAhead.next(block);
         if (status == csv::Reader::Status::End)
             break;
         if (status == csv::Reader::Status::ReadError && decoder.fault().found()) {
@@ -414,16 +414,19 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
         }
         if (status == csv::Reader::Status::ReadError)
             return abandon(deviceError(source), result.records + 1, false);
-        if (result.records == 0 && !row->isBlank(Field::TITLE)) {
+        if (result.records == 0 && !block.records.front().isBlank(Field::TITLE)) {
             IN = headerRecord();
             if (KESTRUM1.append() != 0)
                 return abandon(KESTRUM1.error(), 1);
             result.headerAdded = true;
         }
-        // Written from where it was read, with the values worked out beside it.
-        if (KESTRUM1.append(readAhead.values()) != 0)
+        // Written from where they were read, with the values worked out beside them.
+        std::size_t written = 0;
+        const int code = KESTRUM1.append(block.values, written);
+        for (std::size_t i = 0; i < written; ++i)
+            countConverted(result, options);
+        if (code != 0)
             return abandon(KESTRUM1.error(), result.records + 1);
-        countConverted(result, options);
     }
     readAhead.stop();
     // The flush builds every key of the file afresh from the appended records.

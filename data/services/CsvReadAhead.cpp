@@ -5,7 +5,8 @@
 namespace vantrel::csv {
 
 ReadAhead::ReadAhead(Reader &reader, Prepare prepare)
-    : m_reader(reader), m_prepare(std::move(prepare)), m_thread([this] { read(); })
+    : m_reader(reader), m_prepare(std::move(prepare)), m_reading([this] { read(); }),
+      m_preparing([this] { this->prepare(); })
 {}
 
 ReadAhead::~ReadAhead()
@@ -20,8 +21,10 @@ void ReadAhead::stop()
         m_stopping = true;
     }
     m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread *t : {&m_reading, &m_preparing}) {
+        if (t->joinable())
+            t->join();
+    }
 }
 
 void ReadAhead::read()
@@ -30,29 +33,25 @@ void ReadAhead::read()
         Block *block = nullptr;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_filled - m_released < kBlocks; });
+            m_changed.wait(lock, [this] { return m_stopping || m_parsed - m_released < kBlocks; });
             if (m_stopping)
                 return;
-            block = &m_blocks[m_filled % kBlocks];
+            block = &m_blocks[m_parsed % kBlocks];
         }
-        // Outside the lock: the block is neither in the caller's hands nor handed out.
+        // Outside the lock: the block is neither in the caller's hands nor being prepared.
         block->count = 0;
         block->end = Reader::Status::Record;
         while (block->count < kBlockRecords) {
-            EntryRecord &record = block->records[block->count];
-            const Reader::Status status = m_reader.next(record);
+            const Reader::Status status = m_reader.next(block->records[block->count]);
             if (status != Reader::Status::Record) {
                 block->end = status;
                 break;
             }
-            if (m_prepare)
-                m_prepare(record);
-            block->values[block->count].take(record);
             ++block->count;
         }
         {
             const std::lock_guard lock(m_mutex);
-            ++m_filled;
+            ++m_parsed;
         }
         m_changed.notify_all();
         if (block->end != Reader::Status::Record)
@@ -60,27 +59,51 @@ void ReadAhead::read()
     }
 }
 
-Reader::Status ReadAhead::next(const EntryRecord *&record)
+void ReadAhead::prepare()
 {
     for (;;) {
-        if (m_current) {
-            if (m_next < m_current->count) {
-                record = &m_current->records[m_next++];
-                return Reader::Status::Record;
-            }
-            if (m_current->end != Reader::Status::Record)
-                return m_current->end;
+        Block *block = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_prepared < m_parsed; });
+            if (m_stopping)
+                return;
+            block = &m_blocks[m_prepared % kBlocks];
         }
+        for (std::size_t i = 0; i < block->count; ++i) {
+            if (m_prepare)
+                m_prepare(block->records[i]);
+            block->values[i].take(block->records[i]);
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_prepared;
+        }
+        m_changed.notify_all();
+        if (block->end != Reader::Status::Record)
+            return;
+    }
+}
+
+Reader::Status ReadAhead::next(Records &records)
+{
+    for (;;) {
         {
             std::unique_lock lock(m_mutex);
             if (m_current) {
+                if (m_current->end != Reader::Status::Record)
+                    return m_current->end;
                 ++m_released;
                 m_changed.notify_all();
             }
-            m_changed.wait(lock, [this] { return m_filled > m_released; });
+            m_changed.wait(lock, [this] { return m_prepared > m_released; });
             m_current = &m_blocks[m_released % kBlocks];
         }
-        m_next = 0;
+        if (m_current->count != 0) {
+            records.records = std::span(m_current->records).first(m_current->count);
+            records.values = std::span(m_current->values).first(m_current->count);
+            return Reader::Status::Record;
+        }
     }
 }
 

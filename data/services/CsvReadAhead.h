@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
-// The records of a comma-delimited file read on a thread of their own, a few blocks ahead
-// of the caller: the text is parsed while the records read before it are written. They come
-// in the file's order, each prepared on the reading thread, its values ready to bind; the status
+// The records of a comma-delimited file read on threads of their own, a few blocks ahead
+// of the caller: the text is parsed on one while the records parsed before it are prepared on
+// another and the ones before those are written. They come a block at a time in the file's
+// order, each prepared, its values ready to bind (a writer binds a block's records with few
+// statements); the status
 // that ended the reading (End or ReadError) comes after the last of them, and stays. The reader,
 // and the source it reads, belong to the reading thread until that status has been handed over or
 // the read-ahead is stopped.
@@ -31,18 +34,21 @@ public:
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
-    // Record, with `record` the next one (valid until the next call), or the status that
+    // The next records, at least one, and the values taken from each after it was prepared.
+    struct Records {
+        std::span<const EntryRecord> records;
+        std::span<const store::RowValues> values;
+    };
+    // Record, with `records` the next ones (valid until the next call), or the status that
     // ended the file.
-    Reader::Status next(const EntryRecord *&record);
-    // The values of the record next() gave last, taken after it was prepared (valid as long).
-    const store::RowValues &values() const { return m_current->values[m_next - 1]; }
+    Reader::Status next(Records &records);
 
-    // Waits for the reading thread to end, asking it to stop first. Idempotent.
+    // Waits for the reading threads to end, asking them to stop first. Idempotent.
     void stop();
 
     // Records per block and blocks in hand: what the reading may run ahead.
     static constexpr std::size_t kBlockRecords = 64;
-    static constexpr std::size_t kBlocks = 4;
+    static constexpr std::size_t kBlocks = 6;
 
 private:
     struct Block {
@@ -52,21 +58,24 @@ private:
         Reader::Status end = Reader::Status::Record; // End or ReadError after the records
     };
 
-    void read();
+    void read();    // parses blocks
+    void prepare(); // prepares the blocks parsed, in their order
 
     Reader &m_reader;
     Prepare m_prepare;
     std::array<Block, kBlocks> m_blocks;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    // Blocks filled and blocks given back, from the start: the ones between are in hand.
-    std::uint64_t m_filled = 0;
+    // Blocks parsed, prepared and given back, from the start: the ones between the first and
+    // the last are in hand.
+    std::uint64_t m_parsed = 0;
+    std::uint64_t m_prepared = 0;
     std::uint64_t m_released = 0;
     bool m_stopping = false;
-    // The caller's side: the block being handed out and the next record of it.
+    // The caller's side: the block handed out last.
     const Block *m_current = nullptr;
-    std::size_t m_next = 0;
-    std::thread m_thread;
+    std::thread m_reading;
+    std::thread m_preparing;
 };
 
 } // namespace vantrel::csv

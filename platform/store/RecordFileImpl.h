@@ -95,6 +95,7 @@ struct RecordFile::Impl {
     StoreError error;
 
     sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *insertRows = nullptr; // store::kRowsPerInsert rows at once
     sqlite3_stmt *update = nullptr;
     sqlite3_stmt *remove = nullptr;
     sqlite3_stmt *byPosition = nullptr;
@@ -168,6 +169,13 @@ struct RecordFile::Impl {
     int refuseWrite(StoreOp op)
     {
         if (int code = refuse(op))
+            return code;
+        return refuseWriting();
+    }
+    // A write's refusals after the failure a test asked for.
+    int refuseWriting()
+    {
+        if (int code = refuseUnopened())
             return code;
         if (!writer)
             return fail(StoreCode::AccessDenied);
@@ -263,8 +271,8 @@ struct RecordFile::Impl {
     void finalizeAll()
     {
         resetScan();
-        for (sqlite3_stmt **s : {&insert, &update, &remove, &byPosition, &count, &fileScan,
-                                 &fileSeek, &fieldScan, &fieldSeek})
+        for (sqlite3_stmt **s : {&insert, &insertRows, &update, &remove, &byPosition, &count,
+                                 &fileScan, &fileSeek, &fieldScan, &fieldSeek})
             store::finalize(*s);
         for (auto &s : keyScan)
             store::finalize(s);
@@ -316,12 +324,22 @@ struct RecordFile::Impl {
     {
         if (int code = refuseWrite(StoreOp::Add))
             return code;
+        return writeRows(1, [&bind](sqlite3_stmt *stmt, int) { bind(stmt); });
+    }
+
+    // `count` new records (1 or store::kRowsPerInsert), once the write was allowed: `bind`
+    // binds row r of them; the last becomes current.
+    template <typename Bind> int writeRows(int count, Bind bind)
+    {
         if (int rc = beforeWrite(); rc != SQLITE_OK)
             return failSqlite(rc);
-        if (int rc = prepare(insert, store::insertSql()); rc != SQLITE_OK)
+        sqlite3_stmt *&stmt = count == 1 ? insert : insertRows;
+        if (int rc = prepare(stmt, count == 1 ? store::insertSql() : store::insertRowsSql());
+            rc != SQLITE_OK)
             return failSqlite(rc);
-        bind(insert);
-        if (int code = runWrite(insert))
+        for (int r = 0; r < count; ++r)
+            bind(stmt, r);
+        if (int code = runWrite(stmt))
             return code;
         currentPosition = sqlite3_last_insert_rowid(db);
         return ok();

@@ -159,11 +159,33 @@ int RecordFile::append()
     return add();
 }
 
-int RecordFile::append(const store::RowValues &values)
+int RecordFile::append(std::span<const store::RowValues> rows, std::size_t &written)
 {
-    if (int code = m_impl->injected(StoreOp::Append))
-        return code;
-    return m_impl->insertRow([&values](sqlite3_stmt *insert) { values.bind(insert); });
+    Impl &d = *m_impl;
+    written = 0;
+    // A failure a test asks for comes at its own record, as one append() a record would meet
+    // it: the records before it are written first.
+    std::size_t allowed = 0;
+    int refused = 0;
+    while (allowed < rows.size() && (refused = d.injected(StoreOp::Append)) == 0 &&
+           (refused = d.injected(StoreOp::Add)) == 0)
+        ++allowed;
+    const StoreError refusal = d.error; // the writes before it clear it
+    if (allowed != 0) {
+        if (int code = d.refuseWriting())
+            return code;
+    }
+    constexpr auto kMany = static_cast<std::size_t>(store::kRowsPerInsert);
+    while (written < allowed) {
+        const int count = allowed - written >= kMany ? store::kRowsPerInsert : 1;
+        const store::RowValues *first = rows.data() + written;
+        if (int code = d.writeRows(count, [first](sqlite3_stmt *stmt, int r) {
+                first[r].bind(stmt, r * kFieldCount + 1);
+            }))
+            return code;
+        written += static_cast<std::size_t>(count);
+    }
+    return refused != 0 ? d.set(refusal) : d.ok();
 }
 
 int RecordFile::put()

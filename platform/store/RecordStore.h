@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // Indexed record files on SQLite. A RecordFile is a file declaration bound to
@@ -142,9 +143,11 @@ public:
     // no current record and 33 when it has gone.
     [[nodiscard]] int add();    // the buffer as a new record, keys maintained; it becomes current
     [[nodiscard]] int append(); // like add; in bulk mode the keys are rebuilt at the flush
-    // Appends the record the values were taken from, not the buffer (which keeps what it
-    // holds): a bulk writer that prepares its records elsewhere neither copies nor binds them.
-    [[nodiscard]] int append(const store::RowValues &values);
+    // Appends the records the values were taken from, in their order, not the buffer (which
+    // keeps what it holds): a bulk writer that prepares its records elsewhere neither copies
+    // nor binds them here, and writes many with one statement. `written` tells how many went
+    // in; after a failure the records from the next one on are not in the file.
+    [[nodiscard]] int append(std::span<const store::RowValues> rows, std::size_t &written);
     [[nodiscard]] int put(); // rewrite the current record from the buffer
     [[nodiscard]] int
     deleteCurrent(); // remove the current record for good; none is current afterwards

@@ -159,24 +159,23 @@ std::string_view textValue(const std::uint8_t *p, const FieldInfo &info, std::st
     return scratch;
 }
 
-void bindNumber(sqlite3_stmt *stmt, int param, const FieldInfo &info, const std::uint8_t *p)
+// A number field as its column holds it: decimals as whole hundredths.
+sqlite3_int64 numberValue(const std::uint8_t *p, const FieldInfo &info)
 {
     switch (info.type) {
     case FieldType::Text:
         break;
     case FieldType::Decimal:
-        sqlite3_bind_int64(stmt, param, decodePacked(p));
-        break;
+        return decodePacked(p);
     case FieldType::Long: {
         std::int32_t v;
         std::memcpy(&v, p, sizeof v);
-        sqlite3_bind_int(stmt, param, v);
-        break;
+        return v;
     }
     case FieldType::Byte:
-        sqlite3_bind_int(stmt, param, *p);
-        break;
+        return *p;
     }
+    return 0;
 }
 
 void bindText(sqlite3_stmt *stmt, int param, std::string_view text)
@@ -188,26 +187,28 @@ void bindText(sqlite3_stmt *stmt, int param, std::string_view text)
 
 void RowValues::take(const EntryRecord &record)
 {
-    m_record = &record;
     const auto &fields = fieldTable();
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &info = fields[i];
         const auto slot = static_cast<std::size_t>(i);
-        m_texts[slot] = info.type == FieldType::Text
-                            ? textValue(record.data() + info.offset, info, m_converted[slot])
-                            : std::string_view();
+        const std::uint8_t *p = record.data() + info.offset;
+        if (info.type == FieldType::Text)
+            m_texts[slot] = textValue(p, info, m_converted[slot]);
+        else
+            m_numbers[slot] = numberValue(p, info);
     }
 }
 
-void RowValues::bind(sqlite3_stmt *stmt) const
+void RowValues::bind(sqlite3_stmt *stmt, int first) const
 {
     const auto &fields = fieldTable();
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &info = fields[i];
+        const auto slot = static_cast<std::size_t>(i);
         if (info.type == FieldType::Text)
-            bindText(stmt, i + 1, m_texts[static_cast<std::size_t>(i)]);
+            bindText(stmt, first + i, m_texts[slot]);
         else
-            bindNumber(stmt, i + 1, info, m_record->data() + info.offset);
+            sqlite3_bind_int64(stmt, first + i, m_numbers[slot]);
     }
 }
 

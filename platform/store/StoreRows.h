@@ -30,7 +30,8 @@ namespace vantrel::store {
 // The fields of a record as the parameters 1 to 31 of a statement that writes a row. They can
 // be worked out ahead of the write: on the thread that made the record, say, while the writing
 // thread binds the ones before it. A text field is found without its blanks (a record's notes
-// are thousands of bytes, mostly blank) and converted where it is not ASCII.
+// are thousands of bytes, mostly blank) and converted where it is not ASCII; a number is
+// decoded.
 class RowValues {
 public:
     RowValues() = default;
@@ -40,12 +41,13 @@ public:
 
     // `record` stays where it is, unchanged, while the values are bound.
     void take(const EntryRecord &record);
-    // The values as the statement's parameters; they must outlive its next step.
-    void bind(sqlite3_stmt *stmt) const;
+    // The values as the statement's parameters `first` to `first` + 30; they must outlive its
+    // next step.
+    void bind(sqlite3_stmt *stmt, int first = 1) const;
 
 private:
-    const EntryRecord *m_record = nullptr;
     std::array<std::string_view, kFieldCount> m_texts;
+    std::array<sqlite3_int64, kFieldCount> m_numbers{};
     std::array<std::string, kFieldCount> m_converted;
 };
 

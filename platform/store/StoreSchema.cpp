@@ -101,12 +101,12 @@ std::string columnList()
     return s;
 }
 
-// "?1, ?2, ..., ?n"
-std::string placeholders(int count)
+// "?from, ?from+1, ..., ?from+count-1"
+std::string placeholders(int count, int from = 1)
 {
     std::string s;
-    for (int i = 1; i <= count; ++i)
-        s += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    for (int i = from; i < from + count; ++i)
+        s += (i > from ? ", ?" : "?") + std::to_string(i);
     return s;
 }
 
@@ -115,6 +115,7 @@ struct Texts {
     std::string columns;
     std::string byPosition;
     std::string insert;
+    std::string insertRows;
     std::string insertWithPosition;
     std::string update;
     std::array<std::string, kKeyCount> indexNames;
@@ -137,6 +138,10 @@ const Texts &texts()
         t.byPosition = "SELECT " + t.columns + " FROM entry WHERE rowid = ?1";
         t.insert =
             "INSERT INTO entry (" + columnList() + ") VALUES (" + placeholders(kFieldCount) + ")";
+        t.insertRows = "INSERT INTO entry (" + columnList() + ") VALUES ";
+        for (int r = 0; r < kRowsPerInsert; ++r)
+            t.insertRows +=
+                (r > 0 ? ", (" : "(") + placeholders(kFieldCount, r * kFieldCount + 1) + ")";
         t.insertWithPosition =
             "INSERT INTO entry (" + t.columns + ") VALUES (" + placeholders(kFieldCount + 1) + ")";
         t.update = "UPDATE entry SET ";
@@ -441,6 +446,11 @@ const std::string &selectByPositionSql()
 const std::string &insertSql()
 {
     return texts().insert;
+}
+
+const std::string &insertRowsSql()
+{
+    return texts().insertRows;
 }
 
 const std::string &insertWithPositionSql()

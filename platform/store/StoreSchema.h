@@ -53,6 +53,11 @@ const std::string &createIndexSql(KeyId key);
 const std::string &selectColumns();
 const std::string &selectByPositionSql(); // the row at position ?1
 const std::string &insertSql();
+// Rows written by one statement where many are written at once: the statement's own work
+// (its start, its end, the table's next position) then counts once for all of them.
+constexpr int kRowsPerInsert = 16;
+// kRowsPerInsert rows: row r's fields are ?(31r + 1)..?(31r + 31).
+const std::string &insertRowsSql();
 const std::string &insertWithPositionSql(); // ?1 the position, ?2..?32 the fields
 const std::string &updateSql();             // ?1..?31 the fields, ?32 the position
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,13 +67,17 @@ Outcome throughReadAhead(Reader &reader)
 {
     Outcome out;
     ReadAhead ahead(reader, [](EntryRecord &row) { row.setText(Field::SONGS, "prepared"); });
-    const EntryRecord *row = nullptr;
-    while ((out.end = ahead.next(row)) == Reader::Status::Record) {
-        EXPECT_EQ(row->text(Field::SONGS), "prepared") << "prepared on the reading thread";
-        out.titles.emplace_back(row->text(Field::TITLE));
+    ReadAhead::Records block;
+    while ((out.end = ahead.next(block)) == Reader::Status::Record) {
+        EXPECT_FALSE(block.records.empty());
+        EXPECT_EQ(block.values.size(), block.records.size());
+        for (const EntryRecord &row : block.records) {
+            EXPECT_EQ(row.text(Field::SONGS), "prepared") << "prepared on the reading thread";
+            out.titles.emplace_back(row.text(Field::TITLE));
+        }
     }
     // The end stays.
-    EXPECT_EQ(ahead.next(row), out.end);
+    EXPECT_EQ(ahead.next(block), out.end);
     return out;
 }
 
@@ -120,14 +124,16 @@ TEST(CsvReadAhead, GivesWhatTheReaderGivesInItsOrderAndEndsAsItEnds)
 TEST(CsvReadAhead, StopsWhenTheCallerGivesUpEarly)
 {
     const std::string many = lines(kManyRecords);
-    for (int taken : {0, 1, static_cast<int>(ReadAhead::kBlockRecords) + 1}) {
+    for (int taken : {0, 1, 2}) {
         SCOPED_TRACE(taken);
         Reader reader(pieces(many), 256);
         ReadAhead ahead(reader, {});
-        const EntryRecord *row = nullptr;
+        ReadAhead::Records block;
+        std::size_t first = 0;
         for (int i = 0; i < taken; ++i) {
-            ASSERT_EQ(ahead.next(row), Reader::Status::Record);
-            EXPECT_EQ(row->text(Field::TITLE), "Entry " + std::to_string(i));
+            ASSERT_EQ(ahead.next(block), Reader::Status::Record);
+            EXPECT_EQ(block.records.front().text(Field::TITLE), "Entry " + std::to_string(first));
+            first += block.records.size();
         }
         ahead.stop();
         ahead.stop(); // and again, as the destructor does

@@ -4,6 +4,7 @@
 #include "data/record/Cp1252.h"
 #include "data/record/EntryRecord.h"
 #include "data/record/TextOrder.h"
+#include "platform/store/StoreRows.h"
 #include "platform/store/StoreSchema.h"
 #include "support/TempDir.h"
 
@@ -572,6 +573,59 @@ TEST_F(Store, KeysBuiltInBulkReadInTheirOrderAndTheBuildsGiveBackTheirMemory)
     EXPECT_LT(sqlite3_memory_used(), std::int64_t(14) << 20)
         << "a page cache of 8 MB, and no more, after the builds";
     expectEveryKeyInOrder(file, rows);
+}
+
+// Records appended many at a time from values worked out beforehand: each in its place with
+// every field as it was, whatever their count (written by statements of many records and of
+// one); a failure at a record stops right before it, with the records before it written.
+TEST_F(Store, RecordsAppendedManyAtATimeKeepTheirOrderAndStopRightBeforeAFailedOne)
+{
+    std::mt19937 random(5);
+    struct Case {
+        std::size_t count;
+        std::size_t failing; // the record refused, from 1; 0 for none
+    };
+    const Case cases[] = {{0, 0},  {1, 0},  {15, 0},  {16, 0},  {17, 0},
+                          {40, 0}, {40, 1}, {40, 16}, {40, 17}, {40, 35}};
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " records, failing " + std::to_string(c.failing));
+        std::vector<EntryRecord> records(c.count);
+        std::vector<store::RowValues> values(c.count);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            fillAtRandom(records[i], random);
+            records[i].setText(Field::TITLE, "Entry " + std::to_string(i) + " \xE9t\xE9");
+            records[i].setDecimal(Field::VALUE, -static_cast<std::int64_t>(i) * 1001);
+            values[i].take(records[i]);
+        }
+        EntryRecord buffer;
+        RecordFile bulk(buffer);
+        bulk.setPath(folder.file(QStringLiteral("bulk%1.vtl").arg(++made)));
+        ASSERT_EQ(bulk.create(), 0);
+        ASSERT_EQ(bulk.open(), 0);
+        ASSERT_EQ(bulk.bulkMode(), 0);
+        if (c.failing != 0)
+            bulk.failNext(StoreOp::Append, StoreCode::FileSystemError,
+                          static_cast<int>(c.failing - 1));
+        std::size_t written = 99;
+        const int code = bulk.append(values, written);
+        const std::size_t kept = c.failing != 0 ? c.failing - 1 : c.count;
+        EXPECT_EQ(code, c.failing != 0 ? StoreCode::FileSystemError : StoreCode::NoError);
+        EXPECT_EQ(bulk.error().code, code);
+        EXPECT_EQ(written, kept);
+        ASSERT_EQ(bulk.flush(), 0);
+
+        ASSERT_EQ(bulk.setFileOrder(), 0);
+        std::size_t read = 0;
+        while (bulk.next() == 0) {
+            ASSERT_LT(read, kept);
+            EXPECT_EQ(bulk.position(), static_cast<RecordPosition>(read + 1));
+            EXPECT_TRUE(buffer == records[read]) << "record " << read + 1;
+            ++read;
+        }
+        EXPECT_EQ(read, kept);
+        ASSERT_EQ(bulk.close(), 0);
+    }
 }
 
 TEST_F(Store, TitleOrderSortsAccentedLettersWithTheirBaseLetter)
