@@ -57,6 +57,12 @@ public:
     void setCount(std::int64_t count)
     {
         m_window.setText(csvconversion::RecordCount, QString::number(count));
+        keepPainted();
+    }
+
+    // Repaints what needs it (this window and the ones behind it) now and then.
+    void keepPainted()
+    {
         if (m_sinceRedraw.elapsed() >= kRedrawMilliseconds)
             redraw();
     }
@@ -162,6 +168,8 @@ void runConversion(CsvConversionState &state, const QString &caption,
             platform().play(Sound::Exclamation);
         window.setCount(written);
     };
+    // The import's keys are built after the last record: the windows stay painted meanwhile.
+    options.working = [&window] { window.keepPainted(); };
     const ConversionResult result = convert(state.SOURCENAME, state.TARGETNAME, options);
     if (!result.ok())
         showBox(result.message());

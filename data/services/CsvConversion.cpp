@@ -430,6 +430,7 @@ ConversionResult convertFromCsv(const QString &csvPath, const QString &collectio
     }
     readAhead.stop();
     // The flush builds every key of the file afresh from the appended records.
+    KESTRUM1.setWhileRebuilding(options.working);
     if (KESTRUM1.flush() != 0)
         return abandon(KESTRUM1.error(), 0);
     if (KESTRUM1.close() != 0)

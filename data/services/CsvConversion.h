@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/services/CsvEncoding.h"
 #include "data/record/EntryRecord.h"
+#include "data/services/CsvEncoding.h"
 #include "platform/store/RecordStore.h"
 
 #include <QString>
@@ -37,6 +37,9 @@ struct ConversionOptions {
     csv::Encoding encoding = csv::Encoding::Automatic;
     // After each record written, with the number written so far.
     std::function<void(std::int64_t written)> progress;
+    // Import: now and then while the new collection's keys are built after the last record
+    // (seconds for a large file), so that a window can repaint. It must not use the files.
+    std::function<void()> working;
     // Test seam: called with the collection file once it is open (to make a step fail).
     std::function<void(RecordFile &collection)> collectionOpened;
 };
@@ -70,7 +73,7 @@ struct ConversionResult {
 // Every record of the collection in file order, the header and versions marked
 // deleted included, one line each.
 [[nodiscard]] ConversionResult convertToCsv(const QString &collectionPath, const QString &csvPath,
-                              const ConversionOptions &options = {});
+                                            const ConversionOptions &options = {});
 
 // Every row in file order into a new collection with all its keys. When the first
 // row is an entry (its title is not blank) a blank header record goes before it,
@@ -80,6 +83,6 @@ struct ConversionResult {
 //
 // Either direction refuses a source that is not a regular file (a pipe would never end).
 [[nodiscard]] ConversionResult convertFromCsv(const QString &csvPath, const QString &collectionPath,
-                                const ConversionOptions &options = {});
+                                              const ConversionOptions &options = {});
 
 } // namespace vantrel

@@ -138,6 +138,7 @@ struct RecordFile::Impl {
     std::thread pageCheck;
     StoreError pageVerdict;
 
+    std::function<void()> whileRebuilding;
     std::vector<store::Injection> injections;
     store::RowValues bound; // the buffer's values while a write binds them
 

@@ -180,6 +180,10 @@ public:
     // flush, so a file that is only read in bulk mode keeps them.
     [[nodiscard]] int bulkMode();
     [[nodiscard]] int flush(); // rebuild the indexes, commit
+    // Called now and then while a flush rebuilds the indexes (seconds for a large file), on
+    // the flushing thread: a window can repaint meanwhile. It must not use this file. Empty:
+    // none.
+    void setWhileRebuilding(std::function<void()> callback);
 
     // "Recover=10": a lock whose holder cannot be checked (unreadable, from another machine)
     // and older than 10 seconds is given up at the next open; a lock of a live copy on this

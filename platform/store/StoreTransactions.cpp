@@ -121,6 +121,25 @@ int RecordFile::bulkMode()
     return d.ok();
 }
 
+namespace {
+
+// Virtual machine steps between two calls of the rebuild's callback, counted in each index's
+// build on its own: a tenth of a millisecond or so, so that the caller decides how often.
+constexpr int kStepsBetweenCalls = 10000;
+
+int callWhileRebuilding(void *impl)
+{
+    static_cast<const RecordFile::Impl *>(impl)->whileRebuilding();
+    return 0; // go on
+}
+
+} // namespace
+
+void RecordFile::setWhileRebuilding(std::function<void()> callback)
+{
+    m_impl->whileRebuilding = std::move(callback);
+}
+
 int RecordFile::flush()
 {
     Impl &d = *m_impl;
@@ -130,7 +149,13 @@ int RecordFile::flush()
         return d.ok();
     if (int code = d.awaitPageCheck())
         return code;
-    int rc = d.indexesDropped ? store::createIndexes(d.db) : SQLITE_OK;
+    int rc = SQLITE_OK;
+    if (d.indexesDropped) {
+        if (d.whileRebuilding)
+            sqlite3_progress_handler(d.db, kStepsBetweenCalls, callWhileRebuilding, &d);
+        rc = store::createIndexes(d.db);
+        sqlite3_progress_handler(d.db, 0, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK)
         rc = d.exec("COMMIT");
     d.bulk = false;

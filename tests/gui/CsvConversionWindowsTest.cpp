@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -167,6 +168,39 @@ TEST_F(CsvConversionWindows, ImportMakesTheCollectionQuietly)
     EXPECT_TRUE(platform.sounds.empty());
     EXPECT_EQ(state.TARGETNAME, folder.file("List.VTL"));
     EXPECT_EQ(countRecords(folder.file("List.VTL")), 3);
+}
+
+// After the last record the new collection's keys are built, seconds for a large file: the
+// windows go on answering meanwhile (a timer of the application keeps running), with the
+// progress window open at the final count.
+TEST_F(CsvConversionWindows, WindowsAnswerWhileTheImportBuildsItsKeys)
+{
+    constexpr int kRecords = 10000;
+    std::string bytes;
+    csv::appendLine(EntryRecord(), bytes);
+    for (int i = 1; i < kRecords; ++i) {
+        EntryRecord rec;
+        rec.setText(Field::TITLE, "Entry " + std::to_string(i));
+        rec.setText(Field::ARTIST, "Supplier " + std::to_string(i % 97));
+        csv::appendLine(rec, bytes);
+    }
+    writeBytes(folder.file("Many.csv"), bytes);
+    platform.answerFile(folder.file("Many.csv"));
+
+    int ticksAtTheEnd = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&ticksAtTheEnd] {
+        const ProgressSeen s = WatchingPlatform::look();
+        if (s.visible && s.counter == QString::number(kRecords))
+            ++ticksAtTheEnd;
+    });
+    ticking.start(1);
+    FROMCSV(state);
+    ticking.stop();
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(countRecords(folder.file("Many.VTL")), kRecords);
+    EXPECT_GE(ticksAtTheEnd, 2) << "the event loop ran while the keys were built";
 }
 
 TEST_F(CsvConversionWindows, ErrorsShowTheStoresText)

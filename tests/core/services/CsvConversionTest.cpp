@@ -178,6 +178,41 @@ TEST_F(CsvConversion, ExportThenImportGivesTheSameRecordsInTheSameOrder)
                                                 "The \"Big\" Suite", "Word"}));
 }
 
+// The keys of a new collection are built after its last record, which takes seconds for a
+// large file: the import calls back now and then meanwhile, so that its window can repaint.
+TEST_F(CsvConversion, ImportCallsBackWhileItsKeysAreBuilt)
+{
+    std::string bytes;
+    csv::appendLine(EntryRecord(), bytes);
+    for (int i = 1; i < 3000; ++i)
+        csv::appendLine(entry(("Entry " + std::to_string(i)).c_str(), "Supplier"), bytes);
+    writeBytes(folder.file("Many.csv"), bytes);
+
+    std::int64_t written = 0;
+    int calls = 0;
+    int callsBeforeTheLastRecord = 0;
+    ConversionOptions options;
+    options.progress = [&written](std::int64_t count) { written = count; };
+    options.working = [&] {
+        ++calls;
+        if (written != 3000)
+            ++callsBeforeTheLastRecord;
+    };
+    const ConversionResult result =
+        convertFromCsv(folder.file("Many.csv"), folder.file("Many.VTL"), options);
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(callsBeforeTheLastRecord, 0) << "only while the keys are built";
+    EXPECT_EQ(readCollection(folder.file("Many.VTL")).size(), 3000u);
+
+    // Without a callback the import is the same.
+    options.working = {};
+    calls = 0;
+    ASSERT_TRUE(convertFromCsv(folder.file("Many.csv"), folder.file("Again.VTL"), options).ok());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(readCollection(folder.file("Again.VTL")).size(), 3000u);
+}
+
 TEST_F(CsvConversion, FileFromElsewhereGetsAHeaderSoNoEntryIsHidden)
 {
     setClock([] { return QDateTime(QDate(2000, 1, 1), QTime(10, 30, 0)); });
