@@ -17,10 +17,9 @@
 // of the caller: the text is parsed on one while the records parsed before it are prepared on
 // another and the ones before those are written. They come a block at a time in the file's
 // order, each prepared, its values ready to bind (a writer binds a block's records with few
-// statements); the status
-// that ended the reading (End or ReadError) comes after the last of them, and stays. The reader,
-// and the source it reads, belong to the reading thread until that status has been handed over or
-// the read-ahead is stopped.
+// statements); the status that ended the reading (End or ReadError) comes after the last of
+// them, and stays. The reader, and the source it reads, belong to the reading thread until
+// that status has been handed over or the read-ahead is stopped.
 
 namespace vantrel::csv {
 

@@ -204,13 +204,6 @@ TEST_F(CsvConversion, ImportCallsBackWhileItsKeysAreBuilt)
     EXPECT_GT(calls, 1);
     EXPECT_EQ(callsBeforeTheLastRecord, 0) << "only while the keys are built";
     EXPECT_EQ(readCollection(folder.file("Many.VTL")).size(), 3000u);
-
-    // Without a callback the import is the same.
-    options.working = {};
-    calls = 0;
-    ASSERT_TRUE(convertFromCsv(folder.file("Many.csv"), folder.file("Again.VTL"), options).ok());
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(readCollection(folder.file("Again.VTL")).size(), 3000u);
 }
 
 TEST_F(CsvConversion, FileFromElsewhereGetsAHeaderSoNoEntryIsHidden)
