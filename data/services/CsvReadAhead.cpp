@@ -75,12 +75,15 @@ void ReadAhead::prepare()
                 m_prepare(block->records[i]);
             block->values[i].take(block->records[i]);
         }
+        // Read before the block is handed on: once the caller has given it back, the parsing
+        // thread fills it anew, and a later block's end read here would end the preparing early.
+        const bool last = block->end != Reader::Status::Record;
         {
             const std::lock_guard lock(m_mutex);
             ++m_prepared;
         }
         m_changed.notify_all();
-        if (block->end != Reader::Status::Record)
+        if (last)
             return;
     }
 }

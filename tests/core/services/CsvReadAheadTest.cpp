@@ -3,10 +3,12 @@
 #include "data/services/CsvFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vantrel;
@@ -138,4 +140,32 @@ TEST(CsvReadAhead, StopsWhenTheCallerGivesUpEarly)
         ahead.stop();
         ahead.stop(); // and again, as the destructor does
     }
+}
+
+// Many read-aheads at once, more than there are cores, each over a text of just more blocks
+// than it holds: the threads are cut off at every point of the hand-over, the block given
+// back last is filled anew at once with the text's end, and every record still arrives.
+TEST(CsvReadAhead, EveryRecordArrivesWhileTheThreadsAreCutOffAnywhere)
+{
+    const int records = static_cast<int>((ReadAhead::kBlocks + 1) * ReadAhead::kBlockRecords);
+    const std::string text = lines(records);
+    std::atomic<int> incomplete{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 24; ++t) {
+        readers.emplace_back([&] {
+            for (int round = 0; round < 60; ++round) {
+                Reader reader(pieces(text), 4096);
+                ReadAhead ahead(reader, {});
+                ReadAhead::Records block;
+                int got = 0;
+                while (ahead.next(block) == Reader::Status::Record)
+                    got += static_cast<int>(block.records.size());
+                if (got != records)
+                    ++incomplete;
+            }
+        });
+    }
+    for (std::thread &t : readers)
+        t.join();
+    EXPECT_EQ(incomplete.load(), 0);
 }
